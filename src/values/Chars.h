@@ -1,0 +1,48 @@
+// Byte classes and case folding of the "C" locale, on unsigned bytes: 0x80 to 0xFF are in no class.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kqcss {
+
+constexpr bool isSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+constexpr bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool isUpperAscii(unsigned char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLowerAscii(unsigned char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isAlpha(unsigned char c) { return isUpperAscii(c) || isLowerAscii(c); }
+constexpr bool isAlnum(unsigned char c) { return isAlpha(c) || isDigit(c); }
+constexpr bool isHexDigit(unsigned char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+constexpr char toLowerAscii(char c) {
+  return isUpperAscii(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char toUpperAscii(char c) {
+  return isLowerAscii(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A copy with A to Z folded to a to z; every other byte unchanged.
+inline std::string toLowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toLowerAscii(c);
+  return out;
+}
+
+// True when both texts are equal once A to Z are folded.
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (toLowerAscii(a[i]) != toLowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The text without trailing white space.
+constexpr std::string_view trimTrailingSpace(std::string_view text) {
+  while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace kqcss

@@ -1,0 +1,40 @@
+// Colour texts and the host's colour values: parseColor, isColorText, formatColor, the name table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kqcss {
+
+// A COLORREF: red in the low byte. kNoColor means the text was not a colour.
+inline constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
+
+// The colour of a CSS colour text ("#rgb", "#rrggbb", a name, rgb(...), rgba(...)), or kNoColor.
+// alpha receives the fourth component of an rgba form as written; it is cleared otherwise.
+std::uint32_t parseColor(std::string text, std::string& alpha);
+
+// True when the reader is to accept the text as a colour value.
+bool isColorText(std::string_view text);
+
+// "#RRGGBB" in upper-case hexadecimal, red first; only bits 0 to 23 are read.
+std::string formatColor(std::uint32_t color);
+
+// The 173 colour names (147 CSS names and 26 system colours) with their "#rrggbb" texts.
+// Built once when the library is loaded, only read afterwards.
+class ColorTable {
+ public:
+  static const ColorTable& instance();
+
+  // The value text of a lower-case name, or nullptr; exact, case-sensitive.
+  const std::string* find(std::string_view lowerName) const;
+  std::size_t size() const { return entries_.size(); }
+  const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
+
+ private:
+  ColorTable();
+  std::map<std::string, std::string, std::less<>> entries_;
+};
+
+}  // namespace kqcss
