@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the native, sanitizer and Windows presets and runs every suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+jobs=$(nproc)
+
+status=0
+run_suite() {  # name, then the command
+  local name=$1; shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "== $name: FAILED"
+    status=1
+  fi
+}
+
+cmake --preset native >/dev/null
+cmake --build --preset native -j "$jobs"
+run_suite native ctest --preset native -j "$jobs"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+run_suite asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+. scripts/wine-env.sh
+"$KQCSS_WINE" cmd /c exit >/dev/null 2>&1 || true   # create the prefix once, before tests run in parallel
+run_suite windows ctest --preset windows -j "$jobs"
+kqcss_wine_done
+
+if [ $status -ne 0 ]; then
+  echo "test.sh: some suites failed"
+fi
+exit $status
