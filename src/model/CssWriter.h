@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kqcss {
@@ -23,8 +24,14 @@ class TextSink {
 // The sink is flushed after a rule once this many bytes are waiting.
 inline constexpr std::size_t kFlushThresholdBytes = 6000;
 
+// Names a property id for the writer; nullptr for an id without a name. The model knows
+// properties only by id, so the exporter passes the vocabulary's kqcss::propertyName.
+using PropertyNameLookup = const char* (*)(std::int16_t id);
+
 // Writes every rule: "selector {", one "\r\n\tname: value;" line a declaration (font-family
-// between apostrophes), "\r\n}\r\n"; flushes between rules at the threshold.
-void writeCss(const Stylesheet& sheet, TextSink& sink);
+// between apostrophes), "\r\n}\r\n"; flushes between rules once kFlushThresholdBytes are
+// waiting, never inside a rule. Each piece reaches the sink whole, however long. A property id
+// without a name is written with an empty name; a rule without a selector is not written.
+void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup propertyName);
 
 }  // namespace kqcss

@@ -1,7 +1,9 @@
 // The style sheet: rules in order, and the merged values per selector text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -77,7 +79,14 @@ class Stylesheet {
 
   std::vector<std::unique_ptr<Rule>> rules_;
   std::map<std::string, std::unique_ptr<ResolvedStyle>, std::less<>> cache_;
-  std::unordered_map<std::string, std::vector<const Rule*>> index_;
+  // Hashes std::string and std::string_view alike, so a lookup by view copies no text.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::vector<const Rule*>, TextHash, std::equal_to<>> index_;
 };
 
 }  // namespace kqcss

@@ -1,0 +1,129 @@
+// Tests of declarations: quote removal and the class chosen on creation, equals and valueIs.
+#include "model/Declarations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/StyleFactory.h"
+
+namespace kqcss {
+namespace {
+
+// Property ids as the vocabulary numbers them.
+constexpr std::int16_t kBackground = 0;
+constexpr std::int16_t kBackgroundColor = 2;
+constexpr std::int16_t kColor = 32;
+constexpr std::int16_t kDisplay = 38;
+constexpr std::int16_t kFontFamily = 42;
+constexpr std::int16_t kZIndex = 102;
+
+const StyleFactory& factory() { return StyleFactory::instance(); }
+
+TEST(DeclarationsTest, CreateDeclarationRemovesOnePairOfEnclosingQuotes) {
+  const struct {
+    std::string_view value;
+    std::string_view stored;
+  } kCases[] = {
+      {"'red'", "red"},
+      {"\"Arial\"", "Arial"},
+      {"'mixed\"", "mixed"},  // the kinds need not agree
+      {"\"mixed'", "mixed"},
+      {"\"Times New Roman\", serif", "\"Times New Roman\", serif"},  // ends in a letter
+      {"serif, 'Arial'", "serif, 'Arial'"},                          // starts with a letter
+      {"''", ""},
+      {"\"\"", ""},
+      {"'", ""},  // one quote is both ends
+      {"\"", ""},
+      {"", ""},
+      {"\"'inner'\"", "'inner'"},  // only the outer pair goes
+      {"''x''", "'x'"},
+      {"'O'Brien'", "O'Brien"},
+      {"a", "a"},
+      {" 'padded' ", " 'padded' "},                                  // blanks are not quotes
+      {std::string_view("'a\0b'", 5), std::string_view("a\0b", 3)},  // bytes kept as given
+      {"'\xE4'", "\xE4"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.value));
+    for (const std::int16_t property : {kFontFamily, kColor, kDisplay, kBackground}) {
+      const auto declaration = factory().createDeclaration(property, c.value);
+      ASSERT_NE(nullptr, declaration);
+      EXPECT_EQ(property, declaration->property());
+      EXPECT_EQ(c.stored, declaration->value());
+    }
+  }
+}
+
+TEST(DeclarationsTest, CreateDeclarationChoosesTheClassByProperty) {
+  enum class Kind { Plain, Color, Display };
+  const struct {
+    std::int16_t property;
+    Kind kind;
+  } kCases[] = {
+      {kBackgroundColor, Kind::Color},
+      {kColor, Kind::Color},
+      {kDisplay, Kind::Display},
+      {kFontFamily, Kind::Plain},
+      {kBackground, Kind::Plain},
+      {1, Kind::Plain},
+      {3, Kind::Plain},
+      {kZIndex, Kind::Plain},
+      {-1, Kind::Plain},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.property);
+    const auto declaration = factory().createDeclaration(c.property, "x");
+    ASSERT_NE(nullptr, declaration);
+    const bool isColor = dynamic_cast<const ColorDecl*>(declaration.get()) != nullptr;
+    const bool isDisplay = dynamic_cast<const DisplayDecl*>(declaration.get()) != nullptr;
+    EXPECT_EQ(c.kind == Kind::Color, isColor);
+    EXPECT_EQ(c.kind == Kind::Display, isDisplay);
+  }
+}
+
+TEST(DeclarationsTest, MissingValueGivesNoDeclaration) {
+  for (const std::int16_t property :
+       {kBackground, kBackgroundColor, kColor, kDisplay, kFontFamily, kZIndex}) {
+    SCOPED_TRACE(property);
+    EXPECT_EQ(nullptr, factory().createDeclaration(property, std::nullopt));
+  }
+  // An empty value is a value.
+  EXPECT_NE(nullptr, factory().createDeclaration(kColor, std::string_view()));
+}
+
+TEST(DeclarationsTest, EqualsIsExactAndValueIsIgnoresAsciiCase) {
+  const struct {
+    std::int16_t property;
+    const char* value;
+    std::int16_t otherProperty;
+    const char* otherValue;
+    bool equals;
+    bool valueIs;  // value.valueIs(otherValue)
+  } kCases[] = {
+      {kColor, "red", kColor, "red", true, true},
+      {kColor, "red", kColor, "RED", false, true},
+      {kColor, "Red", kBackgroundColor, "Red", false, true},  // a different property
+      {kColor, "red", kColor, "red ", false, false},
+      {kColor, "red", kColor, "re", false, false},
+      {kColor, "", kColor, "", true, true},
+      {-2, "x", -2, "x", true, true},
+      {kFontFamily, "\xC4", kFontFamily, "\xE4", false, false},  // no folding beyond ASCII
+      {kFontFamily, "a1-_", kFontFamily, "A1-_", false, true},
+      {kFontFamily, "[", kFontFamily, "{", false, false},  // '[' and '{' differ by 0x20 too
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.value) + " / " + c.otherValue);
+    const auto a = factory().createDeclaration(c.property, c.value);
+    const auto b = factory().createDeclaration(c.otherProperty, c.otherValue);
+    EXPECT_EQ(c.equals, a->equals(*b));
+    EXPECT_EQ(c.equals, b->equals(*a));
+    EXPECT_EQ(c.valueIs, a->valueIs(c.otherValue));
+  }
+}
+
+}  // namespace
+}  // namespace kqcss

@@ -1,0 +1,377 @@
+// Tests of the style sheet: rule order and ownership, resolve with its cache, collectDeclarations.
+#include "model/Stylesheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/RuleBuilder.h"
+#include "model/StyleFactory.h"
+#include "support/SheetDump.h"
+
+namespace kqcss {
+namespace {
+
+using modeltest::makeRule;
+using modeltest::selectorFor;
+
+constexpr std::int16_t kColor = 32;
+constexpr std::int16_t kDisplay = 38;
+constexpr std::int16_t kFontFamily = 42;
+constexpr std::int16_t kMarginTop = 61;
+
+const StyleFactory& factory() { return StyleFactory::instance(); }
+
+// The values of a collected list as "id=value" joined by ";".
+std::string describe(const BorrowedDeclarations& list) {
+  std::string out;
+  for (const Declaration* declaration : list) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(declaration->property()) + "=" + declaration->value();
+  }
+  return out;
+}
+
+std::string describe(const ResolvedStyle& style) {
+  std::string out;
+  for (const auto& [property, value] : style.properties()) {
+    if (!out.empty()) out += ';';
+    out += std::to_string(property) + "=" + value;
+  }
+  return out;
+}
+
+TEST(StylesheetTest, EmptySheetResolvesAndCollectsNothing) {
+  Stylesheet sheet;
+  EXPECT_TRUE(sheet.isEmpty());
+  const ResolvedStyle* style = sheet.resolve("p");
+  ASSERT_NE(nullptr, style);
+  EXPECT_EQ("p", style->name());
+  EXPECT_EQ(0u, style->count());
+  EXPECT_EQ("", style->valueOf(kColor));
+  EXPECT_EQ(style, sheet.resolve("p"));  // cached although empty
+  EXPECT_TRUE(sheet.collectDeclarations("p")->empty());
+}
+
+TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
+  const struct {
+    const char* label;
+    std::vector<std::unique_ptr<Rule>> (*rules)();
+    const char* name;
+    const char* resolved;   // the merged values, by id
+    const char* collected;  // every declaration, in order
+  } kCases[] = {
+      {"later rule wins",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p"}, {{kColor, "red"}}));
+         r.push_back(makeRule({"p"}, {{kColor, "blue"}}));
+         return r;
+       },
+       "p", "32=blue", "32=red;32=blue"},
+      {"later declaration in one rule wins",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p"}, {{kColor, "red"}, {kMarginTop, "1px"}, {kColor, "blue"}}));
+         return r;
+       },
+       "p", "32=blue;61=1px", "32=red;61=1px;32=blue"},
+      {"any selector of a group",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"h1", "h2"}, {{kColor, "red"}}));
+         return r;
+       },
+       "h2", "32=red", "32=red"},
+      {"case counts",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"P"}, {{kColor, "red"}}));
+         return r;
+       },
+       "p", "", ""},
+      {"no part of a compound",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p.note"}, {{kColor, "red"}}));
+         r.push_back(makeRule({".note"}, {{kDisplay, "block"}}));
+         r.push_back(makeRule({"*"}, {{kFontFamily, "Arial"}}));
+         r.push_back(makeRule({"p"}, {{kMarginTop, "2px"}}));
+         return r;
+       },
+       "p", "61=2px", "61=2px"},
+      {"class rule by its full text",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p.note"}, {{kColor, "red"}}));
+         r.push_back(makeRule({"p"}, {{kMarginTop, "2px"}}));
+         return r;
+       },
+       "p.note", "32=red", "32=red"},
+      {"wildcard by its text",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"*"}, {{kColor, "red"}}));
+         return r;
+       },
+       "*", "32=red", "32=red"},
+      {"a text listed twice counts once",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"h1", "h2", "h1"}, {{kColor, "red"}, {kDisplay, "block"}}));
+         return r;
+       },
+       "h1", "32=red;38=block", "32=red;38=block"},
+      {"interleaved rules keep insertion order",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p"}, {{kColor, "red"}}));
+         r.push_back(makeRule({"h1"}, {{kColor, "green"}}));
+         r.push_back(makeRule({"h1", "p"}, {{kColor, "blue"}, {kDisplay, "none"}}));
+         r.push_back(makeRule({"p"}, {{kDisplay, "block"}}));
+         return r;
+       },
+       "p", "32=blue;38=block", "32=red;32=blue;38=none;38=block"},
+      {"the empty text",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({""}, {{kColor, "red"}}));
+         r.push_back(makeRule({"p"}, {{kColor, "blue"}}));
+         return r;
+       },
+       "", "32=red", "32=red"},
+      {"a rule without declarations",
+       [] {
+         std::vector<std::unique_ptr<Rule>> r;
+         r.push_back(makeRule({"p"}, {}));
+         return r;
+       },
+       "p", "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Stylesheet sheet;
+    for (auto& rule : c.rules()) sheet.addRule(std::move(rule));
+    EXPECT_EQ(c.collected, describe(*sheet.collectDeclarations(c.name)));
+    const ResolvedStyle* style = sheet.resolve(c.name);
+    EXPECT_EQ(c.name, style->name());
+    EXPECT_EQ(c.resolved, describe(*style));
+  }
+}
+
+TEST(StylesheetTest, ResolvedStyleKeepsOneValuePerProperty) {
+  ResolvedStyle style("p");
+  style.set(kColor, "red");
+  style.set(kMarginTop, "1px");
+  style.set(kColor, "blue");
+  EXPECT_EQ(2u, style.count());
+  EXPECT_EQ("blue", style.valueOf(kColor));
+  EXPECT_EQ("1px", style.valueOf(kMarginTop));
+  EXPECT_EQ("", style.valueOf(kDisplay));
+  style.set(kDisplay, "");
+  EXPECT_EQ(3u, style.count());  // an empty value is still a value
+}
+
+TEST(StylesheetTest, ResolveKeepsItsFirstResultAndCollectDoesNotCache) {
+  Stylesheet sheet;
+  sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
+  const ResolvedStyle* first = sheet.resolve("p");
+  const ResolvedStyle* unmatched = sheet.resolve("h1");
+
+  sheet.addRule(makeRule({"p", "h1"}, {{kColor, "blue"}}));
+  EXPECT_EQ(first, sheet.resolve("p"));
+  EXPECT_EQ("red", sheet.resolve("p")->valueOf(kColor));
+  EXPECT_EQ(unmatched, sheet.resolve("h1"));
+  EXPECT_EQ(0u, sheet.resolve("h1")->count());
+
+  EXPECT_EQ("32=red;32=blue", describe(*sheet.collectDeclarations("p")));
+  EXPECT_EQ("32=blue", describe(*sheet.collectDeclarations("h1")));
+
+  // A text resolved for the first time takes in every rule added so far.
+  sheet.addRule(makeRule({"h2"}, {{kColor, "green"}}));
+  EXPECT_EQ("green", sheet.resolve("h2")->valueOf(kColor));
+}
+
+TEST(StylesheetTest, CollectedDeclarationsAreTheRulesOwn) {
+  Stylesheet sheet;
+  sheet.addRule(makeRule({"p"}, {{kColor, "red"}, {kDisplay, "block"}}));
+  const auto list = sheet.collectDeclarations("p");
+  ASSERT_EQ(2u, list->size());
+  const auto& owned = sheet.rules()[0]->declarations();
+  EXPECT_EQ(owned[0].get(), (*list)[0]);
+  EXPECT_EQ(owned[1].get(), (*list)[1]);
+}
+
+TEST(StylesheetTest, AddRuleIgnoresNullAndKeepsEqualRulesApart) {
+  Stylesheet sheet;
+  sheet.addRule(nullptr);
+  EXPECT_TRUE(sheet.isEmpty());
+  sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
+  sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
+  sheet.addRule(nullptr);
+  EXPECT_EQ("[1:p]{32=red} | [1:p]{32=red}", dumpSheet(sheet));
+}
+
+TEST(StylesheetTest, CreateRuleWithAMissingListGivesAnEmptyRule) {
+  const auto selectorsOnly = [] {
+    auto selectors = factory().createSelectorList();
+    selectors->push_back(selectorFor("p"));
+    return factory().createRule(std::move(selectors), nullptr);
+  };
+  const auto declarationsOnly = [] {
+    auto declarations = factory().createDeclarationList();
+    declarations->push_back(factory().createDeclaration(kColor, "red"));
+    return factory().createRule(nullptr, std::move(declarations));
+  };
+  const std::unique_ptr<Rule> rules[] = {selectorsOnly(), declarationsOnly(),
+                                         factory().createRule(nullptr, nullptr)};
+  for (const auto& rule : rules) {
+    EXPECT_TRUE(rule->selectors().empty());
+    EXPECT_TRUE(rule->declarations().empty());
+  }
+
+  Stylesheet sheet;
+  sheet.addRule(selectorsOnly());
+  EXPECT_FALSE(sheet.isEmpty());
+  EXPECT_EQ(0u, sheet.resolve("p")->count());
+}
+
+TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
+  auto selectors = factory().createSelectorList();
+  selectors->push_back(selectorFor("h1"));
+  selectors->push_back(selectorFor("p.note"));
+  const Selector* second = (*selectors)[1].get();
+  auto declarations = factory().createDeclarationList();
+  declarations->push_back(factory().createDeclaration(kColor, "red"));
+  declarations->push_back(factory().createDeclaration(kMarginTop, "1px"));
+  const Declaration* first = (*declarations)[0].get();
+
+  auto rule = factory().createRule(std::move(selectors), std::move(declarations));
+  EXPECT_EQ(second, rule->selectors()[1].get());
+  EXPECT_EQ(first, rule->declarations()[0].get());
+  Stylesheet sheet;
+  sheet.addRule(std::move(rule));
+  EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
+}
+
+TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
+  SelectorList selectors;
+  selectors.push_back(nullptr);
+  selectors.push_back(selectorFor("p.note"));
+  DeclarationList declarations;
+  declarations.push_back(nullptr);
+  declarations.push_back(factory().createDeclaration(kColor, "red"));
+  auto rule = std::make_unique<Rule>(std::move(selectors), std::move(declarations));
+
+  EXPECT_FALSE(rule->hasSelector(nullptr));
+  EXPECT_TRUE(rule->hasSelector(selectorFor("p.note").get()));
+  EXPECT_FALSE(rule->hasSelector(selectorFor("p").get()));
+
+  Stylesheet sheet;
+  sheet.addRule(std::move(rule));
+  EXPECT_EQ("32=red", describe(*sheet.resolve("p.note")));
+  EXPECT_EQ("32=red", describe(*sheet.collectDeclarations("p.note")));
+  EXPECT_EQ("[3:p.note]{32=red}", dumpSheet(sheet));
+}
+
+// The index must give exactly what scanning every rule with hasSelector gives.
+TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
+  const char* const kTexts[] = {"p", "P", "p.note", ".note", "p#main", "*", "", "h1", "h1.a.b"};
+  const std::int16_t kProperties[] = {2, kColor, kDisplay, kFontFamily, kMarginTop};
+  std::mt19937 random(20240611);
+  const auto pick = [&random](std::size_t count) {
+    return static_cast<std::size_t>(random() % count);
+  };
+
+  Stylesheet sheet;
+  for (int r = 0; r < 400; ++r) {
+    SelectorList selectors;
+    for (std::size_t s = pick(4); s > 0; --s) selectors.push_back(selectorFor(kTexts[pick(9)]));
+    DeclarationList declarations;
+    for (std::size_t d = pick(4); d > 0; --d) {
+      declarations.push_back(
+          factory().createDeclaration(kProperties[pick(5)], "v" + std::to_string(r * 10 + d)));
+    }
+    sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+  }
+
+  for (const char* text : {"p", "P", "p.note", ".note", "p#main", "*", "", "h1", "h1.a.b", "x"}) {
+    SCOPED_TRACE(text);
+    const auto query = factory().createSimpleSelector(text);
+    BorrowedDeclarations scanned;
+    std::map<std::int16_t, std::string> merged;
+    for (const auto& rule : sheet.rules()) {
+      if (!rule->hasSelector(query.get())) continue;
+      for (const auto& declaration : rule->declarations()) {
+        scanned.push_back(declaration.get());
+        merged[declaration->property()] = declaration->value();
+      }
+    }
+    EXPECT_EQ(scanned, *sheet.collectDeclarations(text));
+    const ResolvedStyle* style = sheet.resolve(text);
+    EXPECT_EQ(merged, style->properties());
+    EXPECT_EQ(merged.size(), style->count());
+  }
+}
+
+// Records the order in which the parts of a sheet are deleted.
+class RecordingSelector : public SimpleSelector {
+ public:
+  RecordingSelector(std::string name, std::vector<std::string>& log)
+      : SimpleSelector(std::move(name)), log_(log) {}
+  ~RecordingSelector() override { log_.push_back("s:" + name()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class RecordingDeclaration : public Declaration {
+ public:
+  RecordingDeclaration(std::string value, std::vector<std::string>& log)
+      : Declaration(kColor, std::move(value)), log_(log) {}
+  ~RecordingDeclaration() override { log_.push_back("d:" + value()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
+  std::vector<std::string> log;
+  {
+    Stylesheet sheet;
+    for (const char* prefix : {"a", "b"}) {
+      const std::string p(prefix);
+      SelectorList selectors;
+      selectors.push_back(std::make_unique<RecordingSelector>(p + "1", log));
+      selectors.push_back(std::make_unique<RecordingSelector>(p + "2", log));
+      DeclarationList declarations;
+      declarations.push_back(std::make_unique<RecordingDeclaration>(p + "1", log));
+      declarations.push_back(std::make_unique<RecordingDeclaration>(p + "2", log));
+      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+    }
+    sheet.resolve("a1");
+  }
+  const std::vector<std::string> expected = {"d:b2", "d:b1", "s:b2", "s:b1",
+                                             "d:a2", "d:a1", "s:a2", "s:a1"};
+  EXPECT_EQ(expected, log);
+}
+
+TEST(StylesheetTest, DumpSheetPrintsKindsTextsAndNames) {
+  Stylesheet sheet;
+  EXPECT_EQ("", dumpSheet(sheet));
+  sheet.addRule(makeRule({"h1", "p.note"}, {{kColor, "red"}, {kMarginTop, "1px"}}));
+  sheet.addRule(makeRule({"*", "#main"}, {}));
+  const auto names = [](std::int16_t id) -> const char* {
+    return id == kColor ? "color" : id == kMarginTop ? "margin-top" : nullptr;
+  };
+  EXPECT_EQ("[1:h1,3:p.note]{color=red;margin-top=1px} | [2:*,4:#main]{}", dumpSheet(sheet, names));
+  EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px} | [2:*,4:#main]{}", dumpSheet(sheet));
+}
+
+}  // namespace
+}  // namespace kqcss
