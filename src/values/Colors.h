@@ -34,6 +34,7 @@ class ColorTable {
 
  private:
   ColorTable();
+  static const ColorTable kLoaded;  // the one table, built when the library is loaded
   std::map<std::string, std::string, std::less<>> entries_;
 };
 
