@@ -1,0 +1,125 @@
+// Shorthand expansion for the box families, border and the four side borders.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "reader/DeclarationParser.h"
+#include "reader/Shorthands.h"
+#include "reader/ValueChecks.h"
+#include "values/Colors.h"
+
+namespace kqcss {
+namespace {
+
+// Longhand names in the order top, right, bottom, left.
+using SideNames = std::array<const char*, 4>;
+
+constexpr SideNames kMarginNames = {"margin-top", "margin-right", "margin-bottom", "margin-left"};
+constexpr SideNames kPaddingNames = {"padding-top", "padding-right", "padding-bottom",
+                                     "padding-left"};
+constexpr SideNames kWidthNames = {"border-top-width", "border-right-width", "border-bottom-width",
+                                   "border-left-width"};
+constexpr SideNames kStyleNames = {"border-top-style", "border-right-style", "border-bottom-style",
+                                   "border-left-style"};
+constexpr SideNames kColorNames = {"border-top-color", "border-right-color", "border-bottom-color",
+                                   "border-left-color"};
+
+const SideNames& namesOf(BoxFamily family) {
+  switch (family) {
+    case BoxFamily::Margin:
+      return kMarginNames;
+    case BoxFamily::Padding:
+      return kPaddingNames;
+    case BoxFamily::BorderWidth:
+      return kWidthNames;
+    case BoxFamily::BorderStyle:
+      return kStyleNames;
+    case BoxFamily::BorderColor:
+      return kColorNames;
+  }
+  return kMarginNames;
+}
+
+// One to four values onto the sides; none, or five and more, give nothing. The emission order
+// is fixed (it is the order the declarations keep in the rule, and the order they are written).
+template <typename Text>
+void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values) {
+  enum { kTop, kRight, kBottom, kLeft };
+  switch (values.size()) {
+    case 1:
+      addLonghand(list, names[kTop], values[0]);
+      addLonghand(list, names[kBottom], values[0]);
+      addLonghand(list, names[kRight], values[0]);
+      addLonghand(list, names[kLeft], values[0]);
+      break;
+    case 2:
+      addLonghand(list, names[kTop], values[0]);
+      addLonghand(list, names[kBottom], values[0]);
+      addLonghand(list, names[kRight], values[1]);
+      addLonghand(list, names[kLeft], values[1]);
+      break;
+    case 3:
+      addLonghand(list, names[kTop], values[0]);
+      addLonghand(list, names[kRight], values[1]);
+      addLonghand(list, names[kLeft], values[1]);
+      addLonghand(list, names[kBottom], values[2]);
+      break;
+    case 4:
+      addLonghand(list, names[kTop], values[0]);
+      addLonghand(list, names[kRight], values[1]);
+      addLonghand(list, names[kBottom], values[2]);
+      addLonghand(list, names[kLeft], values[3]);
+      break;
+    default:
+      break;
+  }
+}
+
+// "2px", "4px" or "6px" for a width keyword.
+std::string pixelsText(int pixels) {
+  return std::string(1, static_cast<char>('0' + pixels)) + "px";
+}
+
+}  // namespace
+
+void expandBox(DeclarationList& list, std::string_view value, BoxFamily family) {
+  distribute(list, namesOf(family), splitWords(value));
+}
+
+void expandBorder(DeclarationList& list, std::string_view value) {
+  std::vector<std::string> widths;
+  std::vector<std::string_view> styles;
+  std::vector<std::string_view> colors;
+  for (std::string_view word : splitWords(value)) {
+    if (isLength(word)) {
+      widths.emplace_back(word);
+    } else if (isBorderStyle(word)) {
+      styles.push_back(word);
+    } else if (isColorText(word)) {
+      colors.push_back(word);
+    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
+      widths.push_back(pixelsText(pixels));
+    }
+  }
+  distribute(list, kWidthNames, widths);
+  distribute(list, kStyleNames, styles);
+  distribute(list, kColorNames, colors);
+}
+
+void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value) {
+  const auto index = static_cast<std::size_t>(side);
+  for (std::string_view word : splitWords(value)) {
+    // Each word is added at once, so a second width on the same side wins over the first.
+    if (isLength(word)) {
+      addLonghand(list, kWidthNames[index], word);
+    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
+      addLonghand(list, kWidthNames[index], pixelsText(pixels));
+    } else if (isBorderStyle(word)) {
+      addLonghand(list, kStyleNames[index], word);
+    } else if (isColorText(word)) {
+      addLonghand(list, kColorNames[index], word);
+    }
+  }
+}
+
+}  // namespace kqcss

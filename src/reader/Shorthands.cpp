@@ -1,0 +1,87 @@
+// Shorthand expansion: the word helpers, and the list-style, text-decoration and background
+// handlers.
+#include "reader/Shorthands.h"
+
+#include <string>
+
+#include "reader/DeclarationParser.h"
+#include "reader/ValueChecks.h"
+#include "reader/Vocabulary.h"
+#include "values/Chars.h"
+#include "values/Colors.h"
+
+namespace kqcss {
+namespace {
+
+constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+
+}  // namespace
+
+std::vector<std::string_view> splitWords(std::string_view value) {
+  if (!value.empty() && isQuote(value.front()) && isQuote(value.back())) {
+    value = value.size() == 1 ? std::string_view() : value.substr(1, value.size() - 2);
+  }
+  // Cut as if one blank were appended: the last word ends at the end of the value, and white
+  // space that runs to the end gives no further word.
+  std::vector<std::string_view> words;
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t blank = value.find(' ', pos);
+    if (blank == std::string_view::npos) blank = value.size();
+    words.push_back(value.substr(pos, blank - pos));
+    pos = blank + 1;
+    while (pos < value.size() && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;
+    if (pos >= value.size()) break;
+  }
+  return words;
+}
+
+bool isBorderStyle(std::string_view word) {
+  const int k = valueKeywordId(toLowerAscii(word));
+  return k >= kw::kNone && k <= kw::kOutset;
+}
+
+int borderWidthPixels(std::string_view word) {
+  const std::string lower = toLowerAscii(word);
+  if (lower == "thin") return 2;
+  if (lower == "medium") return 4;
+  if (lower == "thick") return 6;
+  return 0;
+}
+
+void expandListStyle(DeclarationList& list, std::string_view value) {
+  // Keywords are matched as written here: Square or INSIDE is no list style.
+  for (std::string_view word : splitWords(value)) {
+    const int k = valueKeywordId(word);
+    if (k == kw::kOutside || k == kw::kInside) {
+      addLonghand(list, "list-style-position", word);
+    } else if ((k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
+               k == kw::kGeorgian) {
+      addLonghand(list, "list-style-type", word);
+    } else if (word.starts_with("url(")) {
+      addLonghand(list, "list-style-image", word);
+    }
+  }
+}
+
+void addTextDecoration(DeclarationList& list, std::string_view value) {
+  std::string kept;
+  for (std::string_view word : splitWords(value)) {
+    if (word == "line-through" || word == "underline" || word == "none") {
+      kept += word;
+      kept += ' ';
+    }
+  }
+  if (!kept.empty()) addLonghand(list, "text-decoration", kept);
+}
+
+void expandBackground(DeclarationList& list, std::string_view value) {
+  for (std::string_view word : splitWords(value)) {
+    if (isColorText(word)) {
+      addLonghand(list, "background-color", word);
+      return;
+    }
+  }
+}
+
+}  // namespace kqcss

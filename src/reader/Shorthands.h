@@ -1,0 +1,57 @@
+// Shorthand expansion: the handlers that turn one shorthand value into checked longhands.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "model/Declarations.h"
+
+namespace kqcss {
+
+// The words of a shorthand value: one pair of enclosing quotes removed (the two need not
+// match), then cut at every blank, white space after a blank skipped. Only a value that starts
+// with a blank (or is empty) gives an empty word, its first. The views point into the value.
+std::vector<std::string_view> splitWords(std::string_view value);
+
+// The word, in any case, is one of the border styles "none" to "outset".
+bool isBorderStyle(std::string_view word);
+
+// 2, 4 and 6 for "thin", "medium" and "thick" in any case; 0 for every other word.
+int borderWidthPixels(std::string_view word);
+
+// The five property families that spread one to four values over the sides of a box.
+enum class BoxFamily { Margin, Padding, BorderWidth, BorderStyle, BorderColor };
+
+// A side of a box, for the side border shorthands.
+enum class BoxSide { Top, Right, Bottom, Left };
+
+// Every handler appends, through addLonghand, zero or more declarations to the list, in the
+// fixed order of its shorthand; it receives the value as the block filter built it.
+
+// margin, padding, border-width, border-style and border-color: the words spread over the four
+// longhands of the family.
+void expandBox(DeclarationList& list, std::string_view value, BoxFamily family);
+
+// border: the words sorted into widths, styles and colours, each list spread over the sides.
+void expandBorder(DeclarationList& list, std::string_view value);
+
+// border-top, border-right, border-bottom and border-left: each word added at once as the
+// side's width, style or colour.
+void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value);
+
+// font: style, variant, weight, size with line height, and the first family.
+void expandFont(DeclarationList& list, std::string_view value);
+
+// font-family, and the family found by font: the first family of a list, unquoted.
+void addFontFamily(DeclarationList& list, std::string_view value);
+
+// list-style: position, type and image by case-sensitive keyword.
+void expandListStyle(DeclarationList& list, std::string_view value);
+
+// text-decoration: only "line-through", "underline" and "none" are kept, in their order.
+void addTextDecoration(DeclarationList& list, std::string_view value);
+
+// background: the first colour word becomes background-color; the rest is ignored.
+void expandBackground(DeclarationList& list, std::string_view value);
+
+}  // namespace kqcss

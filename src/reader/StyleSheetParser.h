@@ -1,0 +1,14 @@
+// The CSS reader's entry point: style-sheet text to the rules of a Stylesheet.
+#pragma once
+
+#include "model/Stylesheet.h"
+
+namespace kqcss {
+
+// Reads the NUL-terminated ANSI text and appends every complete rule to the sheet, in the
+// order in which their blocks end. Returns 0 once the whole text is read, whether or not it
+// held a rule; -1, with no rule read, for an empty or missing text or an HTML document.
+// Malformed parts of the text are dropped silently.
+int parseStyleSheet(const char* text, Stylesheet& sheet);
+
+}  // namespace kqcss

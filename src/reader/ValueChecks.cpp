@@ -1,0 +1,197 @@
+// The per-property value check of the reader, and the length and number tests it is made of.
+#include "reader/ValueChecks.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "reader/Vocabulary.h"
+#include "values/Chars.h"
+#include "values/Colors.h"
+
+namespace kqcss {
+namespace {
+
+bool isOneOf(int keyword, std::initializer_list<int> accepted) {
+  if (keyword == 0) return false;
+  for (int k : accepted) {
+    if (k == keyword) return true;
+  }
+  return false;
+}
+
+bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword <= kw::kOutset; }
+
+bool isUnit(char first, char second) {
+  static constexpr const char* kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
+  for (const char* unit : kUnits) {
+    if (unit[0] == first && unit[1] == second) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isLength(std::string_view text) {
+  if (text.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(text[0]);
+  if (!isDigit(first) && first != '-' && first != '.') return false;
+  std::size_t i = 0;
+  if (text[i] == '-') ++i;
+  while (i < text.size() && (isDigit(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+  if (i == text.size()) return false;  // a bare number is no length
+  if (text[i] == '%') return true;
+  return i + 1 < text.size() && isUnit(text[i], text[i + 1]);
+}
+
+bool isDigitString(std::string_view text) {
+  for (char c : text) {
+    if (!isDigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool isInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  return !text.empty() && isDigitString(text);
+}
+
+bool isNumber(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  while (!text.empty() && text[0] == ' ') text.remove_prefix(1);
+  if (text.empty()) return false;
+  int dots = 0;
+  for (char c : text) {
+    if (c == '.') {
+      if (++dots > 1) return false;
+    } else if (!isDigit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isValidValue(std::int16_t property, std::string_view value) {
+  const std::string lower = toLowerAscii(value);
+  const int k = valueKeywordId(lower);
+  switch (property) {
+    case prop::kBackgroundAttachment:
+      return isOneOf(k, {kw::kFixed, kw::kScroll});
+    case prop::kBackgroundColor:
+    case prop::kBorderBottomColor:
+    case prop::kBorderLeftColor:
+    case prop::kBorderRightColor:
+    case prop::kBorderTopColor:
+    case prop::kColor:
+    case prop::kTextDecorationColor:
+      return isColorText(lower);
+    case prop::kBorderBottomStyle:
+    case prop::kBorderLeftStyle:
+    case prop::kBorderRightStyle:
+    case prop::kBorderTopStyle:
+    case prop::kOutlineStyle:
+      return isBorderStyleKeyword(k);
+    case prop::kBorderBottomWidth:
+    case prop::kBorderLeftWidth:
+    case prop::kBorderRightWidth:
+    case prop::kBorderTopWidth:
+    case prop::kOutlineWidth:
+      return isOneOf(k, {kw::kMedium, kw::kThick, kw::kThin}) || isLength(lower);
+    case prop::kBorderCollapse:
+      return isOneOf(k, {kw::kCollapse, kw::kSeparate});
+    case prop::kBorderSpacing:
+    case prop::kMarginBottom:
+    case prop::kMarginLeft:
+    case prop::kMarginRight:
+    case prop::kMarginTop:
+    case prop::kMaxHeight:
+    case prop::kMaxWidth:
+    case prop::kMinHeight:
+    case prop::kMinWidth:
+    case prop::kPaddingBottom:
+    case prop::kPaddingLeft:
+    case prop::kPaddingRight:
+    case prop::kPaddingTop:
+    case prop::kTextIndent:
+    case prop::kWidth:
+      return isLength(lower);
+    case prop::kBottom:
+    case prop::kLeft:
+    case prop::kRight:
+    case prop::kTop:
+    case prop::kHeight:
+      return k == kw::kAuto || isLength(lower);
+    case prop::kCaptionSide:
+      return isOneOf(k, {kw::kTop, kw::kBottom});
+    case prop::kClear:
+      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight, kw::kBoth});
+    case prop::kDirection:
+      return isOneOf(k, {kw::kLtr, kw::kRtl});
+    case prop::kDisplay:
+      // Not "compact" and not "marker", which fall between list-item and table.
+      return k == kw::kNone || (k >= kw::kInline && k <= kw::kRunIn) ||
+             (k >= kw::kTable && k <= kw::kTableCaption);
+    case prop::kEmptyCells:
+      return isOneOf(k, {kw::kShow, kw::kHide});
+    case prop::kFloat:
+      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight});
+    case prop::kFontFamily:
+    case prop::kFontSize:
+    case prop::kQuotes:
+    case prop::kTextDecoration:
+      return true;
+    case prop::kFontStyle:
+      return isOneOf(k, {kw::kItalic, kw::kOblique, kw::kNormal});
+    case prop::kFontVariant:
+      return isOneOf(k, {kw::kNormal, kw::kSmallCaps});
+    case prop::kFontWeight:
+      return k == kw::kNormal || (k >= kw::kBold && k <= kw::kWeight900);
+    case prop::kLetterSpacing:
+    case prop::kLineHeight:
+    case prop::kWordSpacing:
+      return k == kw::kNormal || isLength(lower);
+    case prop::kListStylePosition:
+      return isOneOf(k, {kw::kInside, kw::kOutside});
+    case prop::kListStyleType:
+      // Not "hebrew", nor the East Asian styles.
+      return k == kw::kNone || (k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
+             k == kw::kGeorgian;
+    case prop::kOpacity:
+      return isNumber(lower);
+    case prop::kOrphans:
+    case prop::kWidows:
+      return isDigitString(lower);
+    case prop::kOutlineColor:
+      return k == kw::kInvert || isColorText(lower);
+    case prop::kOverflow:
+      return isOneOf(k, {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
+    case prop::kPageBreakAfter:
+    case prop::kPageBreakBefore:
+      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kAuto, kw::kAlways, kw::kAvoid});
+    case prop::kPageBreakInside:
+      return isOneOf(k, {kw::kAuto, kw::kAvoid});
+    case prop::kPosition:
+      return isOneOf(k, {kw::kAbsolute, kw::kFixed, kw::kRelative, kw::kStatic});
+    case prop::kTableLayout:
+      return isOneOf(k, {kw::kAuto, kw::kFixed});
+    case prop::kTextAlign:
+      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kCenter, kw::kJustify});
+    case prop::kTextTransform:
+      return isOneOf(k, {kw::kNone, kw::kCapitalize, kw::kUppercase, kw::kLowercase});
+    case prop::kUnicodeBidi:
+      return isOneOf(k, {kw::kNormal, kw::kBidiOverride, kw::kEmbed});
+    case prop::kVerticalAlign:
+      return isOneOf(k, {kw::kBaseline, kw::kSub, kw::kSuper, kw::kTop, kw::kTextTop, kw::kMiddle,
+                         kw::kBottom, kw::kTextBottom});
+    case prop::kVisibility:
+      return isOneOf(k, {kw::kHidden, kw::kVisible, kw::kCollapse});
+    case prop::kWhiteSpace:
+      return isOneOf(k, {kw::kNormal, kw::kNowrap, kw::kPre});
+    case prop::kZIndex:
+      return k == kw::kAuto || isInteger(lower);
+    default:
+      // The shorthands, the properties the host has no use for, and unknown ids.
+      return false;
+  }
+}
+
+}  // namespace kqcss

@@ -1,0 +1,41 @@
+// The vocabulary lookups: property names ignore ASCII case, value keywords are exact.
+#include "reader/Vocabulary.h"
+
+#include <array>
+
+#include "reader/VocabularyTables.h"
+#include "values/Chars.h"
+
+namespace kqcss {
+
+std::int16_t propertyId(std::string_view name) {
+  if (name.size() < vocabulary::kMinPropertyBytes || name.size() > vocabulary::kMaxPropertyBytes) {
+    return kUnknownProperty;
+  }
+  // The lower-cased copy fits on the stack: no name is longer than the buffer.
+  std::array<char, vocabulary::kMaxPropertyBytes> lowered{};
+  for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = toLowerAscii(name[i]);
+  const int index = vocabulary::findPropertyName(std::string_view(lowered.data(), name.size()));
+  return index < 0 ? kUnknownProperty : static_cast<std::int16_t>(index);
+}
+
+std::int16_t propertyId(const char* name) {
+  if (name == nullptr) return kUnknownProperty;
+  // Measure no further than one byte past the longest name: longer texts are refused anyway.
+  std::size_t length = 0;
+  while (length <= vocabulary::kMaxPropertyBytes && name[length] != '\0') ++length;
+  return propertyId(std::string_view(name, length));
+}
+
+int valueKeywordId(std::string_view text) {
+  if (text.size() < vocabulary::kMinKeywordBytes || text.size() > vocabulary::kMaxKeywordBytes) {
+    return 0;
+  }
+  return vocabulary::findValueKeyword(text);
+}
+
+const char* propertyName(std::int16_t id) { return vocabulary::propertyNameAt(id); }
+
+const char* valueKeywordText(int id) { return vocabulary::valueKeywordAt(id); }
+
+}  // namespace kqcss

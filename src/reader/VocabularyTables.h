@@ -1,0 +1,25 @@
+// The two name tables of the vocabulary and their exact-match lookups, behind Vocabulary.h.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kqcss::vocabulary {
+
+// No property name is shorter or longer, so a lookup may refuse other lengths at once.
+inline constexpr std::size_t kMinPropertyBytes = 3;
+inline constexpr std::size_t kMaxPropertyBytes = 21;
+inline constexpr std::size_t kMinKeywordBytes = 3;
+inline constexpr std::size_t kMaxKeywordBytes = 20;
+
+// The position of the name in the sorted property table, or -1; exact and case-sensitive.
+int findPropertyName(std::string_view name);
+// The property name at a position, 0 to 102; nullptr elsewhere.
+const char* propertyNameAt(int index);
+
+// The keyword id (1 to 173) of the text, or 0; exact and case-sensitive.
+int findValueKeyword(std::string_view text);
+// The keyword of an id, 1 to 173; nullptr elsewhere.
+const char* valueKeywordAt(int id);
+
+}  // namespace kqcss::vocabulary

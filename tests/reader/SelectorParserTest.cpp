@@ -1,0 +1,135 @@
+// Selector groups: splitting at commas, white-space normalisation and the four selector kinds.
+#include "reader/SelectorParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace kqcss {
+namespace {
+
+// "kind:text", and for class and id selectors the two parts in brackets, so "p#x.y" shows
+// where it was split: "3:p#x.y[p#x|y]".
+std::string describe(const Selector& selector) {
+  std::string out = std::to_string(static_cast<int>(selector.type())) + ":" + selector.text();
+  if (const auto* dot = dynamic_cast<const DotSelector*>(&selector)) {
+    out += "[" + dot->name() + "|" + dot->className() + "]";
+  } else if (const auto* hash = dynamic_cast<const HashSelector*>(&selector)) {
+    out += "[" + hash->name() + "|" + hash->id() + "]";
+  }
+  return out;
+}
+
+std::string describeGroup(std::string_view collected) {
+  const auto list = parseSelectorGroup(collected);
+  if (!list) return "none";
+  std::string out = "(";
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    if (i > 0) out += " ";
+    out += "<" + describe(*(*list)[i]) + ">";
+  }
+  return out + ")";
+}
+
+TEST(SelectorParserTest, GroupsSplitAtCommas) {
+  const struct {
+    std::string_view collected;
+    const char* expected;
+  } kCases[] = {
+      {"", "none"},
+      {"h1", "(<1:h1>)"},
+      {"h1, h2", "(<1:h1> <1:h2>)"},
+      {"h1,,h2", "(<1:h1> <1:h2>)"},
+      {",h1,", "(<1:h1>)"},
+      {",", "()"},
+      {",,,", "()"},
+      // A one-blank part is not normalised; two blanks trim down to an empty name.
+      {"h1, ,h2", "(<1:h1> <1: > <1:h2>)"},
+      {"h1,  ,h2", "(<1:h1> <1:> <1:h2>)"},
+      // Control characters are dropped wherever they stand, even between the bytes of a name.
+      {"h1,\n\th2", "(<1:h1> <1:h2>)"},
+      {"h\x01"
+       "1\x7F",
+       "(<1:h1>)"},
+      {"\t", "()"},
+      {"ul  >  li, a + b ,div   p", "(<1:ul>li> <1:a+b> <1:div p>)"},
+      {"div p.note, p#x.y", "(<3:div p.note[div p|note]> <3:p#x.y[p#x|y]>)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.collected)));
+    EXPECT_EQ(c.expected, describeGroup(c.collected));
+  }
+}
+
+TEST(SelectorParserTest, NormaliseSelectorText) {
+  const struct {
+    std::string_view text;
+    std::string_view expected;
+  } kCases[] = {
+      {"", ""},
+      {" ", " "},
+      {"\t", "\t"},
+      {"  h1  ", "h1"},
+      {"  ", ""},
+      {"div   p", "div p"},
+      // A run keeps its first byte, whatever white space follows it.
+      {"div\t \np", "div\tp"},
+      {"div \tp", "div p"},
+      {"ul  >  li", "ul>li"},
+      {"a + b", "a+b"},
+      {"a  +  b", "a+b"},
+      {"a +b", "a+b"},
+      {"a +", "a+"},
+      {"+ b", "+b"},
+      {"a > b + c", "a>b+c"},
+      {"a > > b", "a>>b"},
+      {"a ~ b", "a ~ b"},
+      {"H1", "H1"},
+      {"a\xA0>\xA0"
+       "b",
+       "a\xA0>\xA0"
+       "b"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(c.expected, normaliseSelectorText(c.text));
+  }
+}
+
+TEST(SelectorParserTest, SelectorKinds) {
+  const struct {
+    std::string_view text;
+    const char* expected;
+  } kCases[] = {
+      {"*", "2:*"},
+      {"**", "1:**"},
+      {"*.x", "3:*.x[*|x]"},
+      {".note", "3:.note[|note]"},
+      {"#main", "4:#main[|main]"},
+      {"p#main", "4:p#main[p|main]"},
+      {"p.a.b", "3:p.a.b[p|a.b]"},
+      {"p.", "3:p.[p|]"},
+      {"p#", "4:p#[p|]"},
+      {"p#x.y", "3:p#x.y[p#x|y]"},
+      {"p#x#y", "4:p#x#y[p|x#y]"},
+      {"H1", "1:H1"},
+      {"a:hover", "1:a:hover"},
+      {"input[type]", "1:input[type]"},
+      {"", "1:"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const auto selector = parseSelector(c.text);
+    ASSERT_NE(nullptr, selector);
+    EXPECT_EQ(c.expected, describe(*selector));
+  }
+}
+
+TEST(SelectorParserTest, AsteriskWithBlanksIsUniversal) {
+  EXPECT_EQ("(<2:*>)", describeGroup(" * "));
+  EXPECT_EQ("(<2:*> <1:**>)", describeGroup("*, **"));
+}
+
+}  // namespace
+}  // namespace kqcss

@@ -1,0 +1,246 @@
+// Shorthand expansion: the word cutting, and every handler's longhands in their order.
+#include "reader/Shorthands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "reader/DeclarationDump.h"
+
+namespace kqcss {
+namespace {
+
+// The words in brackets, so empty words show: "[a][b]".
+std::string describeWords(std::string_view value) {
+  std::string out;
+  for (std::string_view word : splitWords(value)) out += "[" + std::string(word) + "]";
+  return out;
+}
+
+TEST(ShorthandsTest, SplitWords) {
+  const struct {
+    std::string_view value;
+    const char* expected;
+  } kCases[] = {
+      {"1px", "[1px]"},
+      {"1px 2px", "[1px][2px]"},
+      {"1px   2px", "[1px][2px]"},
+      {"1px 2px ", "[1px][2px]"},  // the trailing blank the block filter may leave
+      {"1px \t2px", "[1px][2px]"},
+      {"1px\t2px", "[1px\t2px]"},  // only a blank cuts
+      {" 1px", "[][1px]"},
+      {"", "[]"},
+      {"'1px 2px'", "[1px][2px]"},
+      {"\"1px 2px'", "[1px][2px]"},  // the quotes need not match
+      {"'", "[]"},
+      {"''", "[]"},
+      {"'1px' ", "['1px']"},   // no enclosing pair once a blank follows
+      {"''1px''", "['1px']"},  // one pair only
+      {"' 1px'", "[][1px]"},
+      {"rgb(1, 2, 3)", "[rgb(1,][2,][3)]"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(c.expected, describeWords(c.value));
+  }
+}
+
+TEST(ShorthandsTest, BorderWordClasses) {
+  EXPECT_TRUE(isBorderStyle("none"));
+  EXPECT_TRUE(isBorderStyle("Hidden"));
+  EXPECT_TRUE(isBorderStyle("OUTSET"));
+  EXPECT_FALSE(isBorderStyle("inherit"));
+  EXPECT_FALSE(isBorderStyle("xx-small"));
+  EXPECT_FALSE(isBorderStyle(""));
+  EXPECT_EQ(2, borderWidthPixels("thin"));
+  EXPECT_EQ(4, borderWidthPixels("Medium"));
+  EXPECT_EQ(6, borderWidthPixels("THICK"));
+  EXPECT_EQ(0, borderWidthPixels("thin "));
+  EXPECT_EQ(0, borderWidthPixels("1px"));
+}
+
+struct BlockCase {
+  std::string_view block;
+  const char* expected;
+};
+
+void expectBlocks(std::initializer_list<BlockCase> cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    EXPECT_EQ(c.expected, dumpBlock(c.block));
+  }
+}
+
+TEST(ShorthandsTest, BoxFamilies) {
+  expectBlocks({
+      {"padding: 1px", "padding-top=1px;padding-bottom=1px;padding-right=1px;padding-left=1px"},
+      {"padding: 1px 2px", "padding-top=1px;padding-bottom=1px;padding-right=2px;padding-left=2px"},
+      {"padding: 1px 2px 3px",
+       "padding-top=1px;padding-right=2px;padding-left=2px;padding-bottom=3px"},
+      {"padding: 1px 2px 3px 4px",
+       "padding-top=1px;padding-right=2px;padding-bottom=3px;padding-left=4px"},
+      {"padding: 1px 2px 3px 4px 5px", ""},
+      {"margin: '1px 2px'", "margin-top=1px;margin-bottom=1px;margin-right=2px;margin-left=2px"},
+      {"margin: 1px 2px ;", "margin-top=1px;margin-bottom=1px;margin-right=2px;margin-left=2px"},
+      {"margin: 0 auto", ""},
+      {"margin: 1px auto", "margin-top=1px;margin-bottom=1px"},
+      // "!" is lost, so "important" counts as a second value and is refused.
+      {"margin: 1px !important", "margin-top=1px;margin-bottom=1px"},
+      {"margin: 1px 2px 3px 4px !important", ""},
+      {"border-width: thin 2PX",
+       "border-top-width=thin;border-bottom-width=thin;border-right-width=2PX;"
+       "border-left-width=2PX"},
+      {"border-style: SOLID dotted",
+       "border-top-style=SOLID;border-bottom-style=SOLID;border-right-style=dotted;"
+       "border-left-style=dotted"},
+      {"border-color: red green",
+       "border-top-color=red;border-bottom-color=red;border-right-color=green;"
+       "border-left-color=green"},
+      // The blanks after the commas cut the rgb form into three words; only the first is a colour.
+      {"border-color: rgb(1, 2, 3)", "border-top-color=rgb(1,"},
+      {"border-color: rgb(1,2,3) #00F",
+       "border-top-color=rgb(1,2,3);border-bottom-color=rgb(1,2,3);border-right-color=#00F;"
+       "border-left-color=#00F"},
+  });
+}
+
+TEST(ShorthandsTest, Border) {
+  expectBlocks({
+      {"border: 1px solid red",
+       "border-top-width=1px;border-bottom-width=1px;border-right-width=1px;border-left-width=1px;"
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid;"
+       "border-top-color=red;border-bottom-color=red;border-right-color=red;"
+       "border-left-color=red"},
+      {"border: solid",
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid"},
+      // The lists are filled in the order of the words but emitted widths, styles, colours.
+      {"border: red thin",
+       "border-top-width=2px;border-bottom-width=2px;border-right-width=2px;"
+       "border-left-width=2px;"
+       "border-top-color=red;border-bottom-color=red;border-right-color=red;"
+       "border-left-color=red"},
+      {"border: medium 1px thick",
+       "border-top-width=4px;border-right-width=1px;border-left-width=1px;"
+       "border-bottom-width=6px"},
+      {"border: 1px 2px solid",
+       "border-top-width=1px;border-bottom-width=1px;border-right-width=2px;"
+       "border-left-width=2px;"
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid"},
+      {"border: 1px solid red blue",
+       "border-top-width=1px;border-bottom-width=1px;border-right-width=1px;border-left-width=1px;"
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid;"
+       "border-top-color=red;border-bottom-color=red;border-right-color=blue;"
+       "border-left-color=blue"},
+      // A word tests as written here: 2PX is no length, so only the style is left.
+      {"border: 2PX solid",
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid"},
+      {"border: red green blue navy teal", ""},
+      {"border: 1px solid red !important",
+       "border-top-width=1px;border-bottom-width=1px;border-right-width=1px;border-left-width=1px;"
+       "border-top-style=solid;border-bottom-style=solid;border-right-style=solid;"
+       "border-left-style=solid;"
+       "border-top-color=red;border-bottom-color=red;border-right-color=red;"
+       "border-left-color=red"},
+      {"border: none",
+       "border-top-style=none;border-bottom-style=none;border-right-style=none;"
+       "border-left-style=none"},
+      {"border: 1 dashed",
+       "border-top-style=dashed;border-bottom-style=dashed;"
+       "border-right-style=dashed;border-left-style=dashed"},
+  });
+}
+
+TEST(ShorthandsTest, BorderSides) {
+  expectBlocks({
+      {"border-left: thick dashed #00f",
+       "border-left-width=6px;border-left-style=dashed;border-left-color=#00f"},
+      {"border-top: 1px 3px", "border-top-width=1px;border-top-width=3px"},
+      {"border-right: RED Thin", "border-right-color=RED;border-right-width=2px"},
+      {"border-bottom: solid 2PX medium", "border-bottom-style=solid;border-bottom-width=4px"},
+      {"border-top: rgb(1, 2, 3)", "border-top-color=rgb(1,"},
+      {"border-bottom: none", "border-bottom-style=none"},
+  });
+}
+
+TEST(ShorthandsTest, Font) {
+  expectBlocks({
+      {"font: bold 12pt Arial", "font-weight=bold;font-size=12pt;font-family=Arial"},
+      {"font: 10pt/12pt Verdana, sans-serif",
+       "font-size=10pt;line-height=12pt;font-family=Verdana"},
+      {"font: italic bold 12pt/14pt 'Times New Roman', serif",
+       "font-style=italic;font-weight=bold;font-size=12pt;line-height=14pt;"
+       "font-family=Times New Roman"},
+      {"font: 12pt \"Courier New\" bold",
+       "font-size=12pt;font-family=Courier New;font-weight=bold"},
+      // Words inside a quoted name are still looked at: a keyword among them counts.
+      {"font: 'My Bold Font' 12pt", "font-family=My Bold Font;font-weight=bold;font-size=12pt"},
+      {"font: 12pt 'Unclosed name", "font-size=12pt;font-family=Unclosed name"},
+      {"font: 12PT Arial", "font-size=12pt;font-family=Arial"},
+      {"font: SMALL-CAPS Oblique 900 12pt serif",
+       "font-variant=small-caps;font-style=oblique;font-weight=900;font-size=12pt;"
+       "font-family=serif"},
+      {"font: normal 12 Arial", "font-style=normal;font-size=12;font-family=Arial"},
+      {"font: 12pt/normal Arial", "font-size=12pt;line-height=normal;font-family=Arial"},
+      {"font: 12pt/1.2 Arial", "font-size=12pt;font-family=Arial"},
+      // Size keywords are not sizes here, and only the first other word names the family.
+      {"font: large Arial", "font-family=large"},
+      {"font: 12/14 Arial", "font-family=12/14"},
+      {"font: Arial Black 12pt", "font-family=Arial;font-size=12pt"},
+      {"font: 12pt", "font-size=12pt"},
+      {"font: 12pt  ,serif", "font-size=12pt"},
+  });
+}
+
+TEST(ShorthandsTest, FontFamily) {
+  expectBlocks({
+      {"font-family: Arial Black, sans-serif", "font-family=Arial Black"},
+      {"font-family: 'Times New Roman', serif", "font-family=Times New Roman"},
+      {"font-family: \"Courier New\"", "font-family=Courier New"},
+      {"font-family: ' Courier New '", "font-family=Courier New"},
+      {"font-family: serif", "font-family=serif"},
+      {"font-family: Arial ,serif", "font-family=Arial"},
+      {"font-family: , Arial", ""},
+      {"font-family: ''", ""},
+      {"font-family: 'a, b', c", "font-family=a, b"},
+  });
+  DeclarationList list;
+  addFontFamily(list, "   ");
+  addFontFamily(list, "");
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(ShorthandsTest, ListStyleTextDecorationBackground) {
+  expectBlocks({
+      {"list-style: square inside", "list-style-type=square;list-style-position=inside"},
+      {"list-style: outside upper-roman georgian",
+       "list-style-position=outside;list-style-type=upper-roman;list-style-type=georgian"},
+      // Keywords match as written: Square is none, and neither are none and hebrew.
+      {"list-style: Square", ""},
+      {"list-style: none", ""},
+      {"list-style: hebrew", ""},
+      {"list-style: url(x.png) disc", "list-style-type=disc"},
+      {"text-decoration: none", "text-decoration=none"},
+      {"text-decoration: underline overline line-through",
+       "text-decoration=underline line-through"},
+      {"text-decoration: blink", ""},
+      {"text-decoration: UNDERLINE", ""},
+      {"text-decoration: 'underline'", "text-decoration=underline"},
+      {"background: red", "background-color=red"},
+      {"background: url(x.png)", ""},
+      {"background: url(x.png) no-repeat #fff", "background-color=#fff"},
+      {"background: red blue", "background-color=red"},
+      {"background: Red", "background-color=Red"},
+      // The rgb prefix is tested as written.
+      {"background: RGB(1,2,3) blue", "background-color=blue"},
+      {"background: transparent", ""},
+  });
+}
+
+}  // namespace
+}  // namespace kqcss
