@@ -1,20 +1,246 @@
 // The Exporter: document checks, the walk to the style table, the text buffer and its output.
 #include "filter/Exporter.h"
 
+#include <cstring>
+
+#include "export/ParentStyles.h"
+#include "export/StyleConversion.h"
 #include "filter/Result.h"
+#include "platform/Platform.h"
+#include "reader/Vocabulary.h"
 
 namespace kqcss {
+namespace {
+
+constexpr std::uint32_t kHostBlockBytes = 514;
+constexpr std::uint32_t kOutHandleBytes = 8;
+constexpr std::uint32_t kOutCountBytes = 4;
+constexpr std::uint32_t kEntryBytes = 36;  // plus the 32-bit value at entry offset 22
+constexpr std::uint32_t kEntryExtraAt = 22;
+constexpr std::uint16_t kChunkTag = 2;  // the high 16 bits of every chunk's tag
+constexpr std::uint32_t kSectionLengthAt = 4;
+constexpr std::uint32_t kTableHeadAt = 8;     // the table head, from the section's start
+constexpr std::uint32_t kNoTableLength = 48;  // a section this long or shorter has no table
+constexpr std::uint32_t kHeadSizeAt[] = {0, 28, 30};
+constexpr std::uint32_t kHeadRecordCountAt = 32;
+constexpr std::uint32_t kRecordLengthAt = 0;
+constexpr std::uint32_t kRecordKindAt = 4;
+constexpr std::uint32_t kRecordNameSizeAt = 246;
+constexpr std::uint16_t kEmptyNameBytes = 2;  // a name of nothing but its zero unit
+constexpr std::uint16_t kNormalNameMinBytes = 9;
+constexpr std::u16string_view kNormalName = u"[NORMAL]";
+
+// Reads the document block strictly within its size: the host's offsets and lengths are
+// never trusted, and one that points outside the block makes the document bad input.
+class BlockReader {
+ public:
+  BlockReader(const unsigned char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+
+  // Fails unless the `length` bytes at `offset` lie inside the block.
+  void need(std::uint64_t offset, std::uint64_t length) const {
+    if (offset > size_ || length > size_ - offset) fail(Result::BadInput);
+  }
+  std::uint16_t u16(std::uint64_t offset) const {
+    need(offset, sizeof(std::uint16_t));
+    return loadAt<std::uint16_t>(bytes_, static_cast<std::size_t>(offset));
+  }
+  std::uint32_t u32(std::uint64_t offset) const {
+    need(offset, sizeof(std::uint32_t));
+    return loadAt<std::uint32_t>(bytes_, static_cast<std::size_t>(offset));
+  }
+
+ private:
+  const unsigned char* bytes_;
+  std::uint64_t size_;
+};
+
+bool isNormalName(std::u16string_view name) {
+  if (name.size() != kNormalName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char16_t unit = name[i];
+    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
+    if (unit != kNormalName[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 Exporter::Exporter(void* document, void* file, void** outHandle, const void* hostBlock,
                    std::int32_t* outCount)
-    : document_(document), file_(file), outHandle_(outHandle), hostBlock_(hostBlock),
-      outCount_(outCount) {}
+    : document_(document),
+      file_(file),
+      outHandle_(outHandle),
+      hostBlock_(hostBlock),
+      outCount_(outCount),
+      sheet_(std::make_unique<Stylesheet>()) {}
 
-Exporter::~Exporter() = default;
+Exporter::~Exporter() {
+  if (outputBlock_ != nullptr) GlobalFree(outputBlock_);
+  if (documentBytes_ != nullptr) GlobalUnlock(document_);
+}
+
+bool Exporter::memoryMode() const { return file_ == INVALID_HANDLE_VALUE; }
 
 void Exporter::run() {
-  // The export road is not built yet: every export fails as a failed conversion.
-  fail(Result::BadArgument);
+  checkDocument();
+  prepareOutput();
+  StyleTable table = findStyleTable();
+  visitRecords(table);
+  writeCss(*sheet_, *this, propertyName);
+  flush();
+  handOver();
+}
+
+void Exporter::checkDocument() {
+  if (document_ == nullptr) fail(Result::BadInput);
+  documentSize_ = GlobalSize(document_);
+  if (documentSize_ <= kDocumentHeaderBytes) fail(Result::BadInput);
+  void* locked = GlobalLock(document_);
+  if (locked == nullptr) fail(Result::BadInput);
+  documentBytes_ = static_cast<const unsigned char*>(locked);
+  std::memcpy(&header_, documentBytes_, kDocumentHeaderBytes);
+
+  std::uint32_t version = header_.version;
+  if (version < kLowestVersion || version > kHighestVersion || header_.chunkCount == 0 ||
+      header_.firstChunk < kDocumentHeaderBytes) {
+    fail(version > kHighestVersion ? Result::NewerData : Result::BadInput);
+  }
+}
+
+void Exporter::prepareOutput() {
+  // The host block is only probed: a host that passes an unreadable one is treated as
+  // passing none.
+  if (hostBlock_ != nullptr && IsBadReadPtr(hostBlock_, kHostBlockBytes)) hostBlock_ = nullptr;
+
+  if (!memoryMode()) {
+    // The text replaces whatever follows the file's current position.
+    if (!SetEndOfFile(file_)) fail(Result::OutputFailure);
+    return;
+  }
+  if (outHandle_ != nullptr && IsBadWritePtr(outHandle_, kOutHandleBytes)) outHandle_ = nullptr;
+  if (outHandle_ == nullptr) fail(Result::OutputFailure);
+  outputBlock_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
+  if (outputBlock_ == nullptr) fail(Result::MemoryFailure);
+}
+
+StyleTable Exporter::findStyleTable() const {
+  BlockReader reader(documentBytes_, documentSize_);
+  std::uint64_t at = 0;
+  if (header_.entryCount != 0) {
+    at = header_.firstEntry;
+    for (std::uint32_t i = 0; i < header_.entryCount; ++i) {
+      std::uint64_t entryBytes = kEntryBytes + std::uint64_t{reader.u32(at + kEntryExtraAt)};
+      reader.need(at, entryBytes);
+      at += entryBytes;
+    }
+  } else {
+    at = header_.firstChunk;
+    for (std::uint32_t i = 0; i < header_.chunkCount; ++i) {
+      std::uint32_t tag = reader.u32(at);
+      if ((tag >> 16) != kChunkTag) fail(Result::BadInput);
+      std::uint64_t lengthAt = at + 4 + 2 * (std::uint64_t{tag & 0xFFFF} + 1);
+      std::uint32_t dataBytes = reader.u32(lengthAt);
+      reader.need(lengthAt + 4, dataBytes);
+      at = lengthAt + 4 + dataBytes;
+    }
+  }
+
+  std::vector<std::size_t> offsets;
+  if (reader.u32(at + kSectionLengthAt) <= kNoTableLength) {
+    return StyleTable(documentBytes_, std::move(offsets));
+  }
+  std::uint64_t head = at + kTableHeadAt;
+  std::uint16_t count = reader.u16(head + kHeadRecordCountAt);
+  if (count == 0) return StyleTable(documentBytes_, std::move(offsets));
+
+  std::uint64_t record = head;
+  for (std::uint32_t sizeAt : kHeadSizeAt) record += reader.u16(head + sizeAt);
+  offsets.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    reader.need(record, kRecordHeadBytes);
+    std::uint32_t length = reader.u32(record + kRecordLengthAt);
+    std::uint16_t nameSize = reader.u16(record + kRecordNameSizeAt);
+    // A record holds at least its head and its name, which also keeps the walk moving.
+    if (length < std::uint64_t{kRecordHeadBytes} + nameSize) fail(Result::BadInput);
+    reader.need(record, length);
+    offsets.push_back(static_cast<std::size_t>(record));
+    record += length;
+  }
+  return StyleTable(documentBytes_, std::move(offsets));
+}
+
+void Exporter::visitRecords(const StyleTable& table) {
+  bool normalMet = false;
+  for (std::size_t position = 1; position <= table.count(); ++position) {
+    const unsigned char* record = table.recordAt(position);
+    auto nameSize = loadAt<std::uint16_t>(record, kRecordNameSizeAt);
+    auto kind = loadAt<std::uint16_t>(record, kRecordKindAt);
+    if (nameSize <= kEmptyNameBytes || (kind != kKindParagraph && kind != kKindCharacter)) continue;
+
+    StyleRecord copy(record, loadAt<std::uint32_t>(record, kRecordLengthAt));
+    // "[NORMAL]" is the host's default style, not one of the sheet's; only the first is left out.
+    if (!normalMet && nameSize >= kNormalNameMinBytes && isNormalName(copy.name())) {
+      normalMet = true;
+      continue;
+    }
+    compareWithParent(copy, position, table, visited_);
+    convertStyle(*sheet_, copy);
+  }
+}
+
+void Exporter::append(std::string_view piece) {
+  while (!piece.empty()) {
+    std::size_t room = kTextBufferBytes - fill_;
+    if (piece.size() <= room) {
+      std::memcpy(text_.data() + fill_, piece.data(), piece.size());
+      fill_ += piece.size();
+      return;
+    }
+    if (fill_ != 0) {
+      flush();
+      continue;
+    }
+    // Longer than the whole buffer: it goes out in buffer-sized parts, in order.
+    std::memcpy(text_.data(), piece.data(), kTextBufferBytes);
+    fill_ = kTextBufferBytes;
+    piece.remove_prefix(kTextBufferBytes);
+    flush();
+  }
+}
+
+void Exporter::flush() {
+  if (fill_ == 0) return;
+  if (!memoryMode()) {
+    DWORD written = 0;
+    if (!WriteFile(file_, text_.data(), static_cast<DWORD>(fill_), &written, nullptr) ||
+        written != fill_) {
+      fail(Result::OutputFailure);
+    }
+  } else {
+    // One byte more than the text, zero-initialised, ends it with a zero byte.
+    std::uint64_t bytes = total_ + fill_ + 1;
+    HGLOBAL grown =
+        GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (grown == nullptr) fail(Result::MemoryFailure);
+    outputBlock_ = grown;
+    void* locked = GlobalLock(outputBlock_);
+    if (locked == nullptr) fail(Result::MemoryFailure);
+    std::memcpy(static_cast<char*>(locked) + total_, text_.data(), fill_);
+    GlobalUnlock(outputBlock_);
+  }
+  total_ += fill_;
+  fill_ = 0;
+}
+
+void Exporter::handOver() {
+  if (memoryMode()) {
+    *outHandle_ = outputBlock_;
+    outputBlock_ = nullptr;  // the host's from now on
+  }
+  if (outCount_ != nullptr && !IsBadWritePtr(outCount_, kOutCountBytes)) {
+    *outCount_ = static_cast<std::int32_t>(total_);
+  }
 }
 
 }  // namespace kqcss

@@ -1,28 +1,66 @@
 // The Exporter: one call of KQ_Export, from the host's document block to CSS text.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "export/ParentStyles.h"
+#include "export/StyleTable.h"
+#include "filter/Layouts.h"
+#include "model/CssWriter.h"
+#include "model/Stylesheet.h"
 
 namespace kqcss {
 
-class Exporter {
+class Exporter final : public TextSink {
  public:
   // Stores the arguments; allocates nothing but the empty style sheet.
   Exporter(void* document, void* file, void** outHandle, const void* hostBlock,
            std::int32_t* outCount);
-  ~Exporter();
+  // Unlocks the document and frees an output block not yet handed over, on every path.
+  ~Exporter() override;
   Exporter(const Exporter&) = delete;
   Exporter& operator=(const Exporter&) = delete;
 
   // The whole export; completes or throws a Result.
   void run();
 
+  // The text buffer the CSS writer fills.
+  void append(std::string_view piece) override;
+  std::size_t fill() const override { return fill_; }
+  // Sends the waiting text to the file or the output block. Throws Result::OutputFailure
+  // when the file takes less than all of it, Result::MemoryFailure when the block cannot grow.
+  void flush() override;
+
+  static constexpr std::size_t kTextBufferBytes = 8000;
+
  private:
+  bool memoryMode() const;
+  void checkDocument();
+  void prepareOutput();
+  // The records of the style table, or an empty table when the document has none.
+  StyleTable findStyleTable() const;
+  void visitRecords(const StyleTable& table);
+  void handOver();
+
   void* document_;
   void* file_;
   void** outHandle_;
   const void* hostBlock_;
   std::int32_t* outCount_;
+
+  DocumentHeader header_{};  // a copy of the document's first 14 bytes
+  std::size_t documentSize_ = 0;
+  const unsigned char* documentBytes_ = nullptr;  // set while the document is locked
+  void* outputBlock_ = nullptr;                   // memory mode, until handed over
+  std::uint64_t total_ = 0;                       // bytes already sent on
+  std::size_t fill_ = 0;                          // bytes waiting in text_
+  std::array<char, kTextBufferBytes> text_;
+  std::unique_ptr<Stylesheet> sheet_;
+  VisitedStyles visited_;
 };
 
 }  // namespace kqcss

@@ -1,0 +1,28 @@
+// Style records to rules: the declarations of a record's paragraph and character attributes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "export/StyleRecord.h"
+#include "model/Stylesheet.h"
+
+namespace kqcss {
+
+// Adds the rule of one reduced record to the sheet: its selector from the name and its
+// declarations in a fixed order (paragraph rows for paragraph styles, then character rows).
+// Adds nothing when no declaration applies. Throws Result::BadStyleName for a name that
+// cannot be a selector, before anything is added.
+void convertStyle(Stylesheet& sheet, const StyleRecord& record);
+
+// The value of border-width or padding for the frame's side lines (frame flags 0x1 left,
+// 0x2 right, 0x4 top, 0x8 bottom): `value` + `unit` on a side with a line, "0" + `unit` on
+// one without, in the shortest CSS form that says it.
+std::string frameText(std::uint16_t frameFlags, std::string_view value, std::string_view unit);
+
+// The text-decoration value of a record: "underline " and "line-through" as set, "none" for
+// a character style that sets both off; empty when nothing is to be written.
+std::string decorationText(const StyleRecordHead& head);
+
+}  // namespace kqcss

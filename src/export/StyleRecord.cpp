@@ -1,0 +1,32 @@
+// A private copy of one style record: its 274-byte head and its UTF-16 name.
+#include "export/StyleRecord.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace kqcss {
+
+StyleRecord::StyleRecord(const unsigned char* record, std::size_t bytes) {
+  assert(bytes >= kRecordHeadBytes);
+  std::memcpy(&head_, record, kRecordHeadBytes);
+  std::size_t units = head_.nameSize / 2;
+  assert(bytes - kRecordHeadBytes >= units * 2);
+  (void)bytes;
+  name_.reserve(units);
+  for (std::size_t i = 0; i < units; ++i) {
+    char16_t unit = loadAt<char16_t>(record, kRecordHeadBytes + 2 * i);
+    if (unit == 0) break;
+    name_.push_back(unit);
+  }
+}
+
+std::string_view StyleRecord::faceName() const {
+  const char* face = head_.faceName;
+  const void* zero = std::memchr(face, 0, sizeof head_.faceName);
+  std::size_t length = zero != nullptr
+                           ? static_cast<std::size_t>(static_cast<const char*>(zero) - face)
+                           : sizeof head_.faceName;
+  return std::string_view(face, length);
+}
+
+}  // namespace kqcss

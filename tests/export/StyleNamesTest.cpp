@@ -1,0 +1,87 @@
+// Style names as selectors: the texts made from names, the refused characters, the body test.
+#include "export/StyleNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "filter/Result.h"
+#include "support/DocumentBuilder.h"
+
+namespace kqcss {
+namespace {
+
+using test::TestRecord;
+
+StyleSelector selectorFor(const TestRecord& record) {
+  std::vector<std::uint8_t> bytes = record.bytes();
+  return makeSelector(StyleRecord(bytes.data(), bytes.size()));
+}
+
+TEST(MakeSelector, BlanksBecomeUnderscoresAndNothingElseChanges) {
+  const struct {
+    const char16_t* name;
+    const char* text;
+  } kCases[] = {
+      {u"Heading 1", "Heading_1"},
+      {u"  x", "__x"},
+      {u"a.b", "a.b"},
+      {u"a:b", "a:b"},
+      {u"[x]", "[x]"},
+      {u"Mixed Case *-", "Mixed_Case_*-"},
+      {u"caf\u00e9", "caf\xe9"},  // a byte above 127 in the ANSI page passes unchanged
+      {u"x", "x"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    StyleSelector made = selectorFor(TestRecord::paragraph(c.name));
+    ASSERT_NE(nullptr, made.selector);
+    EXPECT_EQ(c.text, made.selector->text());
+    EXPECT_EQ(SelectorType::Simple, made.selector->type());
+  }
+}
+
+TEST(MakeSelector, NamesThatCannotBeSelectorsAreRefused) {
+  for (const char16_t* name : {u"a/b", u"#x", u"x}y", u"x{y", u"a@b", u"a\\b", u"p #"}) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
+    try {
+      selectorFor(TestRecord::paragraph(name));
+      ADD_FAILURE() << "no result code";
+    } catch (Result code) {
+      EXPECT_EQ(Result::BadStyleName, code);
+    }
+  }
+}
+
+TEST(MakeSelector, TheNameEndsAtItsZeroUnitOrItsSize) {
+  TestRecord cut = TestRecord::paragraph(u"abcdef");
+  cut.nameSize = 6;  // three units, no terminator among them
+  EXPECT_EQ("abc", selectorFor(cut).selector->text());
+
+  TestRecord early = TestRecord::paragraph(std::u16string(u"ab\0cd", 5));
+  EXPECT_EQ("ab", selectorFor(early).selector->text());
+}
+
+TEST(MakeSelector, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
+  const struct {
+    const char16_t* name;
+    bool isBody;
+  } kCases[] = {
+      {u"body", true},   {u"BODY", true}, {u"Body", true}, {u"bOdY", true},
+      {u"body1", false}, {u"bo", false},  {u"bod", false}, {u"html", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::u16string(c.name)));
+    EXPECT_EQ(c.isBody, selectorFor(TestRecord::paragraph(c.name)).isBody);
+  }
+
+  // The name size counts, not the text: "body" with room for more is not the body style.
+  TestRecord padded = TestRecord::paragraph(std::u16string(u"body\0", 5));
+  EXPECT_EQ(12, padded.bytes()[246]);
+  StyleSelector made = selectorFor(padded);
+  EXPECT_EQ("body", made.selector->text());
+  EXPECT_FALSE(made.isBody);
+}
+
+}  // namespace
+}  // namespace kqcss

@@ -1,0 +1,367 @@
+// KQ_Export: the document checks, both walks, the choice of records, the whole text in memory
+// and file mode.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "filter/ExporterTestSupport.h"
+
+namespace kqcss {
+namespace {
+
+using test::DocumentBuilder;
+using test::exportToFile;
+using test::exportToMemory;
+using test::MemoryExport;
+using test::ScopedGlobal;
+using test::TestRecord;
+
+// A character style that writes one short rule: "name {\r\n\tfont-style: italic;\r\n}\r\n".
+TestRecord italic(std::u16string_view name) {
+  TestRecord r = TestRecord::character(name);
+  r.head.attrFlags = attr::kItalic;
+  r.head.italic = 1;
+  return r;
+}
+
+std::string italicRule(const std::string& selector) {
+  return selector + " {\r\n\tfont-style: italic;\r\n}\r\n";
+}
+
+DocumentBuilder oneStyle() { return DocumentBuilder().add(italic(u"x")); }
+
+std::string golden(const char* name) {
+  std::ifstream in(std::string(KQCSS_GOLDEN_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The styles of tests/golden/export-styles.css: a host default, a heading and its child, a
+// character style, body and a child of body, a skipped kind, a style with nothing to write
+// and a list.
+DocumentBuilder& addGoldenStyles(DocumentBuilder& builder) {
+  TestRecord normal = TestRecord::paragraph(u"[NORMAL]").face("Arial");
+  normal.head.fontSize = -240;
+
+  TestRecord h1 = TestRecord::paragraph(u"Heading 1").face("Arial").parent(1);
+  h1.head.fontSize = -320;
+  h1.head.fontWeight = 700;
+  h1.head.spaceBefore = 240;
+  h1.head.spaceAfter = 120;
+  h1.head.textColor = 0x00800000;
+
+  TestRecord h2 = h1;
+  h2.name = u"Heading 2";
+  h2.head.parent = 2;
+  h2.head.fontSize = -280;
+  h2.head.italic = 1;
+
+  TestRecord emphasis = TestRecord::character(u"Emphasis").face("It's Mono");
+  emphasis.head.attrFlags = emphasis.head.attrFlags | attr::kItalic | attr::kTextColor;
+  emphasis.head.italic = 1;
+  emphasis.head.textColor = 0x000000FF;
+
+  TestRecord body = TestRecord::paragraph(u"body").face("Times New Roman");
+  body.head.fontSize = -240;
+  body.head.lineSpacing = 100;
+
+  TestRecord quote = TestRecord::paragraph(u"Quote").face("Times New Roman").parent(5);
+  quote.head.paraFlags = 0xC000;
+  quote.head.leftIndent = 720;
+  quote.head.rightIndent = 720;
+  quote.head.frameFlags = 0x2F;
+  quote.head.frameWidth = 15;
+  quote.head.frameDistance = 60;
+  quote.head.backColor = 0x00EEEEEE;
+
+  TestRecord hidden = TestRecord::ofKind(0, u"Hidden").face("Arial");
+  TestRecord empty = TestRecord::character(u"Empty");
+  empty.head.italic = 1;
+
+  TestRecord list = TestRecord::paragraph(u"List.Item");
+  list.head.listType = 2;
+  list.head.bullet = 0x6F;
+  list.head.firstIndent = -360;
+  list.head.underline = 1;
+  list.blocks = {16, 0, 0, 0, 1, 0, 0, 0, 23, 0, 0, 0, 0, 0, 0, 0};  // display: list-item
+
+  return builder.add(normal)
+      .add(h1)
+      .add(h2)
+      .add(emphasis)
+      .add(body)
+      .add(quote)
+      .add(hidden)
+      .add(empty)
+      .add(list);
+}
+
+TEST(Exporter, WritesTheGoldenTextThroughEitherWalk) {
+  std::string expected = golden("export-styles.css");
+  ASSERT_FALSE(expected.empty());
+
+  DocumentBuilder chunks;
+  chunks.addChunk(1, 0).addChunk(3, 17).addChunk(200, 1000);
+  MemoryExport viaChunks = exportToMemory(addGoldenStyles(chunks));
+  EXPECT_EQ(0, viaChunks.code);
+  EXPECT_EQ(expected, viaChunks.text);
+  EXPECT_EQ(static_cast<std::int32_t>(expected.size()), viaChunks.count);
+
+  // Entries take over from the chunk list, whatever the chunks hold.
+  DocumentBuilder entries;
+  entries.addChunk(1, 0, 7).addEntry(0).addEntry(64).addEntry(3);
+  MemoryExport viaEntries = exportToMemory(addGoldenStyles(entries));
+  EXPECT_EQ(0, viaEntries.code);
+  EXPECT_EQ(expected, viaEntries.text);
+}
+
+TEST(Exporter, MemoryModeEndsTheTextWithOneZeroByte) {
+  MemoryExport result = exportToMemory(oneStyle());
+  ASSERT_EQ(0, result.code);
+  EXPECT_EQ(italicRule("x"), result.text);
+  EXPECT_EQ(result.text.size() + 1, result.blockBytes);
+  EXPECT_TRUE(result.zeroEnded);
+  EXPECT_EQ(static_cast<std::int32_t>(result.text.size()), result.count);
+  EXPECT_FALSE(result.documentLocked);
+}
+
+TEST(Exporter, TheHeaderDecidesBetweenOneAndTen) {
+  const struct {
+    const char* what;
+    std::function<void(DocumentBuilder&)> change;
+    std::uint16_t code;
+  } kCases[] = {
+      {"version 900", [](DocumentBuilder& b) { b.version(900); }, 0},
+      {"version 2000", [](DocumentBuilder& b) { b.version(2000); }, 0},
+      {"version 899", [](DocumentBuilder& b) { b.version(899); }, 1},
+      {"version 0", [](DocumentBuilder& b) { b.version(0); }, 1},
+      {"version 2001", [](DocumentBuilder& b) { b.version(2001); }, 10},
+      {"version 65535", [](DocumentBuilder& b) { b.version(65535); }, 10},
+      {"no chunks", [](DocumentBuilder& b) { b.chunkCountField(0); }, 1},
+      {"no chunks, version 2001", [](DocumentBuilder& b) { b.chunkCountField(0).version(2001); },
+       10},
+      {"first chunk at 13", [](DocumentBuilder& b) { b.version(2000).firstChunkField(13); }, 1},
+      {"first chunk at 0, version 2001",
+       [](DocumentBuilder& b) { b.firstChunkField(0).version(2001); }, 10},
+      {"first chunk after a gap", [](DocumentBuilder& b) { b.gapAfterHeader(50); }, 0},
+      {"a chunk tag of 3", [](DocumentBuilder& b) { b.addChunk(1, 0, 3); }, 1},
+      {"a chunk tag of 0", [](DocumentBuilder& b) { b.addChunk(1, 0).addChunk(2, 2, 0); }, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DocumentBuilder builder = oneStyle();
+    c.change(builder);
+    MemoryExport result = exportToMemory(builder);
+    EXPECT_EQ(c.code, result.code);
+    EXPECT_FALSE(result.documentLocked);
+    if (c.code == 0) {
+      EXPECT_EQ(italicRule("x"), result.text);
+    } else {
+      EXPECT_EQ(0u, result.blockBytes);
+      EXPECT_EQ(-1, result.count);
+    }
+  }
+}
+
+TEST(Exporter, MissingOrTinyDocumentsAreBadInput) {
+  HGLOBAL received = nullptr;
+  std::int32_t count = -1;
+  EXPECT_EQ(1, KQ_Export(nullptr, INVALID_HANDLE_VALUE, &received, nullptr, &count));
+
+  // Fourteen bytes are a header and nothing else.
+  std::vector<std::uint8_t> header = oneStyle().bytes();
+  header.resize(14);
+  EXPECT_EQ(1, exportToMemory(header).code);
+
+  // An empty movable block cannot be locked.
+  ScopedGlobal empty(GlobalAlloc(GMEM_MOVEABLE, 0));
+  EXPECT_EQ(1, KQ_Export(empty.get(), INVALID_HANDLE_VALUE, &received, nullptr, &count));
+  EXPECT_EQ(nullptr, received);
+  EXPECT_EQ(-1, count);
+}
+
+TEST(Exporter, DocumentsWithoutATableGiveNoText) {
+  const struct {
+    const char* what;
+    std::function<void(DocumentBuilder&)> change;
+  } kCases[] = {
+      {"section length 48", [](DocumentBuilder& b) { b.sectionLength(48); }},
+      {"section length 0", [](DocumentBuilder& b) { b.sectionLength(0); }},
+      {"record count 0", [](DocumentBuilder& b) { b.recordCountField(0); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DocumentBuilder builder = oneStyle();
+    c.change(builder);
+    MemoryExport result = exportToMemory(builder);
+    EXPECT_EQ(0, result.code);
+    EXPECT_EQ("", result.text);
+    EXPECT_EQ(1u, result.blockBytes);
+    EXPECT_TRUE(result.zeroEnded);
+    EXPECT_EQ(0, result.count);
+  }
+  // A section length of 49 is a table, however short the section really is.
+  MemoryExport short49 = exportToMemory(oneStyle().sectionLength(49));
+  EXPECT_EQ(italicRule("x"), short49.text);
+}
+
+TEST(Exporter, TheTableHeadSizesLeadToTheFirstRecord) {
+  MemoryExport result = exportToMemory(oneStyle().headSizes(34, 100, 7));
+  EXPECT_EQ(0, result.code);
+  EXPECT_EQ(italicRule("x"), result.text);
+}
+
+TEST(Exporter, SkipsOtherKindsAndEmptyNames) {
+  TestRecord noName = italic(u"");
+  TestRecord oneUnit = italic(u"y");
+  EXPECT_EQ(4u, oneUnit.bytes()[246]);
+  TestRecord sizeZero = italic(u"z");
+  sizeZero.nameSize = 0;
+  DocumentBuilder builder;
+  for (std::uint16_t kind : {0, 3, 0xFFFF}) {
+    TestRecord other = italic(u"other");
+    other.head.kind = kind;
+    builder.add(other);
+  }
+  TestRecord paragraphItalic = italic(u"p");
+  paragraphItalic.head.kind = kKindParagraph;
+  builder.add(noName).add(sizeZero).add(oneUnit).add(paragraphItalic);
+  MemoryExport result = exportToMemory(builder);
+  EXPECT_EQ(0, result.code);
+  EXPECT_EQ(italicRule("y") +
+                "p {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;"
+                "\r\n\tfont-style: italic;\r\n}\r\n",
+            result.text);
+}
+
+TEST(Exporter, LeavesOutOnlyTheFirstNormalStyle) {
+  const struct {
+    std::vector<std::u16string> names;
+    std::vector<std::uint16_t> kinds;
+    const char* expected;  // the selectors written, in order
+  } kCases[] = {
+      {{u"[normal]", u"[NORMAL]"}, {2, 2}, "[NORMAL]"},
+      {{u"[NORMAL]", u"[Normal]", u"a"}, {2, 2, 2}, "[Normal] a"},
+      {{u"a", u"[NoRmAl]", u"b"}, {2, 2, 2}, "a b"},
+      // A style of another kind is skipped before its name is looked at.
+      {{u"[NORMAL]", u"[NORMAL]", u"[NORMAL]"}, {0, 2, 2}, "[NORMAL]"},
+      {{u"[NORMAL]x", u"[NORMA]", u"NORMAL"}, {2, 2, 2}, "[NORMAL]x [NORMA] NORMAL"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.expected);
+    DocumentBuilder builder;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      TestRecord r = italic(c.names[i]);
+      r.head.kind = c.kinds[i];
+      builder.add(r);
+    }
+    MemoryExport result = exportToMemory(builder);
+    ASSERT_EQ(0, result.code);
+    std::string selectors;
+    for (std::size_t at = 0; (at = result.text.find(" {", at)) != std::string::npos; at += 2) {
+      std::size_t start = result.text.rfind('\n', at);
+      start = start == std::string::npos ? 0 : start + 1;
+      if (!selectors.empty()) selectors += ' ';
+      selectors += result.text.substr(start, at - start);
+    }
+    EXPECT_EQ(c.expected, selectors);
+  }
+}
+
+TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
+  DocumentBuilder builder = oneStyle();
+  builder.add(italic(u"#id")).add(italic(u"later"));
+  MemoryExport result = exportToMemory(builder);
+  EXPECT_EQ(11, result.code);
+  EXPECT_EQ(0u, result.blockBytes);
+  EXPECT_EQ(-1, result.count);
+  EXPECT_FALSE(result.documentLocked);
+}
+
+TEST(Exporter, TextLongerThanTheBufferArrivesWhole) {
+  // Many rules across several flushes, and one selector longer than the whole buffer.
+  DocumentBuilder builder;
+  std::string expected;
+  for (int i = 0; i < 400; ++i) {
+    std::string name = "style" + std::to_string(i);
+    builder.add(italic(std::u16string(name.begin(), name.end())));
+    expected += italicRule(name);
+  }
+  std::string longName(9000, 'L');
+  builder.add(italic(std::u16string(longName.begin(), longName.end())));
+  expected += italicRule(longName);
+  builder.add(italic(u"after"));
+  expected += italicRule("after");
+
+  MemoryExport memory = exportToMemory(builder);
+  EXPECT_EQ(0, memory.code);
+  EXPECT_EQ(expected, memory.text);
+  EXPECT_EQ(static_cast<std::int32_t>(expected.size()), memory.count);
+
+  test::FileExport file = exportToFile(builder.bytes());
+  EXPECT_EQ(0, file.code);
+  EXPECT_EQ(expected, file.file);
+}
+
+TEST(Exporter, FileModeWritesAtThePositionAfterCuttingThere) {
+  test::FileExport result = exportToFile(oneStyle().bytes(), "KEEP-and-cut-this", 4);
+  ASSERT_EQ(0, result.code);
+  EXPECT_EQ("KEEP" + italicRule("x"), result.file);
+  EXPECT_EQ(static_cast<std::int32_t>(italicRule("x").size()), result.count);
+  EXPECT_FALSE(result.handleTouched);
+
+  // No text still cuts the file.
+  test::FileExport none = exportToFile(oneStyle().sectionLength(10).bytes(), "KEEP-cut", 4);
+  EXPECT_EQ(0, none.code);
+  EXPECT_EQ("KEEP", none.file);
+  EXPECT_EQ(0, none.count);
+}
+
+TEST(Exporter, FileModeFailuresLeaveTheCountAlone) {
+  std::vector<std::uint8_t> refused = oneStyle().add(italic(u"a/b")).bytes();
+  test::FileExport result = exportToFile(refused, "KEEP-cut", 4);
+  EXPECT_EQ(11, result.code);
+  EXPECT_EQ(-1, result.count);
+
+  // A handle that is no file cannot be cut.
+  ScopedGlobal doc = ScopedGlobal::holding(oneStyle().bytes());
+  std::int32_t count = -1;
+  HANDLE notAFile = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x7FFF0000));
+  EXPECT_EQ(5, KQ_Export(doc.get(), notAFile, nullptr, nullptr, &count));
+  EXPECT_EQ(-1, count);
+}
+
+// Read-only data: the export must find it unwritable.
+const std::int32_t kReadOnly[4] = {1, 2, 3, 4};
+
+TEST(Exporter, TheHostsPointersAreProbed) {
+  ScopedGlobal doc = ScopedGlobal::holding(oneStyle().bytes());
+  std::int32_t count = -1;
+  EXPECT_EQ(5, KQ_Export(doc.get(), INVALID_HANDLE_VALUE, nullptr, nullptr, &count));
+  auto* readOnlyHandle = const_cast<void**>(reinterpret_cast<void* const*>(kReadOnly));
+  EXPECT_EQ(5, KQ_Export(doc.get(), INVALID_HANDLE_VALUE, readOnlyHandle, nullptr, &count));
+  EXPECT_EQ(-1, count);
+
+  // An unwritable count is skipped; an unreadable host block is dropped.
+  HGLOBAL received = nullptr;
+  auto* readOnlyCount = const_cast<std::int32_t*>(kReadOnly);
+  const void* unreadable = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(16));
+  EXPECT_EQ(0, KQ_Export(doc.get(), INVALID_HANDLE_VALUE, &received, unreadable, readOnlyCount));
+  ScopedGlobal owned(received);
+  EXPECT_NE(nullptr, received);
+  EXPECT_EQ(1, kReadOnly[0]);
+  // No count asked for.
+  HGLOBAL again = nullptr;
+  EXPECT_EQ(0, KQ_Export(doc.get(), INVALID_HANDLE_VALUE, &again, nullptr, nullptr));
+  ScopedGlobal ownedAgain(again);
+  EXPECT_NE(nullptr, again);
+
+  std::vector<std::uint8_t> hostBlock(514, 0);
+  MemoryExport withHost = exportToMemory(oneStyle().bytes(), hostBlock.data());
+  EXPECT_EQ(italicRule("x"), withHost.text);
+}
+
+}  // namespace
+}  // namespace kqcss
