@@ -66,7 +66,9 @@ TEST(GetFilterInfo, OddSizeGetsAPrefix) {
 
 // The host's cursor is current again after every conversion, whatever its outcome.
 TEST(ConversionFrame, RestoresTheHostCursor) {
-  HCURSOR hostCursor = reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(0x1234));
+  // The arrow (32512): a real cursor the host may have made current.
+  HCURSOR hostCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
+  ASSERT_NE(nullptr, hostCursor);
   HCURSOR before = SetCursor(hostCursor);
   void* handle = nullptr;
   KQ_Import(nullptr, nullptr, nullptr, &handle, nullptr, nullptr);

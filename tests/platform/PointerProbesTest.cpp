@@ -1,0 +1,148 @@
+// Pointer probes: null and empty ranges, ordinary memory, and pages without access.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/Platform.h"
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+TEST(PointerProbes, NullAndEmptyRanges) {
+  EXPECT_EQ(FALSE, IsBadReadPtr(nullptr, 0));
+  EXPECT_EQ(TRUE, IsBadReadPtr(nullptr, 1));
+  EXPECT_EQ(FALSE, IsBadWritePtr(nullptr, 0));
+  EXPECT_EQ(TRUE, IsBadWritePtr(nullptr, 1));
+  EXPECT_EQ(TRUE, IsBadStringPtrA(nullptr, 0));
+  EXPECT_EQ(TRUE, IsBadStringPtrA(nullptr, UINT_MAX));
+  EXPECT_EQ(FALSE, IsBadStringPtrA("x", 0));
+}
+
+TEST(PointerProbes, OrdinaryMemory) {
+  char stack[64] = "p { color: red }";
+  EXPECT_EQ(FALSE, IsBadReadPtr(stack, sizeof stack));
+  EXPECT_EQ(FALSE, IsBadWritePtr(stack, sizeof stack));
+  EXPECT_EQ(FALSE, IsBadStringPtrA(stack, UINT_MAX));
+
+  constexpr std::size_t kHeapBytes = 1 << 20;
+  auto heap = std::make_unique<char[]>(kHeapBytes);
+  EXPECT_EQ(FALSE, IsBadReadPtr(heap.get(), kHeapBytes));
+  EXPECT_EQ(FALSE, IsBadWritePtr(heap.get(), kHeapBytes));
+
+  // String literals live in read-only memory.
+  static const char kLiteral[] = "a constant";
+  EXPECT_EQ(FALSE, IsBadReadPtr(kLiteral, sizeof kLiteral));
+  EXPECT_EQ(TRUE, IsBadWritePtr(const_cast<char*>(kLiteral), sizeof kLiteral));
+}
+
+TEST(PointerProbes, RangeRunningPastTheTopOfMemory) {
+  const void* nearTop = reinterpret_cast<const void*>(UINTPTR_MAX - 15);
+  EXPECT_EQ(TRUE, IsBadReadPtr(nearTop, 64));
+  EXPECT_EQ(TRUE, IsBadWritePtr(const_cast<void*>(nearTop), 64));
+}
+
+#ifndef _WIN32
+TEST(PointerProbes, UnmappedHole) {
+  const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  void* mapping =
+      ::mmap(nullptr, 3 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, mapping);
+  char* base = static_cast<char*>(mapping);
+  ASSERT_EQ(0, ::munmap(base + pageSize, pageSize));
+  EXPECT_EQ(TRUE, IsBadReadPtr(base, 3 * pageSize));
+  EXPECT_EQ(TRUE, IsBadWritePtr(base, 3 * pageSize));
+  EXPECT_EQ(TRUE, IsBadWritePtr(base + pageSize, 1));
+  EXPECT_EQ(FALSE, IsBadWritePtr(base + 2 * pageSize, pageSize));
+  ::munmap(base, pageSize);
+  ::munmap(base + 2 * pageSize, pageSize);
+}
+#endif
+
+// Three pages: read-write, no access, read-only.
+class ProtectedPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    pageSize_ = info.dwPageSize;
+    base_ = static_cast<char*>(
+        VirtualAlloc(nullptr, 3 * pageSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    ASSERT_NE(nullptr, base_);
+    std::memset(base_ + 2 * pageSize_, 'r', pageSize_);
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(base_ + pageSize_, pageSize_, PAGE_NOACCESS, &old));
+    ASSERT_TRUE(VirtualProtect(base_ + 2 * pageSize_, pageSize_, PAGE_READONLY, &old));
+#else
+    pageSize_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    void* mapping =
+        ::mmap(nullptr, 3 * pageSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, mapping);
+    base_ = static_cast<char*>(mapping);
+    std::memset(base_ + 2 * pageSize_, 'r', pageSize_);
+    ASSERT_EQ(0, ::mprotect(base_ + pageSize_, pageSize_, PROT_NONE));
+    ASSERT_EQ(0, ::mprotect(base_ + 2 * pageSize_, pageSize_, PROT_READ));
+#endif
+  }
+  void TearDown() override {
+    if (base_ == nullptr) return;
+#ifdef _WIN32
+    VirtualFree(base_, 0, MEM_RELEASE);
+#else
+    ::munmap(base_, 3 * pageSize_);
+#endif
+  }
+
+  char* writable() const { return base_; }
+  char* inaccessible() const { return base_ + pageSize_; }
+  char* readOnly() const { return base_ + 2 * pageSize_; }
+
+  std::size_t pageSize_ = 0;
+  char* base_ = nullptr;
+};
+
+TEST_F(ProtectedPages, ReadProbe) {
+  EXPECT_EQ(FALSE, IsBadReadPtr(writable(), pageSize_));
+  EXPECT_EQ(TRUE, IsBadReadPtr(writable() + pageSize_ - 1, 2));  // runs into the closed page
+  EXPECT_EQ(TRUE, IsBadReadPtr(inaccessible(), 1));
+  EXPECT_EQ(TRUE, IsBadReadPtr(inaccessible() + pageSize_ - 1, 1));
+  EXPECT_EQ(FALSE, IsBadReadPtr(readOnly(), pageSize_));
+  EXPECT_EQ(TRUE, IsBadReadPtr(writable(), 3 * pageSize_));
+}
+
+TEST_F(ProtectedPages, WriteProbe) {
+  EXPECT_EQ(FALSE, IsBadWritePtr(writable(), pageSize_));
+  EXPECT_EQ(TRUE, IsBadWritePtr(writable(), pageSize_ + 1));
+  EXPECT_EQ(TRUE, IsBadWritePtr(inaccessible(), 1));
+  EXPECT_EQ(TRUE, IsBadWritePtr(readOnly(), 1));
+  EXPECT_EQ(TRUE, IsBadWritePtr(readOnly() + pageSize_ - 1, 1));
+}
+
+TEST_F(ProtectedPages, StringProbe) {
+  char* end = writable() + pageSize_;
+  std::memcpy(end - 4, "abc", 4);
+  EXPECT_EQ(FALSE, IsBadStringPtrA(end - 4, UINT_MAX));
+
+  // Without a terminator the string runs into the closed page, unless the limit stops it first.
+  std::memset(end - 4, 'x', 4);
+  EXPECT_EQ(TRUE, IsBadStringPtrA(end - 4, UINT_MAX));
+  EXPECT_EQ(FALSE, IsBadStringPtrA(end - 4, 4));
+  EXPECT_EQ(TRUE, IsBadStringPtrA(end - 4, 5));
+  EXPECT_EQ(TRUE, IsBadStringPtrA(inaccessible(), 1));
+
+  // A long string across pages, terminated at the very end of the writable page.
+  std::memset(writable(), 'y', pageSize_ - 1);
+  end[-1] = 0;
+  EXPECT_EQ(FALSE, IsBadStringPtrA(writable(), UINT_MAX));
+
+  // The read-only page holds no zero byte; a limit stops the probe inside it.
+  EXPECT_EQ(FALSE, IsBadStringPtrA(readOnly(), static_cast<UINT_PTR>(pageSize_)));
+}
+
+}  // namespace
