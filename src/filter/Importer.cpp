@@ -1,20 +1,226 @@
 // The Importer: argument checks, decoding, record staging and the output block.
 #include "filter/Importer.h"
 
+#include <climits>
+#include <cstring>
+#include <utility>
+
 #include "filter/Result.h"
+#include "import/RecordMapping.h"
+#include "platform/Platform.h"
+#include "reader/StyleSheetParser.h"
+#include "values/Encodings.h"
 
 namespace kqcss {
+namespace {
+
+// The host's handle variable holds a 64-bit handle.
+constexpr UINT_PTR kHandleVariableBytes = 8;
+constexpr UINT kBlockFlags = GMEM_MOVEABLE | GMEM_ZEROINIT;
+// Byte-order marks as the first two bytes read little-endian: FF FE and FE FF.
+constexpr std::uint16_t kLittleEndianMark = 0xFEFF;
+constexpr std::uint16_t kBigEndianMark = 0xFFFE;
+// The record's name size field is 16 bits wide.
+constexpr std::size_t kMaxNameBytes = 0xFFFF;
+
+// Keeps a global block locked for one scope; a block that cannot be locked raises 3.
+class BlockLock {
+ public:
+  explicit BlockLock(HGLOBAL block)
+      : block_(block), data_(static_cast<unsigned char*>(GlobalLock(block))) {
+    if (data_ == nullptr) fail(Result::MemoryFailure);
+  }
+  ~BlockLock() { GlobalUnlock(block_); }
+  BlockLock(const BlockLock&) = delete;
+  BlockLock& operator=(const BlockLock&) = delete;
+
+  unsigned char* data() const { return data_; }
+
+ private:
+  HGLOBAL block_;
+  unsigned char* data_;
+};
+
+}  // namespace
+
+void Importer::GlobalFreer::operator()(void* block) const { GlobalFree(block); }
 
 Importer::Importer(void* reserved1, void* reserved2, const void* text, void** outHandle,
                    void* reserved3, void* reserved4)
-    : reserved1_(reserved1), reserved2_(reserved2), text_(text), outHandle_(outHandle),
-      reserved3_(reserved3), reserved4_(reserved4) {}
+    : reserved1_(reserved1),
+      reserved2_(reserved2),
+      hostText_(text),
+      outHandle_(outHandle),
+      reserved3_(reserved3),
+      reserved4_(reserved4) {}
 
 Importer::~Importer() = default;
 
 void Importer::run() {
-  // The import road is not built yet: every import fails as a failed conversion.
-  fail(Result::BadArgument);
+  checkArguments();
+
+  sheet_ = std::make_unique<Stylesheet>();
+  if (parseStyleSheet(text_, *sheet_) != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
+
+  for (const auto& rule : sheet_->rules()) {
+    if (rule == nullptr) continue;
+    for (const auto& selector : rule->selectors()) {
+      if (selector != nullptr) makeRecord(selector->text());
+    }
+  }
+  finish();
+}
+
+void Importer::checkArguments() {
+  if (IsBadReadPtr(outHandle_, kHandleVariableBytes) ||
+      IsBadWritePtr(outHandle_, kHandleVariableBytes)) {
+    fail(Result::BadArgument);
+  }
+
+  // Probe before the first read: an unreadable text is bad input, not a crash.
+  const auto* bytes = static_cast<const unsigned char*>(hostText_);
+  if (bytes == nullptr || IsBadReadPtr(bytes, 1) || bytes[0] == 0) fail(Result::BadInput);
+
+  // A first byte other than zero is followed at least by the terminator.
+  const auto mark = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  if (mark == kLittleEndianMark || mark == kBigEndianMark) {
+    decodeUtf16(mark == kBigEndianMark);
+  } else {
+    const auto* text = static_cast<const char*>(hostText_);
+    if (IsBadStringPtrA(text, UINT_MAX)) fail(Result::BadInput);
+    text_ = text;
+  }
+
+  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kStagingBufferBytes);
+  capacity_ = kStagingBufferBytes;
+  used_ = 0;
+  recordStart_ = 0;
+  currentLength_ = 0;
+}
+
+// The host's text stays untouched: a big-endian text is swapped into a copy first.
+void Importer::decodeUtf16(bool bigEndian) {
+  const auto* units = static_cast<LPCWSTR>(hostText_);
+  const int count = lstrlenW(units);  // the mark included, the terminator not
+  if (count <= 0) fail(Result::BadInput);
+
+  std::unique_ptr<WCHAR[]> swapped;
+  if (bigEndian) {
+    const auto* bytes = static_cast<const unsigned char*>(hostText_);
+    const std::size_t total = static_cast<std::size_t>(count) + 1;
+    swapped = std::make_unique_for_overwrite<WCHAR[]>(total);
+    for (std::size_t i = 0; i < total; ++i) {
+      swapped[i] = static_cast<WCHAR>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+    }
+    units = swapped.get();
+  }
+
+  // One byte per unit: the units after the mark, the terminator last. A text that needs more
+  // than one byte for any character in the ANSI code page does not fit and is refused.
+  decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(count));
+  const int written =
+      WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded_.get(), count, nullptr, nullptr);
+  if (written == 0) fail(Result::BadInput);
+  text_ = decoded_.get();
+}
+
+void Importer::makeRecord(const std::string& selectorText) {
+  std::u16string name = toWide(selectorText, CP_ACP);
+  const std::size_t nameBytes = name.size() * sizeof(char16_t);
+  // A name too long for the 16-bit size field would make a record the host misreads.
+  if (nameBytes > kMaxNameBytes) return;
+  const auto [entry, isNew] = names_.insert(std::move(name));
+  if (!isNew) return;
+
+  startRecord(*entry, static_cast<std::uint16_t>(nameBytes));
+  mapRecord(*sheet_, selectorText, *this);
+  // The head now counts the attribute blocks in its record length as well.
+  std::memcpy(buffer_.get() + recordStart_, &head_, kRecordHeadBytes);
+}
+
+void Importer::startRecord(const std::u16string& name, std::uint16_t nameSize) {
+  ++header_.recordCount;
+  recordStart_ = used_;
+  currentLength_ = 0;
+
+  // The two colours are the host's "not set" values, not set attributes: no flag bits.
+  head_ = StyleRecordHead{};
+  head_.backColor = kBackColorNotSet;
+  head_.textColor = kTextColorNotSet;
+  head_.nameSize = nameSize;
+  append(&head_, kRecordHeadBytes);
+  append(name.data(), nameSize);
+}
+
+void Importer::append(const void* bytes, std::uint32_t length) {
+  if (static_cast<std::uint64_t>(used_) + length > capacity_) {
+    if (recordStart_ != 0) flush(false);
+    if (static_cast<std::uint64_t>(used_) + length > capacity_) {
+      // Only a record larger than the buffer gets here; the buffer grows to exactly its size.
+      if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
+      const std::uint32_t size = used_ + length;
+      auto grown = std::make_unique_for_overwrite<unsigned char[]>(size);
+      std::memcpy(grown.get(), buffer_.get(), used_);
+      buffer_ = std::move(grown);
+      capacity_ = size;
+      recordStart_ = used_ - currentLength_;
+    }
+  }
+  head_.length += length;
+  std::memcpy(buffer_.get() + recordStart_ + currentLength_, bytes, length);
+  currentLength_ += length;
+  used_ += length;
+}
+
+void Importer::flush(bool everything) {
+  const std::uint32_t amount = everything ? used_ : used_ - currentLength_;
+  if (amount == 0) return;
+  // The header's 32-bit total size bounds the block.
+  if (amount > UINT32_MAX - header_.totalSize) fail(Result::MemoryFailure);
+  const std::uint32_t size = header_.totalSize + amount;
+
+  if (output_) {
+    HGLOBAL grown = GlobalReAlloc(output_.get(), size, kBlockFlags);
+    if (grown == nullptr) fail(Result::MemoryFailure);
+    if (grown != output_.get()) {
+      static_cast<void>(output_.release());  // the old handle is gone with the move
+      output_.reset(grown);
+    }
+  } else {
+    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
+    if (block == nullptr) fail(Result::MemoryFailure);
+    output_.reset(block);
+  }
+  {
+    BlockLock lock(output_.get());
+    std::memcpy(lock.data() + header_.totalSize, buffer_.get(), amount);
+  }
+  header_.totalSize = size;
+
+  if (everything) {
+    currentLength_ = 0;
+  } else {
+    std::memmove(buffer_.get(), buffer_.get() + amount, currentLength_);
+  }
+  used_ = currentLength_;
+  recordStart_ = 0;
+}
+
+void Importer::finish() {
+  if (header_.recordCount > 0) flush(true);
+  if (!output_) {
+    HGLOBAL block = GlobalAlloc(kBlockFlags, kImportHeaderBytes);
+    if (block == nullptr) fail(Result::MemoryFailure);
+    output_.reset(block);
+  }
+  {
+    BlockLock lock(output_.get());
+    std::memcpy(lock.data(), &header_, kImportHeaderBytes);
+  }
+  // The host's variable is written last and only now; the block is the host's from here on.
+  void* handle = output_.get();
+  std::memcpy(outHandle_, &handle, sizeof handle);
+  static_cast<void>(output_.release());
 }
 
 }  // namespace kqcss

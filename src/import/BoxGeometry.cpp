@@ -1,0 +1,375 @@
+// Frame lines, inner spacing, margins, sizes, offsets, positioning, float and the table part.
+#include "import/BoxGeometry.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "import/Blocks.h"
+#include "import/Fields.h"
+#include "values/Colors.h"
+#include "values/Lengths.h"
+
+namespace kqcss {
+namespace {
+
+enum class BorderPart { Width, Style, Color };
+
+struct BorderLonghand {
+  int side;
+  BorderPart part;
+};
+
+// The twelve border side longhands; every other property takes no part in the frame.
+std::optional<BorderLonghand> borderLonghand(std::int16_t property) {
+  switch (property) {
+    case prop::kBorderLeftWidth:
+      return BorderLonghand{0, BorderPart::Width};
+    case prop::kBorderTopWidth:
+      return BorderLonghand{1, BorderPart::Width};
+    case prop::kBorderRightWidth:
+      return BorderLonghand{2, BorderPart::Width};
+    case prop::kBorderBottomWidth:
+      return BorderLonghand{3, BorderPart::Width};
+    case prop::kBorderLeftStyle:
+      return BorderLonghand{0, BorderPart::Style};
+    case prop::kBorderTopStyle:
+      return BorderLonghand{1, BorderPart::Style};
+    case prop::kBorderRightStyle:
+      return BorderLonghand{2, BorderPart::Style};
+    case prop::kBorderBottomStyle:
+      return BorderLonghand{3, BorderPart::Style};
+    case prop::kBorderLeftColor:
+      return BorderLonghand{0, BorderPart::Color};
+    case prop::kBorderTopColor:
+      return BorderLonghand{1, BorderPart::Color};
+    case prop::kBorderRightColor:
+      return BorderLonghand{2, BorderPart::Color};
+    case prop::kBorderBottomColor:
+      return BorderLonghand{3, BorderPart::Color};
+    default:
+      return std::nullopt;
+  }
+}
+
+int paddingSide(std::int16_t property) {
+  switch (property) {
+    case prop::kPaddingLeft:
+      return 0;
+    case prop::kPaddingTop:
+      return 1;
+    case prop::kPaddingRight:
+      return 2;
+    case prop::kPaddingBottom:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+int marginSide(std::int16_t property) {
+  switch (property) {
+    case prop::kMarginLeft:
+      return 0;
+    case prop::kMarginTop:
+      return 1;
+    case prop::kMarginRight:
+      return 2;
+    case prop::kMarginBottom:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+// The frame flags bit of each side; the host orders them left, right, top, bottom.
+constexpr std::uint16_t kSideFrameFlag[kSideCount] = {frameflag::kLeft, frameflag::kTop,
+                                                      frameflag::kRight, frameflag::kBottom};
+
+void appendMargins(const MappingContext& context) {
+  std::array<std::optional<Length>, kSideCount> readings;
+  for (const Declaration* declaration : context.declarations()) {
+    if (declaration == nullptr) continue;
+    const int side = marginSide(declaration->property());
+    if (side >= 0) readings[side] = parseLength(declaration->value());
+  }
+
+  std::array<std::optional<std::int32_t>, kSideCount> twips;
+  for (int side = 0; side < kSideCount; ++side) {
+    if (!readings[side] || !isAbsolute(readings[side]->unit)) continue;
+    twips[side] = lengthToTwips(readings[side]->value, readings[side]->unit);
+    appendInt32Block(
+        context.sink(),
+        static_cast<BlockKind>(static_cast<std::uint32_t>(BlockKind::MarginLeft) + side),
+        kValueTwips, *twips[side]);
+  }
+
+  StyleRecordHead& head = context.head();
+  if (twips[0]) {
+    head.leftIndent = clampToInt16(*twips[0]);
+    head.paraAttrFlags |= para::kLeftIndent;
+  }
+  if (twips[1]) {
+    head.spaceBefore = clampToInt16(*twips[1]);
+    head.paraAttrFlags |= para::kSpaceBefore;
+  }
+  if (twips[2]) {
+    head.rightIndent = clampToInt16(*twips[2]);
+    head.paraAttrFlags |= para::kRightIndent;
+  }
+  if (twips[3]) {
+    head.spaceAfter = clampToInt16(*twips[3]);
+    head.paraAttrFlags |= para::kSpaceAfter;
+  }
+}
+
+// A length property as a block of the given kind when its payload is 0 or more.
+void appendNonNegativeLength(const MappingContext& context, const std::string& value,
+                             BlockKind kind) {
+  const auto payload = lengthPayload(parseLength(value));
+  if (payload && payload->value >= 0) {
+    appendInt32Block(context.sink(), kind, payload->valueType, payload->value);
+  }
+}
+
+void appendWidth(const MappingContext& context) {
+  const std::string value = context.valueOf(prop::kWidth);
+  if (!value.empty()) appendNonNegativeLength(context, value, BlockKind::Width);
+}
+
+void appendHeight(const MappingContext& context) {
+  const std::string value = context.valueOf(prop::kHeight);
+  if (!value.empty() && value != "auto") appendNonNegativeLength(context, value, BlockKind::Height);
+}
+
+void appendPosition(const MappingContext& context) {
+  if (context.valueOf(prop::kPosition).empty()) return;
+  std::uint32_t code = 0;
+  switch (context.keywordOf(prop::kPosition)) {
+    case kw::kStatic:
+      code = code::kPositionStatic;
+      break;
+    case kw::kRelative:
+      code = code::kPositionRelative;
+      break;
+    case kw::kAbsolute:
+      code = code::kPositionAbsolute;
+      break;
+    case kw::kFixed:
+      code = code::kPositionFixed;
+      break;
+    default:
+      return;
+  }
+  appendCodeBlock(context.sink(), BlockKind::Position, code);
+}
+
+// Negative offsets are dropped.
+void appendOffsets(const MappingContext& context) {
+  const struct {
+    std::int16_t property;
+    BlockKind kind;
+  } kOffsets[] = {
+      {prop::kTop, BlockKind::OffsetTop},
+      {prop::kRight, BlockKind::OffsetRight},
+      {prop::kBottom, BlockKind::OffsetBottom},
+      {prop::kLeft, BlockKind::OffsetLeft},
+  };
+  for (const auto& offset : kOffsets) {
+    const std::string value = context.valueOf(offset.property);
+    if (!value.empty()) appendNonNegativeLength(context, value, offset.kind);
+  }
+}
+
+void appendBoxBlocks(const MappingContext& context) {
+  appendMargins(context);
+  appendWidth(context);
+  appendHeight(context);
+  appendPosition(context);
+  appendOffsets(context);
+}
+
+}  // namespace
+
+Frame collectFrame(const BorrowedDeclarations& declarations) {
+  Frame frame;
+  for (const Declaration* declaration : declarations) {
+    if (declaration == nullptr) continue;
+    const auto longhand = borderLonghand(declaration->property());
+    if (!longhand) continue;
+
+    std::int32_t width = 1;
+    std::int32_t style = kLineNone;
+    std::uint32_t color = 0;
+    bool widthGiven = false;
+    bool styleGiven = false;
+    bool colorGiven = false;
+    switch (longhand->part) {
+      case BorderPart::Width: {
+        widthGiven = true;
+        const Length length = parseLength(declaration->value());
+        if (length.unit != LengthUnit::None) width = lengthToTwips(length.value, length.unit);
+        break;
+      }
+      case BorderPart::Color: {
+        colorGiven = true;
+        std::string alpha;
+        color = parseColor(declaration->value(), alpha);
+        break;
+      }
+      case BorderPart::Style:
+        styleGiven = true;
+        switch (valueKeywordId(declaration->value())) {
+          case kw::kDotted:
+          case kw::kDashed:
+          case kw::kSolid:
+          case kw::kGroove:
+          case kw::kRidge:
+          case kw::kInset:
+          case kw::kOutset:
+            style = kLineSingle;
+            break;
+          case kw::kDouble:
+            style = kLineDouble;
+            break;
+          case kw::kNone:
+            // No line at all: the side counts as given with a width of 0.
+            widthGiven = true;
+            width = 0;
+            break;
+          default:
+            break;
+        }
+        break;
+    }
+
+    const int side = longhand->side;
+    if (widthGiven) frame.widths[side] = width;
+    if (styleGiven) frame.styles[side] = style;
+    if (colorGiven) {
+      frame.colors[side] = color;
+      frame.colorsGiven |= tablemask::kColorLeft << side;
+    }
+    if (widthGiven || styleGiven) frame.sidesGiven |= tablemask::kLineLeft << side;
+  }
+
+  bool anyLine = false;
+  std::int32_t combinedStyle = kLineNone;
+  for (int side = 0; side < kSideCount; ++side) {
+    if (frame.widths[side] > 0 && frame.styles[side] != kLineNone) {
+      if (!anyLine) {
+        frame.width = frame.widths[side];
+        combinedStyle = frame.styles[side];
+        anyLine = true;
+      } else {
+        frame.width = std::min(frame.width, frame.widths[side]);
+        // Sides of different styles meet as single lines.
+        if (frame.styles[side] != combinedStyle) combinedStyle = kLineSingle;
+      }
+      frame.flags |= kSideFrameFlag[side];
+      frame.usable = true;
+    } else if (frame.widths[side] >= 0) {
+      frame.widths[side] = 0;
+      frame.usable = true;
+    }
+  }
+  if (frame.usable || frame.sidesGiven != 0) {
+    frame.flags |= combinedStyle == kLineDouble ? frameflag::kDouble : frameflag::kSingle;
+  }
+  return frame;
+}
+
+std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
+  std::array<std::int32_t, kSideCount> spacing{-1, -1, -1, -1};
+  for (const Declaration* declaration : declarations) {
+    if (declaration == nullptr) continue;
+    const int side = paddingSide(declaration->property());
+    if (side < 0) continue;
+    // A later declaration replaces an earlier one even when it cannot be used.
+    spacing[side] = -1;
+    const Length length = parseLength(declaration->value());
+    if (isAbsolute(length.unit)) spacing[side] = lengthToTwips(length.value, length.unit);
+  }
+  return spacing;
+}
+
+void appendTablePart(const MappingContext& context) {
+  constexpr std::uint16_t kDefaultSideSpacing = 30;
+  TablePart part{};
+  part.padding[0] = kDefaultSideSpacing;
+  part.padding[2] = kDefaultSideSpacing;
+  part.backColor = kBackColorNotSet;
+
+  const Frame frame = collectFrame(context.declarations());
+  if (frame.usable) {
+    part.mask |= frame.sidesGiven;
+    for (int side = 0; side < kSideCount; ++side) {
+      if ((frame.sidesGiven & (tablemask::kLineLeft << side)) != 0) {
+        part.frameWidth[side] = clampToInt16(frame.widths[side]);
+      }
+      if ((frame.colorsGiven & (tablemask::kColorLeft << side)) != 0) {
+        part.lineColor[side] = frame.colors[side];
+        part.mask |= tablemask::kColorLeft << side;
+      }
+    }
+  }
+
+  const std::string background = context.valueOf(prop::kBackgroundColor);
+  if (!background.empty()) {
+    std::string alpha;
+    const std::uint32_t color = parseColor(background, alpha);
+    if (color != kNoColor) {
+      part.backColor = color;
+      part.mask |= tablemask::kBackColor;
+    }
+  }
+
+  int align = -1;
+  switch (context.keywordOf(prop::kVerticalAlign)) {
+    case kw::kTop:
+      align = 0;
+      break;
+    case kw::kMiddle:
+      align = 1;
+      break;
+    case kw::kBottom:
+      align = 2;
+      break;
+    default:
+      break;
+  }
+  if (align >= 0) {
+    part.verticalAlign = static_cast<std::uint8_t>(align);
+    part.mask |= tablemask::kVerticalAlign;
+  }
+
+  const auto spacing = collectInnerSpacing(context.declarations());
+  for (int side = 0; side < kSideCount; ++side) {
+    if (spacing[side] < 0) continue;
+    part.padding[side] = clampToUint16(spacing[side]);
+    part.mask |= tablemask::kPaddingLeft << side;
+  }
+
+  context.sink().append(&part, kTablePartBytes);
+  appendBoxBlocks(context);
+  appendFloatBlock(context);
+}
+
+void appendParagraphBoxBlocks(const MappingContext& context) { appendBoxBlocks(context); }
+
+void appendFloatBlock(const MappingContext& context) {
+  std::uint32_t code = 0;
+  switch (context.keywordOf(prop::kFloat)) {
+    case kw::kLeft:
+      code = code::kLeft;
+      break;
+    case kw::kRight:
+      code = code::kRight;
+      break;
+    default:
+      return;
+  }
+  appendCodeBlock(context.sink(), BlockKind::Float, code);
+}
+
+}  // namespace kqcss

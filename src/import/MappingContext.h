@@ -1,0 +1,43 @@
+// One record being mapped: what the style sheet says about its selector text, and its sink.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "filter/Layouts.h"
+#include "import/RecordSink.h"
+#include "model/Stylesheet.h"
+#include "reader/Vocabulary.h"
+
+namespace kqcss {
+
+// Lives for one call of mapRecord; borrows everything it refers to.
+class MappingContext {
+ public:
+  MappingContext(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
+                 RecordSink& sink, bool table)
+      : style_(style), declarations_(declarations), sink_(sink), table_(table) {}
+
+  // The merged value of a property; empty when no rule sets it.
+  std::string valueOf(std::int16_t property) const { return style_.valueOf(property); }
+
+  // The value keyword id of a property's value, compared exactly; 0 when it is none.
+  int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }
+
+  // Every matching declaration in rule order, for the properties combined side by side.
+  const BorrowedDeclarations& declarations() const { return declarations_; }
+
+  RecordSink& sink() const { return sink_; }
+  StyleRecordHead& head() const { return sink_.head(); }
+
+  // Set for tables, table rows and table cells: the display block carries a table part.
+  bool isTable() const { return table_; }
+
+ private:
+  const ResolvedStyle& style_;
+  const BorrowedDeclarations& declarations_;
+  RecordSink& sink_;
+  bool table_;
+};
+
+}  // namespace kqcss

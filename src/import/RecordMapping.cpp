@@ -1,0 +1,570 @@
+// Display dispatch, paragraph, list and character fields, page breaks and the closing blocks.
+#include "import/RecordMapping.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "import/Blocks.h"
+#include "import/BoxGeometry.h"
+#include "import/Fields.h"
+#include "import/FontFamilies.h"
+#include "import/MappingContext.h"
+#include "platform/Platform.h"
+#include "values/Chars.h"
+#include "values/Colors.h"
+#include "values/Encodings.h"
+#include "values/Lengths.h"
+#include "values/Numbers.h"
+
+namespace kqcss {
+namespace {
+
+struct Dispatch {
+  std::uint16_t kind = kKindNone;
+  std::uint32_t displayClass = 0;  // 0: no display block
+  bool table = false;
+  bool goesOn = false;
+};
+
+// A style that names no display but sets any of these is taken for a table cell.
+constexpr std::int16_t kTableCellProperties[] = {
+    prop::kBorder,
+    prop::kBorderTop,
+    prop::kBorderLeft,
+    prop::kBorderRight,
+    prop::kBorderBottom,
+    prop::kPadding,
+    prop::kPaddingTop,
+    prop::kPaddingLeft,
+    prop::kPaddingRight,
+    prop::kPaddingBottom,
+    prop::kVerticalAlign,
+    prop::kBorderStyle,
+    prop::kBorderBottomColor,
+    prop::kBorderBottomStyle,
+    prop::kBorderBottomWidth,
+    prop::kBorderLeftColor,
+    prop::kBorderLeftStyle,
+    prop::kBorderLeftWidth,
+    prop::kBorderRightColor,
+    prop::kBorderRightStyle,
+    prop::kBorderRightWidth,
+    prop::kBorderTopColor,
+    prop::kBorderTopStyle,
+    prop::kBorderTopWidth,
+};
+static_assert(std::size(kTableCellProperties) == 24);
+
+constexpr std::uint32_t classOf(DisplayClass displayClass) {
+  return static_cast<std::uint32_t>(displayClass);
+}
+
+Dispatch dispatchDisplay(const ResolvedStyle& style) {
+  const int display = valueKeywordId(style.valueOf(prop::kDisplay));
+  // Kinds that the host lays out itself: a paragraph or character style with its class.
+  auto laidOut = [](std::uint16_t kind, DisplayClass displayClass, bool table) {
+    return Dispatch{kind, classOf(displayClass), table, true};
+  };
+  // Classes the host cannot lay out: the record keeps only its display block.
+  auto classOnly = [](DisplayClass displayClass) {
+    return Dispatch{kKindNone, classOf(displayClass), false, false};
+  };
+  switch (display) {
+    case 0: {
+      Dispatch dispatch{kKindParagraph, 0, false, true};
+      for (std::int16_t property : kTableCellProperties) {
+        if (!style.valueOf(property).empty()) {
+          dispatch.displayClass = classOf(DisplayClass::TableCell);
+          dispatch.table = true;
+          break;
+        }
+      }
+      return dispatch;
+    }
+    case kw::kInline:
+      return laidOut(kKindCharacter, DisplayClass::Inline, false);
+    case kw::kBlock:
+      return laidOut(kKindParagraph, DisplayClass::Block, false);
+    case kw::kListItem:
+      return laidOut(kKindParagraph, DisplayClass::ListItem, false);
+    case kw::kTable:
+      return laidOut(kKindParagraph, DisplayClass::Table, true);
+    case kw::kInlineTable:
+      return laidOut(kKindParagraph, DisplayClass::InlineTable, true);
+    case kw::kTableRow:
+      return laidOut(kKindParagraph, DisplayClass::TableRow, true);
+    case kw::kTableCell:
+      return laidOut(kKindParagraph, DisplayClass::TableCell, true);
+    case kw::kRunIn:
+      return classOnly(DisplayClass::RunIn);
+    case kw::kCompact:
+      return classOnly(DisplayClass::Compact);
+    case kw::kMarker:
+      return classOnly(DisplayClass::Marker);
+    case kw::kTableRowGroup:
+      return classOnly(DisplayClass::TableRowGroup);
+    case kw::kTableHeaderGroup:
+      return classOnly(DisplayClass::TableHeaderGroup);
+    case kw::kTableFooterGroup:
+      return classOnly(DisplayClass::TableFooterGroup);
+    case kw::kTableColumnGroup:
+      return classOnly(DisplayClass::TableColumnGroup);
+    case kw::kTableColumn:
+      return classOnly(DisplayClass::TableColumn);
+    case kw::kTableCaption:
+      return classOnly(DisplayClass::TableCaption);
+    case kw::kNone:
+      return classOnly(DisplayClass::None);
+    case kw::kHidden:
+      return classOnly(DisplayClass::Hidden);
+    default:
+      return Dispatch{};
+  }
+}
+
+// widows and orphans: as strtol reads them, 2 when not given.
+std::int32_t lineCount(const MappingContext& context, std::int16_t property) {
+  const std::string value = context.valueOf(property);
+  return value.empty() ? 2 : readLong(value);
+}
+
+void mapAlignment(const MappingContext& context) {
+  int align = -1;
+  switch (context.keywordOf(prop::kTextAlign)) {
+    case kw::kLeft:
+      align = 0;
+      break;
+    case kw::kRight:
+      align = 1;
+      break;
+    case kw::kCenter:
+      align = 2;
+      break;
+    case kw::kJustify:
+      align = 3;
+      break;
+    default:
+      return;
+  }
+  StyleRecordHead& head = context.head();
+  head.paraFlags = static_cast<std::uint16_t>((head.paraFlags & paraflag::kPageBreakMask) |
+                                              (align << paraflag::kAlignShift));
+  head.paraAttrFlags |= para::kAlignment;
+}
+
+void mapPageBreakFlags(const MappingContext& context) {
+  std::uint16_t flags = 0;
+  switch (context.keywordOf(prop::kPageBreakInside)) {
+    case kw::kAvoid:
+      flags |= paraflag::kKeepTogether;
+      break;
+    case kw::kAlways:
+      flags &= static_cast<std::uint16_t>(~paraflag::kKeepTogether);
+      break;
+    default:
+      break;
+  }
+  if (context.keywordOf(prop::kPageBreakAfter) == kw::kAvoid) flags |= paraflag::kKeepWithNext;
+  if (context.keywordOf(prop::kPageBreakBefore) == kw::kAlways) flags |= paraflag::kBreakBefore;
+
+  const std::int32_t lines =
+      std::max(lineCount(context, prop::kWidows), lineCount(context, prop::kOrphans));
+  if (lines == 2) {
+    flags |= paraflag::kLines2;
+  } else if (lines == 3) {
+    flags |= paraflag::kLines3;
+  } else if (lines >= 4) {
+    flags |= paraflag::kLines4;
+  }
+
+  if (flags == 0) return;
+  StyleRecordHead& head = context.head();
+  head.paraFlags = static_cast<std::uint16_t>((head.paraFlags & paraflag::kAlignMask) |
+                                              (flags & paraflag::kPageBreakMask));
+  head.paraAttrFlags |= para::kPageBreaks;
+}
+
+// Bit 15 of the field tells a height from a percentage, so either keeps to the low 15 bits.
+void mapLineSpacing(const MappingContext& context) {
+  constexpr std::int64_t kLow15Bits = 0x7FFF;
+  const std::string value = context.valueOf(prop::kLineHeight);
+  if (value.empty()) return;
+  std::uint16_t spacing = 0;
+  if (equalsIgnoringAsciiCase(value, "normal")) {
+    spacing = 100;
+  } else {
+    const Length length = parseLength(value);
+    if (isAbsolute(length.unit)) {
+      spacing = static_cast<std::uint16_t>(
+          kLineSpacingExact | clampTo(lengthToTwips(length.value, length.unit), 0, kLow15Bits));
+    } else if (length.unit == LengthUnit::Em) {
+      spacing =
+          static_cast<std::uint16_t>(clampTo(truncateToInt32(length.value * 100), 0, kLow15Bits));
+    } else if (length.unit == LengthUnit::Percent) {
+      spacing = static_cast<std::uint16_t>(clampTo(truncateToInt32(length.value), 0, kLow15Bits));
+    } else {
+      return;
+    }
+  }
+  StyleRecordHead& head = context.head();
+  head.lineSpacing = spacing;
+  head.paraAttrFlags |= para::kLineSpacing;
+}
+
+void mapFirstLineIndent(const MappingContext& context) {
+  const std::string value = context.valueOf(prop::kTextIndent);
+  if (value.empty()) return;
+  const Length length = parseLength(value);
+  if (isAbsolute(length.unit)) {
+    StyleRecordHead& head = context.head();
+    head.firstIndent = clampToInt16(lengthToTwips(length.value, length.unit));
+    head.paraAttrFlags |= para::kFirstIndent;
+  } else if (const auto payload = lengthPayload(length)) {
+    appendInt32Block(context.sink(), BlockKind::FirstIndent, payload->valueType, payload->value);
+  }
+}
+
+void mapParagraphFrame(const MappingContext& context) {
+  const Frame frame = collectFrame(context.declarations());
+  if (!frame.usable) return;
+  StyleRecordHead& head = context.head();
+  head.frameWidth = clampToUint16(frame.width);
+  head.paraAttrFlags |= para::kFrameWidth;
+  if (frame.width != 0) {
+    head.frameFlags = frame.flags;
+    head.paraAttrFlags |= para::kFrameFlags;
+  }
+}
+
+void appendWhiteSpace(const MappingContext& context) {
+  std::uint32_t code = 0;
+  switch (context.keywordOf(prop::kWhiteSpace)) {
+    case kw::kNormal:
+      code = code::kWhiteSpaceNormal;
+      break;
+    case kw::kPre:
+      code = code::kWhiteSpacePre;
+      break;
+    case kw::kNowrap:
+      code = code::kWhiteSpaceNoWrap;
+      break;
+    default:
+      return;
+  }
+  appendCodeBlock(context.sink(), BlockKind::WhiteSpace, code);
+}
+
+void mapParagraphFields(const MappingContext& context) {
+  mapAlignment(context);
+  mapPageBreakFlags(context);
+  mapLineSpacing(context);
+  // A table part carries its own frame, spacing and box blocks.
+  if (!context.isTable()) {
+    mapFirstLineIndent(context);
+    mapParagraphFrame(context);
+    appendParagraphBoxBlocks(context);
+    appendFloatBlock(context);
+  }
+  appendWhiteSpace(context);
+}
+
+void mapListFields(const MappingContext& context) {
+  const int keyword = context.keywordOf(prop::kListStyleType);
+  if (keyword == 0) return;
+
+  std::uint16_t type = listtype::kDecimal;
+  std::uint8_t bullet = 0;
+  switch (keyword) {
+    case kw::kNone:
+      type = listtype::kNone;
+      break;
+    case kw::kDisc:
+      type = listtype::kBullet;
+      bullet = 0xB7;
+      break;
+    case kw::kCircle:
+      type = listtype::kBullet;
+      bullet = 0x6F;
+      break;
+    case kw::kSquare:
+      type = listtype::kBullet;
+      bullet = 0x7F;
+      break;
+    case kw::kLowerRoman:
+      type = listtype::kLowerRoman;
+      break;
+    case kw::kUpperRoman:
+      type = listtype::kUpperRoman;
+      break;
+    case kw::kLowerAlpha:
+    case kw::kLowerLatin:
+      type = listtype::kLowerAlpha;
+      break;
+    case kw::kUpperAlpha:
+    case kw::kUpperLatin:
+      type = listtype::kUpperAlpha;
+      break;
+    default:
+      break;  // every other numbering style is decimal to the host
+  }
+
+  StyleRecordHead& head = context.head();
+  head.listType = type;
+  head.paraAttrFlags |= para::kListType;
+  if (type == listtype::kNone) return;
+  if (type == listtype::kBullet) {
+    head.bullet = bullet;
+    head.listD = 0;
+    head.listE = -1;  // 0xFFFF
+    head.listB = 0x20;
+    head.paraAttrFlags |= para::kBullet | para::kListD | para::kListE | para::kListB;
+    return;
+  }
+  head.listC = 1;
+  head.listA = 1;
+  head.listD = 0x20;
+  head.listB = 0x20;
+  head.paraAttrFlags |= para::kListC | para::kListA | para::kListD | para::kListB;
+}
+
+void mapFaceName(const MappingContext& context) {
+  constexpr std::size_t kFaceNameBytes = 32;
+  constexpr std::size_t kWideFaceNameUnits = 32;
+  const std::string value = context.valueOf(prop::kFontFamily);
+  if (value.empty()) return;
+
+  // The first family of the list, as written.
+  std::string_view family;
+  const std::size_t start = value.find_first_not_of(',');
+  if (start != std::string::npos) {
+    const std::size_t end = value.find(',', start);
+    family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
+  }
+  const std::string name(substituteGenericFamily(family));
+
+  StyleRecordHead& head = context.head();
+  std::memset(head.faceName, 0, sizeof head.faceName);
+  std::memcpy(head.faceName, name.data(), std::min(name.size(), kFaceNameBytes));
+
+  // Copy by offset: the field lies unaligned in the packed head.
+  const std::u16string wide = toWide(name, CP_ACP);
+  unsigned char* wideField =
+      reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);
+  std::memset(wideField, 0, kWideFaceNameUnits * sizeof(char16_t));
+  std::memcpy(wideField, wide.data(), std::min(wide.size(), kWideFaceNameUnits) * sizeof(char16_t));
+  head.attrFlags |= attr::kFaceName;
+}
+
+void mapFontSize(const MappingContext& context) {
+  const std::string value = context.valueOf(prop::kFontSize);
+  if (value.empty()) return;
+  const Length length = parseLength(value);
+  std::int64_t size = 0;
+  if (isAbsolute(length.unit)) {
+    // The host keeps font heights negative.
+    size = -static_cast<std::int64_t>(lengthToTwips(length.value, length.unit));
+  } else if (length.unit == LengthUnit::Keyword) {
+    if (!length.keyword.empty()) size = fontSizeKeywordTwips(fontSizeKeywordIndex(length.keyword));
+  } else if ((length.unit == LengthUnit::Em || length.unit == LengthUnit::Percent) &&
+             length.value != 0) {
+    const auto payload = lengthPayload(length);
+    appendInt32Block(context.sink(), BlockKind::RelativeFontSize, payload->valueType,
+                     payload->value);
+  }
+  if (size == 0) return;
+  StyleRecordHead& head = context.head();
+  head.fontSize = clampToInt16(size);
+  head.attrFlags |= attr::kFontSize;
+}
+
+void mapFontWeight(const MappingContext& context) {
+  std::int16_t weight = 0;
+  switch (context.keywordOf(prop::kFontWeight)) {
+    case kw::kNormal:
+    case kw::kLighter:
+    case kw::kLight:
+    case kw::kWeight100:
+    case kw::kWeight200:
+    case kw::kWeight300:
+    case kw::kWeight400:
+    case kw::kWeight500:
+      weight = 400;
+      break;
+    case kw::kBold:
+    case kw::kBolder:
+    case kw::kWeight600:
+    case kw::kWeight700:
+    case kw::kWeight800:
+    case kw::kWeight900:
+      weight = 700;
+      break;
+    default:
+      return;
+  }
+  StyleRecordHead& head = context.head();
+  head.fontWeight = weight;
+  head.attrFlags |= attr::kFontWeight;
+}
+
+void mapItalic(const MappingContext& context) {
+  std::uint8_t italic = 0;
+  switch (context.keywordOf(prop::kFontStyle)) {
+    case kw::kItalic:
+      italic = 1;
+      break;
+    case kw::kNormal:
+      italic = 0;
+      break;
+    default:
+      return;
+  }
+  StyleRecordHead& head = context.head();
+  head.italic = italic;
+  head.attrFlags |= attr::kItalic;
+}
+
+// Word by word, later words overriding earlier ones.
+void mapDecoration(const MappingContext& context) {
+  const std::string value = context.valueOf(prop::kTextDecoration);
+  StyleRecordHead& head = context.head();
+  std::size_t position = 0;
+  while (position < value.size()) {
+    std::size_t end = value.find(' ', position);
+    if (end == std::string::npos) end = value.size();
+    switch (valueKeywordId(std::string_view(value).substr(position, end - position))) {
+      case kw::kNone:
+        head.underline = 0;
+        head.strikeOut = 0;
+        head.attrFlags |= attr::kUnderline | attr::kStrikeOut;
+        break;
+      case kw::kUnderline:
+        head.underline = 1;
+        head.attrFlags |= attr::kUnderline;
+        break;
+      case kw::kLineThrough:
+        head.strikeOut = 1;
+        head.attrFlags |= attr::kStrikeOut;
+        break;
+      default:
+        break;
+    }
+    position = end + 1;
+  }
+}
+
+// The text and background colours, and the alpha of the last rgba among them.
+void mapColors(const MappingContext& context) {
+  StyleRecordHead& head = context.head();
+  std::string alpha;
+  const std::string text = context.valueOf(prop::kColor);
+  if (!text.empty()) {
+    const std::uint32_t color = parseColor(text, alpha);
+    if (color != kNoColor) {
+      head.textColor = color;
+      head.attrFlags |= attr::kTextColor;
+    }
+  }
+  const std::string background = context.valueOf(prop::kBackgroundColor);
+  if (!background.empty()) {
+    const std::uint32_t color = parseColor(background, alpha);
+    if (color != kNoColor) {
+      head.backColor = color;
+      head.attrFlags |= attr::kBackColor;
+    }
+  }
+  if (!alpha.empty()) {
+    appendByteBlock(context.sink(), BlockKind::ColorAlpha, alphaByte(readDouble(alpha)));
+  }
+}
+
+void mapCharacterFields(const MappingContext& context) {
+  mapFaceName(context);
+  mapFontSize(context);
+  mapFontWeight(context);
+  mapItalic(context);
+  mapDecoration(context);
+  mapColors(context);
+}
+
+void appendPageBreak(const MappingContext& context, std::int16_t property, BlockKind kind) {
+  std::uint32_t code = 0;
+  switch (context.keywordOf(property)) {
+    case kw::kLeft:
+      code = code::kLeft;
+      break;
+    case kw::kRight:
+      code = code::kRight;
+      break;
+    case kw::kAlways:
+      code = code::kAlways;
+      break;
+    case kw::kAvoid:
+      code = code::kAvoid;
+      break;
+    case kw::kAuto:
+      code = code::kAuto;
+      break;
+    default:
+      return;
+  }
+  appendCodeBlock(context.sink(), kind, code);
+}
+
+void appendPageBreakBlocks(const MappingContext& context) {
+  appendPageBreak(context, prop::kPageBreakBefore, BlockKind::PageBreakBefore);
+  appendPageBreak(context, prop::kPageBreakAfter, BlockKind::PageBreakAfter);
+}
+
+void appendClosingBlocks(const MappingContext& context) {
+  const std::string zIndex = context.valueOf(prop::kZIndex);
+  if (!zIndex.empty()) appendInt32Block(context.sink(), BlockKind::ZIndex, 0, readLong(zIndex));
+
+  const std::string opacity = context.valueOf(prop::kOpacity);
+  if (!opacity.empty()) {
+    appendByteBlock(context.sink(), BlockKind::Opacity, alphaByte(readDouble(opacity)));
+  }
+
+  const int direction = context.keywordOf(prop::kDirection);
+  if (direction != 0) {
+    const std::uint32_t code = direction == kw::kLtr   ? code::kLeftToRight
+                               : direction == kw::kRtl ? code::kRightToLeft
+                                                       : 0;
+    appendCodeBlock(context.sink(), BlockKind::Direction, code);
+  }
+}
+
+}  // namespace
+
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink) {
+  const ResolvedStyle& style = *sheet.resolve(selectorText);
+  if (style.count() == 0) return;
+
+  const Dispatch dispatch = dispatchDisplay(style);
+  StyleRecordHead& head = sink.head();
+  head.kind = dispatch.kind;
+  if (dispatch.displayClass != 0) {
+    // A table's display block carries the table part, appended right behind this head.
+    const std::uint32_t size = dispatch.table ? kBlockHeadBytes + kTablePartBytes : kBlockHeadBytes;
+    appendBlockHead(sink, size, BlockKind::Display, dispatch.displayClass, kFormNone);
+  }
+  if (!dispatch.goesOn) return;
+
+  const auto collected = sheet.collectDeclarations(selectorText);
+  const BorrowedDeclarations noDeclarations;
+  const MappingContext context(style, collected ? *collected : noDeclarations, sink,
+                               dispatch.table);
+  if (dispatch.table) appendTablePart(context);
+  mapParagraphFields(context);
+  mapListFields(context);
+  mapCharacterFields(context);
+  appendPageBreakBlocks(context);
+  appendClosingBlocks(context);
+
+  if (head.listA == 0) {
+    head.listA = 1;
+    head.paraAttrFlags |= para::kListA;
+  }
+}
+
+}  // namespace kqcss

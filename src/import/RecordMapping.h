@@ -1,0 +1,16 @@
+// The import mapping: one style record from what a style sheet says about one selector text.
+#pragma once
+
+#include <string_view>
+
+#include "import/RecordSink.h"
+#include "model/Stylesheet.h"
+
+namespace kqcss {
+
+// Fills the sink's current record, whose head and name are already in place: the style kind,
+// the head fields with their flag bits, and the attribute blocks in the host's order. Values it
+// cannot use are left out; it raises only what the sink's append raises.
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink);
+
+}  // namespace kqcss

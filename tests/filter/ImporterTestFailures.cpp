@@ -1,0 +1,161 @@
+// Every failure of KQ_Import ends in its result code with the host's variable untouched and,
+// through the test seams, no global block left behind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ImporterTestSupport.h"
+#ifdef KQCSS_TEST_SEAMS
+#include "platform/posix/TestSeams.h"
+#endif
+#ifndef _WIN32
+#include "kqcss/posix_host.h"
+#endif
+
+namespace kqcss {
+namespace {
+
+void* const kUntouched = reinterpret_cast<void*>(static_cast<std::uintptr_t>(0x5EED));
+
+// A variable the host could not write; a pointer nothing is mapped at.
+const std::uint64_t kReadOnlyVariable = 0;
+void** const kUnwritableHandle =
+    reinterpret_cast<void**>(const_cast<std::uint64_t*>(&kReadOnlyVariable));
+void** const kUnreadableHandle = reinterpret_cast<void**>(static_cast<std::uintptr_t>(0x1000));
+const void* const kUnreadableText =
+    reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x1000));
+
+std::size_t liveBlocks() {
+#ifdef KQCSS_TEST_SEAMS
+  return testseams::liveGlobalBlocks();
+#else
+  return 0;
+#endif
+}
+
+// The result of a failing import, checking that it left the variable and the blocks alone.
+std::uint16_t failedImport(const void* text) {
+  const std::size_t before = liveBlocks();
+  void* handle = kUntouched;
+  const std::uint16_t result = KQ_Import(nullptr, nullptr, text, &handle, nullptr, nullptr);
+  EXPECT_EQ(kUntouched, handle);
+  EXPECT_EQ(before, liveBlocks());
+  return result;
+}
+
+TEST(ImporterFailures, UnusableHandleVariable) {
+  const char* text = "p { color: red }";
+  EXPECT_EQ(9, KQ_Import(nullptr, nullptr, text, nullptr, nullptr, nullptr));
+  EXPECT_EQ(9, KQ_Import(nullptr, nullptr, text, kUnreadableHandle, nullptr, nullptr));
+  EXPECT_EQ(9, KQ_Import(nullptr, nullptr, text, kUnwritableHandle, nullptr, nullptr));
+  EXPECT_EQ(0u, kReadOnlyVariable);
+  // The handle is checked before the text.
+  EXPECT_EQ(9, KQ_Import(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(ImporterFailures, MissingEmptyOrUnreadableText) {
+  EXPECT_EQ(1, failedImport(nullptr));
+  EXPECT_EQ(1, failedImport(""));
+  EXPECT_EQ(1, failedImport(kUnreadableText));
+}
+
+TEST(ImporterFailures, TextWithoutRules) {
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    const char* what;
+  } kCases[] = {
+      {{0xFF, 0xFE, 0x00, 0x00}, "a little-endian mark and the zero unit only"},
+      {{0xFE, 0xFF, 0x00, 0x00}, "a big-endian mark and the zero unit only"},
+      {{' ', ' ', ' ', 0}, "three blanks"},
+      {{'h', '1', ' ', '{', '}', 0}, "a rule with an empty block"},
+      {{'/', '*', ' ', 'x', ' ', '*', '/', 0}, "a comment"},
+      {{'<', 'H', 'T', 'M', 'L', '>', 'p', '{', 'c', 'o', 'l', 'o', 'r', ':', 'r', 'e', 'd', '}',
+        0},
+       "an HTML document"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(9, failedImport(c.bytes.data()));
+  }
+}
+
+#ifndef _WIN32
+// The decoded text holds one byte per UTF-16 unit: with a double-byte ANSI code page a
+// character that needs two bytes does not fit, and the text is refused.
+TEST(ImporterFailures, Utf16ThatNeedsTwoBytesPerCharacter) {
+  ASSERT_NE(0, KQ_SetAnsiCodePage(932));
+  const auto kanji = utf16Bytes(u"p { color: red } /* \u65E5 */", false);
+  const auto katakana = utf16Bytes(u"p { color: red } /* \uFF71 */", false);  // one byte in 932
+  EXPECT_EQ(1, failedImport(kanji.data()));
+  const ImportOutcome outcome = importText(katakana.data());
+  KQ_SetAnsiCodePage(1252);
+  EXPECT_EQ(0, outcome.result);
+  EXPECT_EQ(1u, outcome.table.records.size());
+}
+#endif
+
+#ifdef KQCSS_TEST_SEAMS
+
+std::string largeSheet() {
+  std::string css;
+  for (int i = 0; i < 800; ++i) css += "p.c" + std::to_string(i) + " { font-weight: bold }\n";
+  return css;
+}
+
+// Fails the nth call of one kind for n = 1, 2, ... until the import gets through; every
+// failing run returns 3 and leaves nothing behind. Returns how many runs failed.
+int failEachCallInTurn(testseams::Call call, const std::string& css) {
+  for (int n = 1; n < 100; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    const std::size_t before = liveBlocks();
+    void* handle = kUntouched;
+    testseams::failNth(call, n);
+    const std::uint16_t result =
+        KQ_Import(nullptr, nullptr, css.c_str(), &handle, nullptr, nullptr);
+    testseams::reset();
+    if (result == 0) {
+      EXPECT_EQ(before + 1, liveBlocks());
+      ImportedTable table;
+      const auto bytes = copyGlobalBlock(handle);
+      EXPECT_EQ("", readImportTable(bytes.data(), bytes.size(), table));
+      GlobalFree(handle);
+      return n - 1;
+    }
+    EXPECT_EQ(3, result);
+    EXPECT_EQ(kUntouched, handle);
+    EXPECT_EQ(before, liveBlocks());
+  }
+  ADD_FAILURE() << "the import never got through";
+  return -1;
+}
+
+TEST(ImporterFailures, GlobalMemoryStepsOfALargeImport) {
+  const std::string css = largeSheet();
+  // One block is allocated, grown at each flush of the staging buffer after the first and
+  // once more at the end, and locked at each flush and for the header.
+  EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));
+  EXPECT_GE(failEachCallInTurn(testseams::Call::GlobalReAlloc, css), 2);
+  EXPECT_GE(failEachCallInTurn(testseams::Call::GlobalLock, css), 4);
+}
+
+TEST(ImporterFailures, GlobalMemoryStepsOfAnEmptyTable) {
+  const std::string css = ",{ color: red }";
+  EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));
+  EXPECT_EQ(0, failEachCallInTurn(testseams::Call::GlobalReAlloc, css));
+  EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalLock, css));
+}
+
+TEST(ImporterFailures, GlobalMemoryStepsOfASmallImport) {
+  const std::string css = "p { color: red }";
+  EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));
+  EXPECT_EQ(0, failEachCallInTurn(testseams::Call::GlobalReAlloc, css));
+  // The flush at the end and the header.
+  EXPECT_EQ(2, failEachCallInTurn(testseams::Call::GlobalLock, css));
+}
+
+#endif  // KQCSS_TEST_SEAMS
+
+}  // namespace
+}  // namespace kqcss
