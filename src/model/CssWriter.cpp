@@ -22,15 +22,16 @@ bool holdsZeroByte(std::string_view text) {
   return std::memchr(text.data(), '\0', text.size()) != nullptr;
 }
 
-// The piece goes through wsprintfA when the finished text fits its buffer. A longer piece, or
+// The piece goes through wsprintfA when the finished text fits its buffer; its length is known
+// beforehand, which matters because some wsprintfA report 1024 for a full 1023-byte piece. A longer piece, or
 // one with a zero byte that %s would stop at, is built as a string with the same bytes, so
 // nothing is ever cut.
 void appendHead(TextSink& sink, const std::string& selector) {
   const std::size_t length = selector.size() + 2;
   if (length < kFormatBufferBytes && !holdsZeroByte(selector)) {
     char buffer[kFormatBufferBytes];
-    const int stored = wsprintfA(buffer, "%s {", selector.c_str());
-    sink.append(std::string_view(buffer, static_cast<std::size_t>(stored)));
+    wsprintfA(buffer, "%s {", selector.c_str());
+    sink.append(std::string_view(buffer, length));
     return;
   }
   std::string piece;
@@ -45,9 +46,8 @@ void appendDeclaration(TextSink& sink, const char* name, const std::string& valu
   const std::size_t length = 2 + 1 + nameText.size() + 2 + value.size() + 1 + (quoted ? 2 : 0);
   if (length < kFormatBufferBytes && !holdsZeroByte(value)) {
     char buffer[kFormatBufferBytes];
-    const int stored =
-        wsprintfA(buffer, quoted ? "\r\n\t%s: '%s';" : "\r\n\t%s: %s;", name, value.c_str());
-    sink.append(std::string_view(buffer, static_cast<std::size_t>(stored)));
+    wsprintfA(buffer, quoted ? "\r\n\t%s: '%s';" : "\r\n\t%s: %s;", name, value.c_str());
+    sink.append(std::string_view(buffer, length));
     return;
   }
   std::string piece;
