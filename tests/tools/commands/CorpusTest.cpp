@@ -1,0 +1,106 @@
+// Every subcommand on every real-world style sheet of the corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "Bytes.h"
+#include "ToolRun.h"
+
+namespace kqcss::tool {
+namespace {
+
+using testing::runKqcss;
+using testing::ToolRun;
+using Json = nlohmann::json;
+
+std::vector<std::string> corpusSheets() {
+  std::vector<std::string> sheets;
+  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
+    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
+  }
+  std::sort(sheets.begin(), sheets.end());
+  return sheets;
+}
+
+// Every line on standard error is a note about this file.
+void expectOnlyNotes(const std::string& err, const std::string& file) {
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    ASSERT_NE(std::string::npos, end);
+    std::string line = err.substr(at, end - at);
+    EXPECT_EQ(0u, line.find("kqcss: " + file + ": ")) << line;
+    EXPECT_TRUE(line.find(": left out ") != std::string::npos ||
+                line.find(": warning: ") != std::string::npos)
+        << line;
+    at = end + 1;
+  }
+}
+
+class Corpus : public testing::ToolTest {};
+
+TEST_F(Corpus, EverySubcommandOnEverySheet) {
+  std::vector<std::string> sheets = corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    ToolRun converted = runKqcss({"convert", sheet, "-o", path("out.css")});
+    ASSERT_EQ(0, converted.status) << converted.err;
+    expectOnlyNotes(converted.err, sheet);
+    std::string css = read(path("out.css"));
+    EXPECT_FALSE(css.empty());
+    EXPECT_NE(std::string::npos, css.find(" {\r\n"));
+    // What convert leaves out is exactly what makes the strict run fail.
+    bool leftOut = converted.err.find(": left out ") != std::string::npos;
+    ToolRun strict = runKqcss({"convert", sheet, "--strict", "--memory"});
+    EXPECT_EQ(leftOut ? 11 : 0, strict.status) << strict.err;
+    if (!leftOut) {
+      EXPECT_EQ(css, strict.out);
+    }
+
+    ToolRun imported = runKqcss({"import", sheet, "-o", path("table.tbl")});
+    ASSERT_EQ(0, imported.status) << imported.err;
+    std::string table = read(path("table.tbl"));
+    ASSERT_GE(table.size(), 12u);
+    std::uint32_t count = loadLe<std::uint32_t>(
+        Bytes(reinterpret_cast<const std::uint8_t*>(table.data()), table.size()), 8);
+
+    ToolRun dump = runKqcss({"dump", path("table.tbl"), "--json"});
+    ASSERT_EQ(0, dump.status) << dump.err;
+    Json json;
+    ASSERT_NO_THROW(json = Json::parse(dump.out));
+    EXPECT_EQ("kqcss-dump", json["format"]);
+    EXPECT_EQ(count, json["recordCount"]);
+    ASSERT_EQ(count, json["records"].size());
+    for (const Json& record : json["records"]) {
+      EXPECT_TRUE(record["name"].is_string());
+      for (const Json& block : record["blocks"]) {
+        EXPECT_TRUE(block["notes"].empty()) << record["name"] << ": " << block.dump();
+      }
+    }
+    EXPECT_EQ(0, runKqcss({"dump", path("table.tbl")}).status);
+
+    ToolRun exported = runKqcss({"export", path("table.tbl"), "-o", path("exported.css")});
+    EXPECT_EQ(strict.status, exported.status) << exported.err;
+    if (exported.status == 0) {
+      EXPECT_EQ(css, read(path("exported.css")));
+    }
+  }
+}
+
+// The corpus holds one sheet in three encodings; the filter must see the same text in each.
+TEST_F(Corpus, EncodingsOfOneSheetConvertAlike) {
+  std::string base = std::string(KQCSS_CORPUS_DIR) + "/normalize.css__normalize";
+  ToolRun ansi = runKqcss({"convert", base + ".css"});
+  ASSERT_EQ(0, ansi.status);
+  for (const char* form : {".utf16le-bom-derived.css", ".utf16be-bom-derived.css"}) {
+    SCOPED_TRACE(form);
+    ToolRun run = runKqcss({"convert", base + form});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(ansi.out, run.out);
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::tool

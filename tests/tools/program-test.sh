@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# kqcss as a shell runs it: exit statuses, messages on standard error, pipes through - .
+# Usage: program-test.sh KQCSS CORPUS_DIR
+set -u
+kqcss=$1
+corpus=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# expect STATUS STDERR-PREFIX -- COMMAND...: runs the command and checks its exit status and the
+# start of its standard error.
+expect() {
+  local status=$1 prefix=$2
+  shift 3
+  "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  [ "$got" -eq "$status" ] || fail "$* exited with $got, not $status: $(cat "$work/err")"
+  case "$(cat "$work/err")" in
+    "$prefix"*) ;;
+    *) fail "$*: standard error does not start with '$prefix': $(cat "$work/err")" ;;
+  esac
+}
+
+printf 'h1 { font-size: 20pt }\np.note { color: #336699 }\n' >"$work/sheet.css"
+: >"$work/empty.css"
+
+expect 0 "" -- "$kqcss" --version
+grep -q '^kqcss [0-9]' "$work/out" || fail "--version printed $(cat "$work/out")"
+expect 2 "kqcss: " -- "$kqcss"
+expect 2 "kqcss: " -- "$kqcss" import
+expect 1 "kqcss: $work/missing.css: no such file" -- "$kqcss" convert "$work/missing.css"
+expect 1 "kqcss: $work/empty.css: the text is empty (result 1: bad input)" -- "$kqcss" import "$work/empty.css"
+expect 1 "kqcss: $work: is a directory" -- "$kqcss" dump "$work"
+if [ "$(id -u)" -ne 0 ]; then
+  cp "$work/sheet.css" "$work/locked.css" && chmod 000 "$work/locked.css"
+  expect 1 "kqcss: $work/locked.css: cannot be opened: " -- "$kqcss" import "$work/locked.css"
+fi
+
+# A pipeline of hosts: import to standard output, export and dump from standard input.
+"$kqcss" import "$work/sheet.css" | "$kqcss" export - >"$work/piped.css" 2>"$work/err" ||
+  fail "import | export: $(cat "$work/err")"
+"$kqcss" convert - <"$work/sheet.css" >"$work/converted.css" 2>"$work/err" ||
+  fail "convert -: $(cat "$work/err")"
+cmp -s "$work/piped.css" "$work/converted.css" || fail "import | export differs from convert"
+grep -q $'^p.note {\r$' "$work/converted.css" || fail "convert wrote $(cat "$work/converted.css")"
+"$kqcss" import - <"$work/sheet.css" | "$kqcss" dump - --json >"$work/dump.json" ||
+  fail "import | dump --json"
+grep -q '"recordCount": 2' "$work/dump.json" || fail "dump --json gave $(head -c 300 "$work/dump.json")"
+
+# Into a file by the host's file mode, and over an existing file.
+echo old >"$work/out.css"
+expect 0 "" -- "$kqcss" convert "$work/sheet.css" -o "$work/out.css"
+cmp -s "$work/out.css" "$work/converted.css" || fail "convert -o differs from convert to standard output"
+expect 0 "" -- "$kqcss" export - -o /dev/null < <("$kqcss" import "$work/sheet.css")
+
+# A truncated table and a newer document.
+"$kqcss" import "$work/sheet.css" -o "$work/sheet.tbl"
+head -c 300 "$work/sheet.tbl" >"$work/cut.tbl"
+expect 1 "kqcss: $work/cut.tbl: the table is truncated" -- "$kqcss" export "$work/cut.tbl"
+printf '\xd1\x07\x01\x00\x0e\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00' >"$work/newer.doc"
+expect 10 "kqcss: $work/newer.doc: the document's data version 2001" -- "$kqcss" export "$work/newer.doc"
+
+for sheet in "$corpus"/*.css; do
+  "$kqcss" convert "$sheet" >"$work/corpus.css" 2>"$work/err" || fail "convert $sheet: $(cat "$work/err")"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "all program checks passed"

@@ -1,0 +1,65 @@
+// kqcss dump: every record of an import block or a document, as text or JSON.
+#include <memory>
+#include <sstream>
+
+#include "DumpWriter.h"
+#include "Files.h"
+#include "StyleTable.h"
+#include "ToolError.h"
+#include "commands/Command.h"
+#include "commands/Results.h"
+
+namespace kqcss::tool {
+namespace {
+
+struct DumpOptions {
+  std::string input;
+  std::string output = "-";
+  bool json = false;
+};
+
+int runDump(const DumpOptions& options, ToolStreams& streams) {
+  ByteVector input = readInput(options.input, streams.in);
+  if (input.empty()) {
+    throw ToolError(kResultBadInput, options.input, withResult("the file is empty", kResultBadInput));
+  }
+  Dump dump;
+  try {
+    dump = readDump(input, options.input);
+  } catch (const LayoutError& error) {
+    throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+  }
+  std::string text;
+  if (options.json) {
+    text = dumpJson(dump);
+  } else {
+    std::ostringstream out;
+    writeDumpText(out, dump);
+    text = out.str();
+  }
+  writeOutput(options.output,
+              Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+              streams.out);
+  return 0;
+}
+
+}  // namespace
+
+void addDumpCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<DumpOptions>();
+  CLI::App* command = app.add_subcommand(
+      "dump",
+      "Show every record of an import block or a document: name, kind, the head fields whose "
+      "flags are set, and every attribute block, with units");
+  command->add_option("FILE", options->input, "An import block or a document, - for standard input")
+      ->required();
+  command->add_option("-o,--output", options->output, "Where the dump goes (default: standard output)")
+      ->type_name("OUT");
+  command->add_flag("--json", options->json,
+                    "Write the dump as JSON (its form is described in the tool's README)");
+  command->callback([&context, options] {
+    context.action = [&context, options] { return runDump(*options, context.streams); };
+  });
+}
+
+}  // namespace kqcss::tool

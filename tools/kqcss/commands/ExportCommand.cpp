@@ -1,0 +1,54 @@
+// kqcss export: a document block, or an import block placed into one, to CSS.
+#include <memory>
+
+#include "DocumentPlacement.h"
+#include "Files.h"
+#include "StyleTable.h"
+#include "ToolError.h"
+#include "commands/Command.h"
+#include "commands/DocumentExport.h"
+#include "commands/Results.h"
+
+namespace kqcss::tool {
+namespace {
+
+struct ExportOptions {
+  std::string input;
+  ExportTarget target;
+};
+
+int runExport(const ExportOptions& options, ToolStreams& streams) {
+  ByteVector input = readInput(options.input, streams.in);
+  if (input.empty()) {
+    throw ToolError(kResultBadInput, options.input, withResult("the file is empty", kResultBadInput));
+  }
+  try {
+    if (identifyContainer(input) == Container::ImportBlock) {
+      PlacedDocument placed = placeInDocument(input);
+      exportDocument(placed.bytes, options.input, options.target, streams);
+      return 0;
+    }
+  } catch (const LayoutError& error) {
+    throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+  }
+  exportDocument(input, options.input, options.target, streams);
+  return 0;
+}
+
+}  // namespace
+
+void addExportCommand(CLI::App& app, CommandContext& context) {
+  auto options = std::make_shared<ExportOptions>();
+  CLI::App* command = app.add_subcommand(
+      "export",
+      "Export the style table of a document block as CSS; an import block is first placed into a "
+      "minimal document (header, one chunk, the style table section and its head, the records)");
+  command->add_option("IN", options->input, "A document block or an import block, - for standard input")
+      ->required();
+  addExportTargetOptions(*command, options->target);
+  command->callback([&context, options] {
+    context.action = [&context, options] { return runExport(*options, context.streams); };
+  });
+}
+
+}  // namespace kqcss::tool

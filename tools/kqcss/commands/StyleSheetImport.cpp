@@ -1,0 +1,112 @@
+// Reading a style sheet and importing it through the filter.
+#include "commands/StyleSheetImport.h"
+
+#include "Files.h"
+#include "TextEncoding.h"
+#include "ToolError.h"
+#include "Utf.h"
+#include "commands/Results.h"
+#include "host/FilterCalls.h"
+
+namespace kqcss::tool {
+namespace {
+
+constexpr std::size_t kPreviewChars = 16;
+
+// The first characters of the filter's text as lower-case ASCII (anything else as '?'), read in
+// its own form: bytes, or the UTF-16 units after the mark.
+std::string preview(Bytes text) {
+  std::string start;
+  bool low = text.size() >= 2 && text[0] == 0xFF && text[1] == 0xFE;
+  bool high = text.size() >= 2 && text[0] == 0xFE && text[1] == 0xFF;
+  if (low || high) {
+    for (std::size_t at = 2; at + 1 < text.size() && start.size() < kPreviewChars; at += 2) {
+      unsigned unit = low ? text[at] | (text[at + 1] << 8) : (text[at] << 8) | text[at + 1];
+      if (unit == 0) break;
+      start.push_back(unit < 0x80 ? toLowerAscii(static_cast<char>(unit)) : '?');
+    }
+  } else {
+    for (std::size_t at = 0; at < text.size() && text[at] != 0 && start.size() < kPreviewChars; ++at) {
+      start.push_back(text[at] < 0x80 ? toLowerAscii(static_cast<char>(text[at])) : '?');
+    }
+  }
+  return start;
+}
+
+std::string codePageText() {
+  std::optional<unsigned> page = ansiCodePage();
+  return page ? "the ANSI code page " + std::to_string(*page) : "the ANSI code page";
+}
+
+std::string explainImportFailure(std::uint16_t code, Bytes text, const DetectedEncoding& encoding) {
+  std::string start = preview(text);
+  bool wide = encoding.encoding != TextEncoding::Ansi;
+  switch (code) {
+    case kResultBadInput:
+      if (!wide && !text.empty() && text[0] == 0) return "the text starts with a zero byte";
+      if (wide) {
+        return "the filter cannot bring the text into " + codePageText() +
+               " (a character needs more than one byte there)";
+      }
+      return "the filter cannot read the text";
+    case kResultFailedConversion:
+      if (start.empty()) return "the text holds nothing the filter reads";
+      if (start.starts_with("<html") || start.starts_with("<!doctype")) {
+        return "the text is an HTML document, not a style sheet";
+      }
+      return "the filter found no rule in the text";
+    case kResultMemory:
+      return "the filter ran out of global memory";
+    default:
+      return "the import failed";
+  }
+}
+
+}  // namespace
+
+void addEncodingOption(CLI::App& command, std::string& word) {
+  command
+      .add_option("--encoding", word,
+                  "The style sheet's encoding: ansi, utf-8 or utf-16. Without it a byte-order mark, "
+                  "@charset at the start, or text that is valid UTF-8 decides; otherwise ANSI.")
+      ->type_name("ENCODING")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            return parseEncodingChoice(value) ? "" : "expected ansi, utf-8 or utf-16, not " + value;
+          },
+          "ansi|utf-8|utf-16"));
+}
+
+ByteVector importStyleSheet(const std::string& path, const std::string& encodingWord,
+                            ToolStreams& streams) {
+  ByteVector bytes = readInput(path, streams.in);
+  if (bytes.empty()) {
+    throw ToolError(kResultBadInput, path, withResult("the text is empty", kResultBadInput));
+  }
+  EncodingChoice choice = EncodingChoice::Detect;
+  if (!encodingWord.empty()) choice = parseEncodingChoice(encodingWord).value_or(choice);
+  DetectedEncoding encoding = detectEncoding(bytes, choice);
+
+  FilterText text;
+  try {
+    text = prepareFilterText(bytes, encoding);
+  } catch (const EncodingError& error) {
+    std::string hint = encoding.encoding == TextEncoding::Utf8
+                           ? " (the encoding came from " + encoding.reason +
+                                 "; --encoding ansi reads the bytes as they are)"
+                           : "";
+    throw ToolError(kResultBadInput, path, withResult(error.what() + hint, kResultBadInput));
+  }
+  for (const std::string& warning : text.warnings) {
+    streams.err << "kqcss: " << path << ": warning: " << warning << '\n';
+  }
+
+  ImportOutcome outcome = callImport(text.bytes);
+  if (outcome.code != kResultOk) {
+    throw ToolError(outcome.code, path,
+                    withResult(explainImportFailure(outcome.code, text.bytes, encoding), outcome.code));
+  }
+  return std::move(outcome.table);
+}
+
+}  // namespace kqcss::tool

@@ -1,0 +1,77 @@
+// The tool as the filter's host: the three exports and the blocks they take and return.
+#include "host/FilterCalls.h"
+
+#include <algorithm>
+
+#include "host/GlobalBlock.h"
+#include "host/HostApi.h"
+
+namespace kqcss::tool {
+namespace {
+
+constexpr std::size_t kImportHeaderBytes = 12;
+// KQ_Export's way of asking for a memory block instead of a file.
+void* const kNoFile = reinterpret_cast<void*>(~std::uintptr_t{0});
+
+std::uint32_t dwordAt(const ByteVector& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value |= std::uint32_t{bytes[offset + i]} << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+ImportOutcome callImport(Bytes filterText) {
+  ImportOutcome outcome;
+  void* handle = nullptr;
+  outcome.code = KQ_Import(nullptr, nullptr, filterText.data(), &handle, nullptr, nullptr);
+  if (outcome.code != KQ_RESULT_OK) return outcome;
+  GlobalBlock block(handle);
+  outcome.table = block.read(block.size());
+  // The header's total size is the table; a block the system rounded up holds more.
+  if (outcome.table.size() >= kImportHeaderBytes) {
+    std::uint32_t total = dwordAt(outcome.table, 0);
+    if (total >= kImportHeaderBytes && total < outcome.table.size()) outcome.table.resize(total);
+  }
+  return outcome;
+}
+
+ExportOutcome callExportToMemory(Bytes document) {
+  GlobalBlock input = GlobalBlock::copyOf(document);
+  ExportOutcome outcome;
+  void* handle = nullptr;
+  outcome.code = KQ_Export(input.handle(), kNoFile, &handle, nullptr, &outcome.count);
+  if (outcome.code != KQ_RESULT_OK) return outcome;
+  GlobalBlock text(handle);
+  // The block holds the text and a zero byte; the count says how much of it is text.
+  std::size_t length = text.size() > 0 ? text.size() - 1 : 0;
+  if (outcome.count >= 0) length = std::min(length, static_cast<std::size_t>(outcome.count));
+  outcome.text = text.read(length);
+  return outcome;
+}
+
+ExportOutcome callExportToFile(Bytes document, void* file) {
+  GlobalBlock input = GlobalBlock::copyOf(document);
+  ExportOutcome outcome;
+  outcome.code = KQ_Export(input.handle(), file, nullptr, nullptr, &outcome.count);
+  return outcome;
+}
+
+FilterInfoValues callFilterInfo() {
+  KQ_FilterInfo info{};
+  info.size = sizeof info;
+  GetFilterInfo(&info);
+  return {info.size, info.lowestVersion, info.highestVersion, info.constant1, info.constant47};
+}
+
+#ifdef KQCSS_TOOL_HAS_CODE_PAGE
+bool hostChoosesCodePage() { return true; }
+bool setAnsiCodePage(unsigned codePage) { return KQ_SetAnsiCodePage(codePage) != 0; }
+std::optional<unsigned> ansiCodePage() { return KQ_GetAnsiCodePage(); }
+#else
+bool hostChoosesCodePage() { return false; }
+bool setAnsiCodePage(unsigned) { return false; }
+std::optional<unsigned> ansiCodePage() { return GetACP(); }
+#endif
+
+}  // namespace kqcss::tool
