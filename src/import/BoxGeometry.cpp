@@ -143,25 +143,13 @@ void appendHeight(const MappingContext& context) {
 }
 
 void appendPosition(const MappingContext& context) {
-  if (context.valueOf(prop::kPosition).empty()) return;
-  std::uint32_t code = 0;
-  switch (context.keywordOf(prop::kPosition)) {
-    case kw::kStatic:
-      code = code::kPositionStatic;
-      break;
-    case kw::kRelative:
-      code = code::kPositionRelative;
-      break;
-    case kw::kAbsolute:
-      code = code::kPositionAbsolute;
-      break;
-    case kw::kFixed:
-      code = code::kPositionFixed;
-      break;
-    default:
-      return;
+  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kStatic, code::kPositionStatic},
+                                                    {kw::kRelative, code::kPositionRelative},
+                                                    {kw::kAbsolute, code::kPositionAbsolute},
+                                                    {kw::kFixed, code::kPositionFixed}};
+  if (auto code = context.codeOf(prop::kPosition, kCodes)) {
+    appendCodeBlock(context.sink(), BlockKind::Position, *code);
   }
-  appendCodeBlock(context.sink(), BlockKind::Position, code);
 }
 
 // Negative offsets are dropped.
@@ -324,22 +312,10 @@ void appendTablePart(const MappingContext& context) {
     }
   }
 
-  int align = -1;
-  switch (context.keywordOf(prop::kVerticalAlign)) {
-    case kw::kTop:
-      align = 0;
-      break;
-    case kw::kMiddle:
-      align = 1;
-      break;
-    case kw::kBottom:
-      align = 2;
-      break;
-    default:
-      break;
-  }
-  if (align >= 0) {
-    part.verticalAlign = static_cast<std::uint8_t>(align);
+  constexpr MappingContext::KeywordCode kAlignments[] = {
+      {kw::kTop, 0}, {kw::kMiddle, 1}, {kw::kBottom, 2}};
+  if (auto align = context.codeOf(prop::kVerticalAlign, kAlignments)) {
+    part.verticalAlign = static_cast<std::uint8_t>(*align);
     part.mask |= tablemask::kVerticalAlign;
   }
 
@@ -358,18 +334,11 @@ void appendTablePart(const MappingContext& context) {
 void appendParagraphBoxBlocks(const MappingContext& context) { appendBoxBlocks(context); }
 
 void appendFloatBlock(const MappingContext& context) {
-  std::uint32_t code = 0;
-  switch (context.keywordOf(prop::kFloat)) {
-    case kw::kLeft:
-      code = code::kLeft;
-      break;
-    case kw::kRight:
-      code = code::kRight;
-      break;
-    default:
-      return;
+  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
+                                                    {kw::kRight, code::kRight}};
+  if (auto code = context.codeOf(prop::kFloat, kCodes)) {
+    appendCodeBlock(context.sink(), BlockKind::Float, *code);
   }
-  appendCodeBlock(context.sink(), BlockKind::Float, code);
 }
 
 }  // namespace kqcss

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "filter/Layouts.h"
@@ -32,6 +34,22 @@ class MappingContext {
 
   // Set for tables, table rows and table cells: the display block carries a table part.
   bool isTable() const { return table_; }
+
+  // One keyword of a property and the code the host stores for it.
+  struct KeywordCode {
+    int keyword;
+    std::uint32_t code;
+  };
+
+  // The code that the table gives the property's keyword; none for a keyword it lacks.
+  std::optional<std::uint32_t> codeOf(std::int16_t property,
+                                      std::span<const KeywordCode> codes) const {
+    const int keyword = keywordOf(property);
+    for (const KeywordCode& entry : codes) {
+      if (entry.keyword == keyword) return entry.code;
+    }
+    return std::nullopt;
+  }
 
  private:
   const ResolvedStyle& style_;

@@ -130,26 +130,13 @@ std::int32_t lineCount(const MappingContext& context, std::int16_t property) {
 }
 
 void mapAlignment(const MappingContext& context) {
-  int align = -1;
-  switch (context.keywordOf(prop::kTextAlign)) {
-    case kw::kLeft:
-      align = 0;
-      break;
-    case kw::kRight:
-      align = 1;
-      break;
-    case kw::kCenter:
-      align = 2;
-      break;
-    case kw::kJustify:
-      align = 3;
-      break;
-    default:
-      return;
-  }
+  constexpr MappingContext::KeywordCode kCodes[] = {
+      {kw::kLeft, 0}, {kw::kRight, 1}, {kw::kCenter, 2}, {kw::kJustify, 3}};
+  const auto align = context.codeOf(prop::kTextAlign, kCodes);
+  if (!align) return;
   StyleRecordHead& head = context.head();
   head.paraFlags = static_cast<std::uint16_t>((head.paraFlags & paraflag::kPageBreakMask) |
-                                              (align << paraflag::kAlignShift));
+                                              (*align << paraflag::kAlignShift));
   head.paraAttrFlags |= para::kAlignment;
 }
 
@@ -238,21 +225,12 @@ void mapParagraphFrame(const MappingContext& context) {
 }
 
 void appendWhiteSpace(const MappingContext& context) {
-  std::uint32_t code = 0;
-  switch (context.keywordOf(prop::kWhiteSpace)) {
-    case kw::kNormal:
-      code = code::kWhiteSpaceNormal;
-      break;
-    case kw::kPre:
-      code = code::kWhiteSpacePre;
-      break;
-    case kw::kNowrap:
-      code = code::kWhiteSpaceNoWrap;
-      break;
-    default:
-      return;
+  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kNormal, code::kWhiteSpaceNormal},
+                                                    {kw::kPre, code::kWhiteSpacePre},
+                                                    {kw::kNowrap, code::kWhiteSpaceNoWrap}};
+  if (auto code = context.codeOf(prop::kWhiteSpace, kCodes)) {
+    appendCodeBlock(context.sink(), BlockKind::WhiteSpace, *code);
   }
-  appendCodeBlock(context.sink(), BlockKind::WhiteSpace, code);
 }
 
 void mapParagraphFields(const MappingContext& context) {
@@ -379,48 +357,25 @@ void mapFontSize(const MappingContext& context) {
 }
 
 void mapFontWeight(const MappingContext& context) {
-  std::int16_t weight = 0;
-  switch (context.keywordOf(prop::kFontWeight)) {
-    case kw::kNormal:
-    case kw::kLighter:
-    case kw::kLight:
-    case kw::kWeight100:
-    case kw::kWeight200:
-    case kw::kWeight300:
-    case kw::kWeight400:
-    case kw::kWeight500:
-      weight = 400;
-      break;
-    case kw::kBold:
-    case kw::kBolder:
-    case kw::kWeight600:
-    case kw::kWeight700:
-    case kw::kWeight800:
-    case kw::kWeight900:
-      weight = 700;
-      break;
-    default:
-      return;
-  }
+  constexpr MappingContext::KeywordCode kWeights[] = {
+      {kw::kNormal, 400},    {kw::kLighter, 400},   {kw::kLight, 400},     {kw::kWeight100, 400},
+      {kw::kWeight200, 400}, {kw::kWeight300, 400}, {kw::kWeight400, 400}, {kw::kWeight500, 400},
+      {kw::kBold, 700},      {kw::kBolder, 700},    {kw::kWeight600, 700}, {kw::kWeight700, 700},
+      {kw::kWeight800, 700}, {kw::kWeight900, 700}};
+  const auto weight = context.codeOf(prop::kFontWeight, kWeights);
+  if (!weight) return;
   StyleRecordHead& head = context.head();
-  head.fontWeight = weight;
+  head.fontWeight = static_cast<std::int16_t>(*weight);
   head.attrFlags |= attr::kFontWeight;
 }
 
+// "oblique" sets nothing.
 void mapItalic(const MappingContext& context) {
-  std::uint8_t italic = 0;
-  switch (context.keywordOf(prop::kFontStyle)) {
-    case kw::kItalic:
-      italic = 1;
-      break;
-    case kw::kNormal:
-      italic = 0;
-      break;
-    default:
-      return;
-  }
+  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kItalic, 1}, {kw::kNormal, 0}};
+  const auto italic = context.codeOf(prop::kFontStyle, kCodes);
+  if (!italic) return;
   StyleRecordHead& head = context.head();
-  head.italic = italic;
+  head.italic = static_cast<std::uint8_t>(*italic);
   head.attrFlags |= attr::kItalic;
 }
 
@@ -488,27 +443,12 @@ void mapCharacterFields(const MappingContext& context) {
 }
 
 void appendPageBreak(const MappingContext& context, std::int16_t property, BlockKind kind) {
-  std::uint32_t code = 0;
-  switch (context.keywordOf(property)) {
-    case kw::kLeft:
-      code = code::kLeft;
-      break;
-    case kw::kRight:
-      code = code::kRight;
-      break;
-    case kw::kAlways:
-      code = code::kAlways;
-      break;
-    case kw::kAvoid:
-      code = code::kAvoid;
-      break;
-    case kw::kAuto:
-      code = code::kAuto;
-      break;
-    default:
-      return;
-  }
-  appendCodeBlock(context.sink(), kind, code);
+  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
+                                                    {kw::kRight, code::kRight},
+                                                    {kw::kAlways, code::kAlways},
+                                                    {kw::kAvoid, code::kAvoid},
+                                                    {kw::kAuto, code::kAuto}};
+  if (auto code = context.codeOf(property, kCodes)) appendCodeBlock(context.sink(), kind, *code);
 }
 
 void appendPageBreakBlocks(const MappingContext& context) {
