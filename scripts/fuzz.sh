@@ -12,7 +12,7 @@ cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$(nproc)" >/de
 cmake --preset native >/dev/null && cmake --build --preset native --target kqcss_tool >/dev/null
 
 work=build/fuzz/work
-mkdir -p "$work/import" "$work/export" "$work/tables"
+mkdir -p "$work/import" "$work/export" "$work/tables" "$work/run-import" "$work/run-export"
 cp "$corpus"/*.css examples/*.css "$work/import/"
 for sheet in "$work"/import/*.css; do
   ./build/native/tools/kqcss import "$sheet" -o "$work/tables/$(basename "$sheet" .css).table" 2>/dev/null || true
@@ -40,10 +40,13 @@ for path in glob.glob(os.path.join(work, "tables", "*.table")):
     open(os.path.join(work, "export", name), "wb").write(document)
 PY
 
-(cd "$work" && ../fuzz/fuzz_import -max_total_time="$seconds" -max_len=20000 -jobs="$jobs" -workers="$jobs" import) &
-(cd "$work" && ../fuzz/fuzz_export -max_total_time="$seconds" -max_len=8192 -jobs="$jobs" -workers="$jobs" export) &
+# Each target in a folder of its own: libFuzzer writes its logs and findings where it runs.
+(cd "$work/run-import" && ../../fuzz/fuzz_import -max_total_time="$seconds" -max_len=20000 \
+  -jobs="$jobs" -workers="$jobs" ../import >/dev/null 2>&1) &
+(cd "$work/run-export" && ../../fuzz/fuzz_export -max_total_time="$seconds" -max_len=8192 \
+  -jobs="$jobs" -workers="$jobs" ../export >/dev/null 2>&1) &
 wait
-if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* >/dev/null 2>&1; then
+if ls "$work"/run-*/crash-* "$work"/run-*/leak-* "$work"/run-*/timeout-* >/dev/null 2>&1; then
   echo "fuzz.sh: findings in $work"; exit 1
 fi
 echo "fuzz.sh: no findings in $seconds seconds"
