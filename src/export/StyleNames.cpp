@@ -12,7 +12,7 @@
 namespace kqcss {
 namespace {
 
-constexpr std::string_view kRefusedCharacters = "#{}/@\\";
+constexpr std::u16string_view kRefusedCharacters = u"#{}/@\\";
 constexpr std::uint16_t kBodyNameBytes = 10;  // "body" and its zero unit
 
 char16_t toLowerUnit(char16_t unit) {
@@ -28,6 +28,13 @@ bool isBodyName(const StyleRecord& record) {
   return true;
 }
 
+// The characters of the converted text are tested, not its bytes: in a double-byte code page
+// the second byte of a character may be "\\", "{", "}" or "@" without the name holding one.
+// Reading the text back also catches a character the conversion mapped onto a refused one.
+bool holdsRefusedCharacter(const std::string& text) {
+  return toWide(text, CP_ACP).find_first_of(kRefusedCharacters) != std::u16string::npos;
+}
+
 }  // namespace
 
 StyleSelector makeSelector(const StyleRecord& record) {
@@ -36,7 +43,7 @@ StyleSelector makeSelector(const StyleRecord& record) {
   std::string text = toNarrow(record.name(), CP_ACP, room);
   if (!text.empty()) text.pop_back();  // the terminating zero byte
 
-  if (text.find_first_of(kRefusedCharacters) != std::string::npos) fail(Result::BadStyleName);
+  if (holdsRefusedCharacter(text)) fail(Result::BadStyleName);
   for (char& c : text) {
     if (c == ' ') c = '_';
   }

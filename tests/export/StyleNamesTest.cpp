@@ -6,6 +6,9 @@
 #include <string>
 
 #include "filter/Result.h"
+#ifndef _WIN32
+#include "kqcss/posix_host.h"
+#endif
 #include "support/DocumentBuilder.h"
 
 namespace kqcss {
@@ -53,6 +56,31 @@ TEST(MakeSelector, NamesThatCannotBeSelectorsAreRefused) {
   }
 }
 
+#ifndef _WIN32
+// In code page 932 the second byte of a character can equal a refused character: the name
+// is tested by its characters, so Japanese names pass while a real "#" or "@" is still refused.
+TEST(MakeSelector, DoubleByteCharactersAreNotTakenForRefusedOnes) {
+  struct CodePage932 {
+    unsigned previous = KQ_GetAnsiCodePage();
+    CodePage932() { KQ_SetAnsiCodePage(932); }
+    ~CodePage932() { KQ_SetAnsiCodePage(previous); }
+  } codePage;
+  ASSERT_EQ(932u, KQ_GetAnsiCodePage());
+  // U+8868 is 95 5C and U+30A1 is 83 40 in code page 932.
+  StyleSelector table = selectorFor(TestRecord::paragraph(u"\u8868 \u30a1"));
+  ASSERT_NE(nullptr, table.selector);
+  EXPECT_EQ("\x95\x5c_\x83\x40", table.selector->text());
+  for (const char16_t* name : {u"\u8868#", u"@\u30a1"}) {
+    try {
+      selectorFor(TestRecord::paragraph(name));
+      ADD_FAILURE() << "no result code";
+    } catch (Result code) {
+      EXPECT_EQ(Result::BadStyleName, code);
+    }
+  }
+}
+#endif
+
 TEST(MakeSelector, TheNameEndsAtItsZeroUnitOrItsSize) {
   TestRecord cut = TestRecord::paragraph(u"abcdef");
   cut.nameSize = 6;  // three units, no terminator among them
@@ -81,6 +109,13 @@ TEST(MakeSelector, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
   StyleSelector made = selectorFor(padded);
   EXPECT_EQ("body", made.selector->text());
   EXPECT_FALSE(made.isBody);
+
+  // Name size ten and "body" in the first four units, though no zero unit ends them.
+  TestRecord unended = TestRecord::paragraph(u"BodyX");
+  unended.nameSize = 10;
+  StyleSelector five = selectorFor(unended);
+  EXPECT_EQ("BodyX", five.selector->text());
+  EXPECT_TRUE(five.isBody);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
+#include "support/DocumentBuilder.h"
 #ifndef _WIN32
 #include "kqcss/posix_host.h"
 #endif
@@ -67,6 +68,19 @@ TEST_F(CodePage932, ACharacterOfOneByteBecomesTheStyleName) {
   EXPECT_EQ(0, secondUnit);
   GlobalUnlock(table);
   GlobalFree(table);
+}
+
+// A Japanese style name whose second byte is "\\" in code page 932 is exported, not refused.
+TEST_F(CodePage932, ASecondByteIsNoRefusedCharacter) {
+  using kqcss::test::DocumentBuilder;
+  using kqcss::test::TestRecord;
+  auto document = kqcss::test::documentBlock(DocumentBuilder().add(TestRecord::paragraph(u"\u8868")));
+  kqcss::test::ScopedGlobal css;
+  std::int32_t count = 0;
+  ASSERT_EQ(KQ_RESULT_OK, KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
+  const auto text = css.contents();
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(0, std::memcmp("\x95\x5c {", text.data(), 4));
 }
 
 }  // namespace
