@@ -83,15 +83,24 @@ TEST(CompareWithParent, NoParentABodyParentOrOneOutsideTheTableKeepsEverything) 
     EXPECT_EQ("Arial", t.record(3).faceName());
     EXPECT_EQ(100, int{t.reduced(3).lineSpacing});  // single spacing stays without a parent
   }
-  for (const char16_t* body : {u"body", u"BODY", u"Body"}) {
-    SCOPED_TRACE(testing::PrintToString(std::u16string(body)));
-    TestRecord parentStyle = TestRecord::paragraph(body).face("Arial");
-    parentStyle.head.lineSpacing = 150;
-    TestRecord child = TestRecord::paragraph(u"child").face("Arial").parent(2);
-    child.head.lineSpacing = 100;
-    VisitedTable t({TestRecord::paragraph(u"Root"), parentStyle, child});
-    EXPECT_EQ("Arial", t.record(3).faceName());
-    EXPECT_EQ(100, int{t.reduced(3).lineSpacing});
+  // The parent's name counts up to its zero unit, whatever its name size; the parent may be
+  // met before the child (as reduced) or after it (as stored).
+  for (const std::u16string& body : {std::u16string(u"body"), std::u16string(u"BODY"),
+                                     std::u16string(u"Body"), std::u16string(u"bODY\0\0", 6)}) {
+    for (bool parentFirst : {true, false}) {
+      SCOPED_TRACE(testing::PrintToString(body) + (parentFirst ? " first" : " later"));
+      TestRecord parentStyle = TestRecord::paragraph(body).face("Arial");
+      parentStyle.head.lineSpacing = 150;
+      TestRecord child = TestRecord::paragraph(u"child").face("Arial").parent(parentFirst ? 2 : 3);
+      child.head.lineSpacing = 100;
+      std::size_t at = parentFirst ? 3 : 2;
+      VisitedTable t(
+          parentFirst
+              ? std::vector<TestRecord>{TestRecord::paragraph(u"Root"), parentStyle, child}
+              : std::vector<TestRecord>{TestRecord::paragraph(u"Root"), child, parentStyle});
+      EXPECT_EQ("Arial", t.record(at).faceName());
+      EXPECT_EQ(100, int{t.reduced(at).lineSpacing});
+    }
   }
 }
 

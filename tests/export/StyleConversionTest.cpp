@@ -132,6 +132,43 @@ TEST(ConvertStyle, CharacterStylesWriteWhatTheirFlagsSet) {
   }
 }
 
+TEST(ConvertStyle, SignedFieldsAtTheEndsOfTheirRange) {
+  TestRecord r = TestRecord::paragraph(u"p");
+  r.head.spaceBefore = -283;
+  r.head.rightIndent = 1;
+  r.head.spaceAfter = -32768;
+  r.head.leftIndent = 32767;
+  r.head.listType = 0;  // no code of its own: a bullet list
+  r.head.bullet = 0xB7;
+  r.head.firstIndent = -1;
+  r.head.frameFlags = 0xA;
+  r.head.frameWidth = 65535;  // read as unsigned
+  r.head.frameDistance = 3;
+  r.head.fontSize = -32768;
+  r.head.fontWeight = -700;
+  r.head.italic = 2;
+  r.head.underline = 0xFF;
+  r.head.textColor = 0xAB123456;  // only the low three bytes are a colour
+  r.head.backColor = kBackColorNotSet | 1;
+  EXPECT_EQ(
+      "[1:p]{text-align=left;margin=-14.15pt 0.05pt -1638.4pt 1638.35pt;border-color=black;"
+      "border-style=solid;border-width=0px 4369px 4369px 0px;padding=0pt 0.15pt 0.15pt 0pt;"
+      "list-style-type=disc;list-style-position=outside;font-size=1638.4pt;"
+      "font-weight=normal;font-style=italic;text-decoration=underline ;color=#563412;"
+      "background-color=#010000}",
+      converted(r));
+  r.head.fontSize = 32767;
+  r.head.fontWeight = 700;
+  r.head.italic = 0;
+  r.head.underline = 0;
+  r.head.frameFlags = 0;
+  EXPECT_EQ(
+      "[1:p]{text-align=left;margin=-14.15pt 0.05pt -1638.4pt 1638.35pt;"
+      "list-style-type=disc;list-style-position=outside;font-size=-1638.35pt;"
+      "font-weight=bold;font-style=normal;color=#563412;background-color=#010000}",
+      converted(r));
+}
+
 TEST(ConvertStyle, FaceNamesAreWrittenAsStoredUpToThirtyTwoBytes) {
   TestRecord r = TestRecord::character(u"c").face(std::string(32, 'W'));
   r.head.reserved60[0] = 'X';  // directly behind a full face name
@@ -148,6 +185,10 @@ TEST(ConvertStyle, LineHeightsAndLists) {
   } kCases[] = {
       {0x8000 | 240, 1, 0, 0, "text-indent=0pt;line-height=12pt"},
       {0x8000 | 250, 1, 0, 0, "text-indent=0pt;line-height=12.5pt"},
+      {0x8000, 1, 0, 0, "text-indent=0pt;line-height=0pt"},  // set, though of no height
+      {0x8000 | 1, 1, 0, 0, "text-indent=0pt;line-height=0.05pt"},
+      {0xFFFF, 1, 0, 0, "text-indent=0pt;line-height=1638.35pt"},
+      {0x7FFF, 1, 0, 0, "text-indent=0pt;line-height=32767%"},
       {150, 1, 0, -360, "text-indent=-18pt;line-height=150%"},
       {100, 1, 0, 0, "text-indent=0pt;line-height=100%"},
       {0, 2, 0xB7, 0, "list-style-type=disc;list-style-position=inside"},
@@ -236,6 +277,8 @@ TEST(FrameText, ShortestFormForTheSides) {
       {0x1, "0px 0px 0px 1px", "0pt 0pt 0pt 2pt"},
       {0x2, "0px 1px 0px 0px", "0pt 2pt 0pt 0pt"},
       {0x6, "1px 1px 0px 0px", "2pt 2pt 0pt 0pt"},
+      {0x9, "0px 0px 1px 1px", "0pt 0pt 2pt 2pt"},
+      {0xA, "0px 1px 1px 0px", "0pt 2pt 2pt 0pt"},
       {0x5, "1px 0px 0px 1px", "2pt 0pt 0pt 2pt"},
       {0xE, "1px 1px 1px 0px", "2pt 2pt 2pt 0pt"},
       {0xD, "1px 0px 1px 1px", "2pt 0pt 2pt 2pt"},

@@ -165,6 +165,43 @@ TEST(Exporter, TheHeaderDecidesBetweenOneAndTen) {
   }
 }
 
+TEST(Exporter, ChecksTheDocumentThenTheOutputThenWalks) {
+  // Memory mode with no variable for the block: the header is judged before that, the chunks
+  // after it.
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> document;
+    std::uint16_t code;
+  } kCases[] = {
+      {"14 bytes of version 2001",
+       [] {
+         std::vector<std::uint8_t> b = oneStyle().version(2001).bytes();
+         b.resize(14);
+         return b;
+       }(),
+       1},
+      {"version 2001", oneStyle().version(2001).bytes(), 10},
+      {"version 899", oneStyle().version(899).bytes(), 1},
+      {"a chunk tag of 3", oneStyle().addChunk(1, 0, 3).bytes(), 5},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScopedGlobal doc = ScopedGlobal::holding(c.document);
+    std::int32_t count = -1;
+    EXPECT_EQ(c.code, KQ_Export(doc.get(), INVALID_HANDLE_VALUE, nullptr, nullptr, &count));
+    EXPECT_EQ(-1, count);
+  }
+
+  // In file mode a refused header leaves the file alone; a bad chunk is found after the cut.
+  test::FileExport newer = exportToFile(oneStyle().version(2001).bytes(), "KEEP-cut", 4);
+  EXPECT_EQ(10, newer.code);
+  EXPECT_EQ("KEEP-cut", newer.file);
+  test::FileExport badChunk = exportToFile(oneStyle().addChunk(1, 0, 3).bytes(), "KEEP-cut", 4);
+  EXPECT_EQ(1, badChunk.code);
+  EXPECT_EQ("KEEP", badChunk.file);
+  EXPECT_EQ(-1, badChunk.count);
+}
+
 TEST(Exporter, MissingOrTinyDocumentsAreBadInput) {
   HGLOBAL received = nullptr;
   std::int32_t count = -1;
@@ -248,6 +285,8 @@ TEST(Exporter, LeavesOutOnlyTheFirstNormalStyle) {
       // A style of another kind is skipped before its name is looked at.
       {{u"[NORMAL]", u"[NORMAL]", u"[NORMAL]"}, {0, 2, 2}, "[NORMAL]"},
       {{u"[NORMAL]x", u"[NORMA]", u"NORMAL"}, {2, 2, 2}, "[NORMAL]x [NORMA] NORMAL"},
+      // The name ends at its zero unit, whatever the name size leaves behind it.
+      {{std::u16string(u"[Normal]\0x", 10), u"[NORMAL]"}, {1, 2}, "[NORMAL]"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.expected);
@@ -268,6 +307,60 @@ TEST(Exporter, LeavesOutOnlyTheFirstNormalStyle) {
     }
     EXPECT_EQ(c.expected, selectors);
   }
+}
+
+TEST(Exporter, StylesAreWrittenAsReducedAgainstTheirParents) {
+  TestRecord root = TestRecord::paragraph(u"root");
+  root.head.fontSize = -200;
+  TestRecord base = TestRecord::paragraph(u"Base").face("Arial");
+  base.head.fontSize = -240;
+  base.head.textColor = 0x000000FF;
+  base.head.backColor = 0x00EEEEEE;
+  base.head.listType = listtype::kBullet;
+  base.head.firstIndent = -360;
+  // Sharing the face, size and colours with Base leaves a character style nothing to say.
+  TestRecord same = TestRecord::character(u"Same").face("Arial").parent(2);
+  same.head.attrFlags = same.head.attrFlags | attr::kFontSize | attr::kTextColor | attr::kBackColor;
+  same.head.fontSize = -240;
+  same.head.textColor = 0x000000FF;
+  same.head.backColor = 0x00EEEEEE;
+  // A paragraph style still writes its reset text colour (black), its reset indent and, with
+  // the list reset to none, a first-line indent instead of the list rows.
+  TestRecord child = base;
+  child.name = u"Child";
+  child.head.parent = 2;
+  // Skipped records still serve as parents, as they are stored.
+  TestRecord hidden = TestRecord::ofKind(0, u"Hidden");
+  hidden.head.fontSize = -240;
+  TestRecord ofHidden = TestRecord::character(u"OfHidden").parent(5);
+  ofHidden.head.attrFlags = attr::kFontSize;
+  ofHidden.head.fontSize = -240;
+  TestRecord normal = TestRecord::paragraph(u"[NORMAL]");
+  normal.head.fontSize = -280;
+  TestRecord ofNormal = TestRecord::character(u"OfNormal").parent(7);
+  ofNormal.head.attrFlags = attr::kFontSize;
+  ofNormal.head.fontSize = -280;
+
+  MemoryExport result = exportToMemory(DocumentBuilder()
+                                           .add(root)
+                                           .add(base)
+                                           .add(same)
+                                           .add(child)
+                                           .add(hidden)
+                                           .add(ofHidden)
+                                           .add(normal)
+                                           .add(ofNormal));
+  ASSERT_EQ(0, result.code);
+  EXPECT_EQ(
+      "root {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;"
+      "\r\n\tfont-size: 10pt;\r\n\tfont-style: normal;\r\n}\r\n"
+      "Base {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;"
+      "\r\n\tlist-style-type: disc;\r\n\tlist-style-position: outside;"
+      "\r\n\tfont-family: 'Arial';\r\n\tfont-size: 12pt;\r\n\tfont-style: normal;"
+      "\r\n\tcolor: #FF0000;\r\n\tbackground-color: #EEEEEE;\r\n}\r\n"
+      "Child {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;"
+      "\r\n\tfont-style: normal;\r\n\tcolor: #000000;\r\n}\r\n",
+      result.text);
 }
 
 TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
@@ -324,6 +417,8 @@ TEST(Exporter, FileModeFailuresLeaveTheCountAlone) {
   test::FileExport result = exportToFile(refused, "KEEP-cut", 4);
   EXPECT_EQ(11, result.code);
   EXPECT_EQ(-1, result.count);
+  // Every record is converted before any text is written: the cut stays, the first rule does not.
+  EXPECT_EQ("KEEP", result.file);
 
   // A handle that is no file cannot be cut.
   ScopedGlobal doc = ScopedGlobal::holding(oneStyle().bytes());

@@ -96,6 +96,11 @@ TEST_F(ExporterSeams, MemoryFailuresAreThreeAndLeaveNoBlock) {
   EXPECT_EQ(3, exportToMemoryFailing(one, Call::GlobalLock, 2));
   // A failure the export never reaches changes nothing.
   EXPECT_EQ(0, exportToMemoryFailing(one, Call::GlobalReAlloc, 2));
+  // The output block is made before the walk meets a bad chunk.
+  DocumentBuilder badChunk;
+  badChunk.add(italic("x")).addChunk(1, 0, 3);
+  EXPECT_EQ(3, exportToMemoryFailing(badChunk, Call::GlobalAlloc, 1));
+  EXPECT_EQ(1, exportToMemoryFailing(badChunk, Call::GlobalReAlloc, 1));
 }
 
 TEST_F(ExporterSeams, FileFailuresAreFiveAndKeepWhatWasWritten) {
