@@ -41,18 +41,37 @@ class BlockLock {
   unsigned char* data_;
 };
 
+// Passes the reader's reports on and keeps the line of every rule, so that the importer's own
+// reports name the line of their selector.
+class RuleLines final : public Diagnostics {
+ public:
+  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines)
+      : listener_(listener), lines_(lines) {}
+
+  void report(const Diagnostic& diagnostic) override { listener_.report(diagnostic); }
+  void ruleAdded(std::uint32_t line) override {
+    lines_.push_back(line);
+    listener_.ruleAdded(line);
+  }
+
+ private:
+  Diagnostics& listener_;
+  std::vector<std::uint32_t>& lines_;
+};
+
 }  // namespace
 
 void Importer::GlobalFreer::operator()(void* block) const { GlobalFree(block); }
 
 Importer::Importer(void* reserved1, void* reserved2, const void* text, void** outHandle,
-                   void* reserved3, void* reserved4)
+                   void* reserved3, void* reserved4, Diagnostics* diagnostics)
     : reserved1_(reserved1),
       reserved2_(reserved2),
       hostText_(text),
       outHandle_(outHandle),
       reserved3_(reserved3),
-      reserved4_(reserved4) {}
+      reserved4_(reserved4),
+      diagnostics_(diagnostics) {}
 
 Importer::~Importer() = default;
 
@@ -60,12 +79,21 @@ void Importer::run() {
   checkArguments();
 
   sheet_ = std::make_unique<Stylesheet>();
-  if (parseStyleSheet(text_, *sheet_) != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
+  int parsed = 0;
+  if (diagnostics_ != nullptr) {
+    RuleLines listener(*diagnostics_, ruleLines_);
+    parsed = parseStyleSheet(text_, *sheet_, &listener);
+  } else {
+    parsed = parseStyleSheet(text_, *sheet_);
+  }
+  if (parsed != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
 
-  for (const auto& rule : sheet_->rules()) {
-    if (rule == nullptr) continue;
-    for (const auto& selector : rule->selectors()) {
-      if (selector != nullptr) makeRecord(selector->text());
+  const auto& rules = sheet_->rules();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (rules[i] == nullptr) continue;
+    const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;
+    for (const auto& selector : rules[i]->selectors()) {
+      if (selector != nullptr) makeRecord(selector->text(), line);
     }
   }
   finish();
@@ -124,13 +152,23 @@ void Importer::decodeUtf16(bool bigEndian) {
   text_ = decoded_.get();
 }
 
-void Importer::makeRecord(const std::string& selectorText) {
+void Importer::makeRecord(const std::string& selectorText, std::uint32_t line) {
   std::u16string name = toWide(selectorText, CP_ACP);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
-  if (nameBytes > kMaxNameBytes) return;
+  if (nameBytes > kMaxNameBytes) {
+    if (diagnostics_ != nullptr) {
+      diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
+    }
+    return;
+  }
   const auto [entry, isNew] = names_.insert(std::move(name));
-  if (!isNew) return;
+  if (!isNew) {
+    if (diagnostics_ != nullptr) {
+      diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+    }
+    return;
+  }
 
   startRecord(*entry, static_cast<std::uint16_t>(nameBytes));
   mapRecord(*sheet_, selectorText, *this);

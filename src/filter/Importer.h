@@ -5,18 +5,21 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "filter/Layouts.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
+#include "reader/Diagnostics.h"
 
 namespace kqcss {
 
 class Importer final : public RecordSink {
  public:
-  // Only stores the arguments; allocates nothing.
+  // Only stores the arguments; allocates nothing. A listener, when given, hears of everything
+  // the reader drops and of every selector that makes no record; the import is the same.
   Importer(void* reserved1, void* reserved2, const void* text, void** outHandle, void* reserved3,
-           void* reserved4);
+           void* reserved4, Diagnostics* diagnostics = nullptr);
   // Frees everything still held, the output block too unless it went to the host.
   ~Importer();
   Importer(const Importer&) = delete;
@@ -42,7 +45,8 @@ class Importer final : public RecordSink {
   // Checks outHandle and the text; sets text_ to the ANSI text to read.
   void checkArguments();
   void decodeUtf16(bool bigEndian);
-  void makeRecord(const std::string& selectorText);
+  // line: where the selector's rule begins, for the listener.
+  void makeRecord(const std::string& selectorText, std::uint32_t line);
   void startRecord(const std::u16string& name, std::uint16_t nameSize);
   // Moves the staged records into the output block: all of them, or the complete ones only.
   void flush(bool everything);
@@ -55,6 +59,7 @@ class Importer final : public RecordSink {
   void** outHandle_;
   [[maybe_unused]] void* reserved3_;
   [[maybe_unused]] void* reserved4_;
+  Diagnostics* diagnostics_;  // null when no one listens
 
   OwnedBlock output_;
   ImportBlockHeader header_{kImportHeaderBytes, kImportHeaderBytes, 0};
@@ -71,6 +76,8 @@ class Importer final : public RecordSink {
 
   // Every name made in this call, so a repeated selector text makes no second record.
   std::unordered_set<std::u16string> names_;
+  // With a listener: the line of every rule of the sheet, in the sheet's order.
+  std::vector<std::uint32_t> ruleLines_;
 };
 
 }  // namespace kqcss

@@ -15,7 +15,8 @@ enum class Result : std::uint16_t {
   BadStyleName = 11,
 };
 
-// A failing step throws its code; only the two conversion entry points catch it.
+// A failing step throws its code; only the entry points (the two conversions and the check)
+// catch it.
 [[noreturn]] inline void fail(Result code) { throw code; }
 
 }  // namespace kqcss

@@ -40,37 +40,64 @@ const SideNames& namesOf(BoxFamily family) {
   return kMarginNames;
 }
 
+const char* shorthandOf(BoxFamily family) {
+  switch (family) {
+    case BoxFamily::Margin:
+      return "margin";
+    case BoxFamily::Padding:
+      return "padding";
+    case BoxFamily::BorderWidth:
+      return "border-width";
+    case BoxFamily::BorderStyle:
+      return "border-style";
+    case BoxFamily::BorderColor:
+      return "border-color";
+  }
+  return "margin";
+}
+
 // One to four values onto the sides; none, or five and more, give nothing. The emission order
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
 template <typename Text>
-void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values) {
+void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values,
+                std::string_view shorthand, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
   switch (values.size()) {
+    case 0:
+      break;
     case 1:
-      addLonghand(list, names[kTop], values[0]);
-      addLonghand(list, names[kBottom], values[0]);
-      addLonghand(list, names[kRight], values[0]);
-      addLonghand(list, names[kLeft], values[0]);
+      addLonghand(list, names[kTop], values[0], site);
+      addLonghand(list, names[kBottom], values[0], site);
+      addLonghand(list, names[kRight], values[0], site);
+      addLonghand(list, names[kLeft], values[0], site);
       break;
     case 2:
-      addLonghand(list, names[kTop], values[0]);
-      addLonghand(list, names[kBottom], values[0]);
-      addLonghand(list, names[kRight], values[1]);
-      addLonghand(list, names[kLeft], values[1]);
+      addLonghand(list, names[kTop], values[0], site);
+      addLonghand(list, names[kBottom], values[0], site);
+      addLonghand(list, names[kRight], values[1], site);
+      addLonghand(list, names[kLeft], values[1], site);
       break;
     case 3:
-      addLonghand(list, names[kTop], values[0]);
-      addLonghand(list, names[kRight], values[1]);
-      addLonghand(list, names[kLeft], values[1]);
-      addLonghand(list, names[kBottom], values[2]);
+      addLonghand(list, names[kTop], values[0], site);
+      addLonghand(list, names[kRight], values[1], site);
+      addLonghand(list, names[kLeft], values[1], site);
+      addLonghand(list, names[kBottom], values[2], site);
       break;
     case 4:
-      addLonghand(list, names[kTop], values[0]);
-      addLonghand(list, names[kRight], values[1]);
-      addLonghand(list, names[kBottom], values[2]);
-      addLonghand(list, names[kLeft], values[3]);
+      addLonghand(list, names[kTop], values[0], site);
+      addLonghand(list, names[kRight], values[1], site);
+      addLonghand(list, names[kBottom], values[2], site);
+      addLonghand(list, names[kLeft], values[3], site);
       break;
     default:
+      if (site != nullptr) {
+        std::string joined;
+        for (const auto& value : values) {
+          if (!joined.empty()) joined += ' ';
+          joined += value;
+        }
+        site->report(DiagnosticKind::TooManyValues, shorthand, joined);
+      }
       break;
   }
 }
@@ -82,11 +109,12 @@ std::string pixelsText(int pixels) {
 
 }  // namespace
 
-void expandBox(DeclarationList& list, std::string_view value, BoxFamily family) {
-  distribute(list, namesOf(family), splitWords(value));
+void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
+               const DeclarationSite* site) {
+  distribute(list, namesOf(family), splitWords(value), shorthandOf(family), site);
 }
 
-void expandBorder(DeclarationList& list, std::string_view value) {
+void expandBorder(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
   std::vector<std::string> widths;
   std::vector<std::string_view> styles;
   std::vector<std::string_view> colors;
@@ -99,25 +127,32 @@ void expandBorder(DeclarationList& list, std::string_view value) {
       colors.push_back(word);
     } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
       widths.push_back(pixelsText(pixels));
+    } else {
+      reportWord(site, "border", word);
     }
   }
-  distribute(list, kWidthNames, widths);
-  distribute(list, kStyleNames, styles);
-  distribute(list, kColorNames, colors);
+  distribute(list, kWidthNames, widths, "border", site);
+  distribute(list, kStyleNames, styles, "border", site);
+  distribute(list, kColorNames, colors, "border", site);
 }
 
-void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value) {
+void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value,
+                      const DeclarationSite* site) {
+  constexpr std::array<const char*, 4> kSideShorthands = {"border-top", "border-right",
+                                                          "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
   for (std::string_view word : splitWords(value)) {
     // Each word is added at once, so a second width on the same side wins over the first.
     if (isLength(word)) {
-      addLonghand(list, kWidthNames[index], word);
+      addLonghand(list, kWidthNames[index], word, site);
     } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      addLonghand(list, kWidthNames[index], pixelsText(pixels));
+      addLonghand(list, kWidthNames[index], pixelsText(pixels), site);
     } else if (isBorderStyle(word)) {
-      addLonghand(list, kStyleNames[index], word);
+      addLonghand(list, kStyleNames[index], word, site);
     } else if (isColorText(word)) {
-      addLonghand(list, kColorNames[index], word);
+      addLonghand(list, kColorNames[index], word, site);
+    } else {
+      reportWord(site, kSideShorthands[index], word);
     }
   }
 }

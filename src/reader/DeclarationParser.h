@@ -1,25 +1,39 @@
 // Declaration blocks: the character filter, the property dispatch and the longhand entry.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "model/Declarations.h"
+#include "reader/Diagnostics.h"
 
 namespace kqcss {
 
+// A listener for one block: the diagnostics, and the input line of every byte of the collected
+// text (as many entries as it has bytes).
+struct BlockSite {
+  Diagnostics& diagnostics;
+  std::span<const std::uint32_t> lines;
+};
+
 // The declarations of a collected block text, in the order they were accepted; none when the
 // text is empty. The list may hold no declaration. The list and its declarations belong to
-// the caller.
-std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected);
+// the caller. With a site, every pair that makes no declaration is reported on its line.
+std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
+                                                       const BlockSite* site = nullptr);
 
 // One name/value pair as the block filter built it: shorthands and the two cut-down properties
 // go to their handlers, every other known property to addLonghand. Appends zero or more
-// declarations; an unknown name appends nothing.
-void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value);
+// declarations; an unknown name appends nothing. The site, when given, hears of what is dropped.
+void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
+                    const DeclarationSite* site = nullptr);
 
 // One longhand: the value without trailing white space is appended when the value check
-// accepts it for the property. Appends zero or one declaration.
-void addLonghand(DeclarationList& list, std::string_view name, std::string_view value);
+// accepts it for the property. Appends zero or one declaration; a refused value is reported to
+// the site.
+void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
+                 const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

@@ -49,39 +49,52 @@ int borderWidthPixels(std::string_view word) {
   return 0;
 }
 
-void expandListStyle(DeclarationList& list, std::string_view value) {
+void expandListStyle(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
   // Keywords are matched as written here: Square or INSIDE is no list style.
   for (std::string_view word : splitWords(value)) {
     const int k = valueKeywordId(word);
     if (k == kw::kOutside || k == kw::kInside) {
-      addLonghand(list, "list-style-position", word);
+      addLonghand(list, "list-style-position", word, site);
     } else if ((k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
                k == kw::kGeorgian) {
-      addLonghand(list, "list-style-type", word);
+      addLonghand(list, "list-style-type", word, site);
     } else if (word.starts_with("url(")) {
-      addLonghand(list, "list-style-image", word);
+      addLonghand(list, "list-style-image", word, site);
+    } else {
+      reportWord(site, "list-style", word);
     }
   }
 }
 
-void addTextDecoration(DeclarationList& list, std::string_view value) {
+void addTextDecoration(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
   std::string kept;
   for (std::string_view word : splitWords(value)) {
     if (word == "line-through" || word == "underline" || word == "none") {
       kept += word;
       kept += ' ';
+    } else {
+      reportWord(site, "text-decoration", word);
     }
   }
-  if (!kept.empty()) addLonghand(list, "text-decoration", kept);
+  if (!kept.empty()) addLonghand(list, "text-decoration", kept, site);
 }
 
-void expandBackground(DeclarationList& list, std::string_view value) {
+void expandBackground(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
+  bool colorDone = false;
   for (std::string_view word : splitWords(value)) {
-    if (isColorText(word)) {
-      addLonghand(list, "background-color", word);
-      return;
+    if (!colorDone && isColorText(word)) {
+      addLonghand(list, "background-color", word, site);
+      // Every later word is ignored; only a listener needs to hear of them.
+      if (site == nullptr) return;
+      colorDone = true;
+    } else {
+      reportWord(site, "background", word);
     }
   }
+}
+
+void reportWord(const DeclarationSite* site, std::string_view property, std::string_view word) {
+  if (site != nullptr && !word.empty()) site->report(DiagnosticKind::ShorthandWord, property, word);
 }
 
 }  // namespace kqcss

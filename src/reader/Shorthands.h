@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Declarations.h"
+#include "reader/Diagnostics.h"
 
 namespace kqcss {
 
@@ -19,6 +20,10 @@ bool isBorderStyle(std::string_view word);
 // 2, 4 and 6 for "thin", "medium" and "thick" in any case; 0 for every other word.
 int borderWidthPixels(std::string_view word);
 
+// Tells the site, when there is one, that the property takes nothing from the word; an empty
+// word loses nothing and goes untold.
+void reportWord(const DeclarationSite* site, std::string_view property, std::string_view word);
+
 // The five property families that spread one to four values over the sides of a box.
 enum class BoxFamily { Margin, Padding, BorderWidth, BorderStyle, BorderColor };
 
@@ -26,32 +31,42 @@ enum class BoxFamily { Margin, Padding, BorderWidth, BorderStyle, BorderColor };
 enum class BoxSide { Top, Right, Bottom, Left };
 
 // Every handler appends, through addLonghand, zero or more declarations to the list, in the
-// fixed order of its shorthand; it receives the value as the block filter built it.
+// fixed order of its shorthand; it receives the value as the block filter built it. With a site,
+// each word it takes nothing from is reported there, and addLonghand reports refused values.
 
 // margin, padding, border-width, border-style and border-color: the words spread over the four
 // longhands of the family.
-void expandBox(DeclarationList& list, std::string_view value, BoxFamily family);
+void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
+               const DeclarationSite* site = nullptr);
 
 // border: the words sorted into widths, styles and colours, each list spread over the sides.
-void expandBorder(DeclarationList& list, std::string_view value);
+void expandBorder(DeclarationList& list, std::string_view value,
+                  const DeclarationSite* site = nullptr);
 
 // border-top, border-right, border-bottom and border-left: each word added at once as the
 // side's width, style or colour.
-void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value);
+void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value,
+                      const DeclarationSite* site = nullptr);
 
 // font: style, variant, weight, size with line height, and the first family.
-void expandFont(DeclarationList& list, std::string_view value);
+void expandFont(DeclarationList& list, std::string_view value,
+                const DeclarationSite* site = nullptr);
 
-// font-family, and the family found by font: the first family of a list, unquoted.
-void addFontFamily(DeclarationList& list, std::string_view value);
+// font-family, and the family found by font: the first family of a list, unquoted. The
+// families after it are reported as words of font-family.
+void addFontFamily(DeclarationList& list, std::string_view value,
+                   const DeclarationSite* site = nullptr);
 
 // list-style: position, type and image by case-sensitive keyword.
-void expandListStyle(DeclarationList& list, std::string_view value);
+void expandListStyle(DeclarationList& list, std::string_view value,
+                     const DeclarationSite* site = nullptr);
 
 // text-decoration: only "line-through", "underline" and "none" are kept, in their order.
-void addTextDecoration(DeclarationList& list, std::string_view value);
+void addTextDecoration(DeclarationList& list, std::string_view value,
+                       const DeclarationSite* site = nullptr);
 
 // background: the first colour word becomes background-color; the rest is ignored.
-void expandBackground(DeclarationList& list, std::string_view value);
+void expandBackground(DeclarationList& list, std::string_view value,
+                      const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

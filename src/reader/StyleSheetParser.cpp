@@ -2,9 +2,11 @@
 #include "reader/StyleSheetParser.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/StyleFactory.h"
 #include "reader/DeclarationParser.h"
@@ -22,10 +24,17 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
+// A collected text without the blanks around it, as a report shows it.
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  return trimTrailingSpace(text);
+}
+
 // The state of one parse; each call builds its own, so parses on several threads share nothing.
 class StyleSheetReader {
  public:
-  explicit StyleSheetReader(std::string_view input) : input_(input) {}
+  StyleSheetReader(std::string_view input, Diagnostics* diagnostics)
+      : input_(input), diagnostics_(diagnostics) {}
 
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
@@ -39,10 +48,9 @@ class StyleSheetReader {
 
  private:
   bool atEnd() const { return cursor_ >= input_.size(); }
-  std::size_t remaining() const { return input_.size() - cursor_; }
   char current() const { return input_[cursor_]; }
-  bool startsAtCursor(std::string_view text) const {
-    return input_.substr(cursor_, text.size()) == text;
+  bool startsAt(std::size_t cursor, std::string_view text) const {
+    return input_.substr(cursor, text.size()) == text;
   }
   void collect(char c) {
     // Control characters vanish, so a line break inside a selector or a value leaves no gap.
@@ -52,12 +60,40 @@ class StyleSheetReader {
   void readNextUnit();
   void readPrelude(bool& done);
   void readBlock();
-  void skipCommentsAndMarkers();
+  void skipCommentsAndMarkers(std::size_t& cursor) const;
+
+  // The tokenizer's two loops. Each steps from the cursor over comments and markers as the
+  // reading does and calls take with the position of every byte the unit takes in, control
+  // bytes included; it returns where the unit stops. Reading and the search for lines share
+  // them, so a report's line is where the reader found the text.
+  template <typename Take>
+  std::size_t walkPrelude(std::size_t cursor, Take&& take) const;
+  template <typename Take>
+  std::size_t walkBlock(std::size_t cursor, Take&& take) const;
+
+  // Only with a listener.
+  std::uint32_t lineAt(std::size_t position);
+  std::uint32_t preludeLine(std::size_t start);
+  void report(DiagnosticKind kind, std::uint32_t line, std::string_view text,
+              std::string_view detail = {}) {
+    diagnostics_->report(Diagnostic{kind, line, text, detail});
+  }
+  void reportUnusedBlock(const SelectorList* selectors);
 
   std::string_view input_;
+  Diagnostics* diagnostics_;  // null when no one listens
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   std::string collected_;
+
+  // What a listener needs beyond the reading; untouched without one.
+  std::string openPrelude_;     // the prelude whose block comes next
+  std::uint32_t openLine_ = 0;  // and the line it begins on
+  bool openAtRule_ = false;
+  bool blockOpen_ = false;                     // a "{" was read and its block is not yet done
+  std::vector<std::uint32_t> collectedLines_;  // the line of every byte of a block's text
+  std::size_t linePosition_ = 0;               // where lineAt last counted to
+  std::uint32_t lineNumber_ = 1;               // the line there
 };
 
 // Each pass reads one unit; a rule is made only from a selector text followed by a block.
@@ -71,19 +107,43 @@ void StyleSheetReader::run(Stylesheet& sheet) {
     if (state_ == ReaderState::RuleBlock) {
       selectors = parseSelectorGroup(collected_);
     } else if (state_ == ReaderState::BlockDone) {
-      declarations = parseDeclarationBlock(collected_);
+      if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
+        // Only a block that makes a style has its declarations told; a dropped block is told
+        // whole.
+        const BlockSite site{*diagnostics_, collectedLines_};
+        declarations = parseDeclarationBlock(collected_, &site);
+      } else {
+        declarations = parseDeclarationBlock(collected_);
+      }
     }
     if (state_ == ReaderState::BlockDone) {
       // An at-rule's block, or a block with nothing before its "{", has no selector list and
       // is thrown away here.
       if (selectors && declarations) {
+        if (diagnostics_ != nullptr) {
+          if (selectors->empty()) {
+            report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
+                   trimmed(collected_));
+          }
+          diagnostics_->ruleAdded(openLine_);
+        }
         sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));
+      } else if (diagnostics_ != nullptr) {
+        reportUnusedBlock(selectors.get());
       }
       selectors.reset();
       declarations.reset();
+      blockOpen_ = false;
       state_ = ReaderState::Prelude;
     }
   } while (!atEnd());
+
+  // A "{" as good as last: its block never began.
+  if (diagnostics_ != nullptr && blockOpen_) {
+    collected_.clear();
+    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_);
+    reportUnusedBlock(parsed.get());
+  }
 }
 
 void StyleSheetReader::readNextUnit() {
@@ -91,7 +151,7 @@ void StyleSheetReader::readNextUnit() {
   bool done = false;
   while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
   while (!atEnd() && !done) {
-    skipCommentsAndMarkers();
+    skipCommentsAndMarkers(cursor_);
     if (state_ == ReaderState::Prelude) {
       readPrelude(done);
     } else if (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock) {
@@ -103,23 +163,41 @@ void StyleSheetReader::readNextUnit() {
   }
 }
 
+template <typename Take>
+std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const {
+  const auto ends = [this](std::size_t at) { return input_[at] == '{' || input_[at] == ';'; };
+  while (cursor < input_.size()) {
+    if (ends(cursor)) break;
+    skipCommentsAndMarkers(cursor);
+    if (cursor >= input_.size() || ends(cursor)) break;
+    take(cursor);
+    ++cursor;
+  }
+  return cursor;
+}
+
 // A prelude ended by "{" ends the unit: the block is read by the next call, so the driver sees
 // the selector text first.
 void StyleSheetReader::readPrelude(bool& done) {
+  const std::size_t start = cursor_;
   collected_.clear();
-  while (!atEnd()) {
-    if (current() == '{' || current() == ';') break;
-    skipCommentsAndMarkers();
-    if (atEnd() || current() == '{' || current() == ';') break;
-    if (current() == '@') state_ = ReaderState::AtRuleBlock;
-    collect(current());
-    ++cursor_;
-  }
+  cursor_ = walkPrelude(cursor_, [this](std::size_t at) {
+    if (input_[at] == '@') state_ = ReaderState::AtRuleBlock;
+    collect(input_[at]);
+  });
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
-  if (atEnd()) return;
+  if (atEnd()) {
+    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
+      report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(collected_));
+    }
+    return;
+  }
 
   if (state_ == ReaderState::AtRuleBlock && current() == ';') {
     // An at-rule statement such as @import; a "}" right after it is stepped over too.
+    if (diagnostics_ != nullptr) {
+      report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(collected_));
+    }
     done = true;
     ++cursor_;
     state_ = ReaderState::Prelude;
@@ -127,48 +205,110 @@ void StyleSheetReader::readPrelude(bool& done) {
   } else if (current() == '{') {
     state_ = collected_.find('@') != std::string::npos ? ReaderState::AtRuleBlock
                                                        : ReaderState::RuleBlock;
+    if (diagnostics_ != nullptr) {
+      openPrelude_ = collected_;
+      openLine_ = preludeLine(start);
+      openAtRule_ = state_ == ReaderState::AtRuleBlock;
+      blockOpen_ = true;
+    }
     done = true;
     ++cursor_;
   } else {
     // A ";" without "@": the text so far is dropped and the next prelude read in its place.
+    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
+      report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(collected_));
+    }
     ++cursor_;
   }
+}
+
+template <typename Take>
+std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
+  while (cursor < input_.size() && input_[cursor] != '}') {
+    skipCommentsAndMarkers(cursor);
+    if (cursor >= input_.size() || input_[cursor] == '}') break;
+    take(cursor);
+    ++cursor;
+  }
+  return cursor;
 }
 
 // A block runs to the first "}", so an at-rule's block swallows the first rule nested in it;
 // a block cut off by the end of the text counts as ended.
 void StyleSheetReader::readBlock() {
+  const std::size_t start = cursor_;
   collected_.clear();
-  while (!atEnd() && current() != '}') {
-    skipCommentsAndMarkers();
-    if (atEnd() || current() == '}') break;
-    collect(current());
-    ++cursor_;
+  cursor_ = walkBlock(cursor_, [this](std::size_t at) { collect(input_[at]); });
+  if (diagnostics_ != nullptr) {
+    collectedLines_.clear();
+    walkBlock(start, [this](std::size_t at) {
+      if (!isControl(static_cast<unsigned char>(input_[at]))) collectedLines_.push_back(lineAt(at));
+    });
   }
   state_ = ReaderState::BlockDone;
   if (!atEnd()) ++cursor_;
 }
 
-void StyleSheetReader::skipCommentsAndMarkers() {
-  while (remaining() >= 2 && startsAtCursor("/*")) {
+void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
+  while (input_.size() - cursor >= 2 && startsAt(cursor, "/*")) {
     // The closing "*/" must start after the "/*", so "/*/" opens a comment without closing it;
     // an unterminated comment runs to the end of the text.
-    const std::size_t close = input_.find("*/", cursor_ + 2);
-    cursor_ = close == std::string_view::npos ? input_.size() : close + 2;
+    const std::size_t close = input_.find("*/", cursor + 2);
+    cursor = close == std::string_view::npos ? input_.size() : close + 2;
   }
   // One marker test a call: a comment after a marker is skipped by the next call. A marker
   // with fewer than five bytes left from its start stays in the text.
-  if (remaining() >= 5) {
-    if (startsAtCursor("<!--")) cursor_ += 4;
-    if (remaining() >= 3 && startsAtCursor("-->")) cursor_ += 3;
+  if (input_.size() - cursor >= 5) {
+    if (startsAt(cursor, "<!--")) cursor += 4;
+    if (input_.size() - cursor >= 3 && startsAt(cursor, "-->")) cursor += 3;
+  }
+}
+
+// Lines end at a line feed, a carriage return with a line feed, or a carriage return alone.
+// Reports come in the order of the text, so counting goes on from the last answer.
+std::uint32_t StyleSheetReader::lineAt(std::size_t position) {
+  if (position < linePosition_) {
+    linePosition_ = 0;
+    lineNumber_ = 1;
+  }
+  for (; linePosition_ < position; ++linePosition_) {
+    const char c = input_[linePosition_];
+    const bool lineFeedFollows =
+        linePosition_ + 1 < input_.size() && input_[linePosition_ + 1] == '\n';
+    if ((c == '\n' || (c == '\r' && !lineFeedFollows)) && lineNumber_ != UINT32_MAX) {
+      ++lineNumber_;
+    }
+  }
+  return lineNumber_;
+}
+
+// The line of a prelude's first byte that is not white space, or of its end when it has none.
+std::uint32_t StyleSheetReader::preludeLine(std::size_t start) {
+  std::size_t first = std::string_view::npos;
+  const std::size_t end = walkPrelude(start, [this, &first](std::size_t at) {
+    const auto c = static_cast<unsigned char>(input_[at]);
+    if (first == std::string_view::npos && !isSpace(c) && !isControl(c)) first = at;
+  });
+  return lineAt(first == std::string_view::npos ? end : first);
+}
+
+// A block that made no rule: an at-rule's, one without a selector, or an empty one.
+void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
+  if (openAtRule_) {
+    report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(collected_));
+  } else if (selectors == nullptr || selectors->empty()) {
+    report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
+           trimmed(collected_));
+  } else {
+    report(DiagnosticKind::EmptyBlock, openLine_, trimmed(openPrelude_));
   }
 }
 
 }  // namespace
 
-int parseStyleSheet(const char* text, Stylesheet& sheet) {
+int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics) {
   if (text == nullptr || *text == '\0') return -1;
-  StyleSheetReader reader{std::string_view(text)};
+  StyleSheetReader reader{std::string_view(text), diagnostics};
   if (reader.looksLikeHtml()) return -1;
   reader.run(sheet);
   return 0;

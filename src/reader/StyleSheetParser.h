@@ -2,13 +2,15 @@
 #pragma once
 
 #include "model/Stylesheet.h"
+#include "reader/Diagnostics.h"
 
 namespace kqcss {
 
 // Reads the NUL-terminated ANSI text and appends every complete rule to the sheet, in the
 // order in which their blocks end. Returns 0 once the whole text is read, whether or not it
 // held a rule; -1, with no rule read, for an empty or missing text or an HTML document.
-// Malformed parts of the text are dropped silently.
-int parseStyleSheet(const char* text, Stylesheet& sheet);
+// Malformed parts of the text are dropped; a listener, when given, hears of each one with its
+// line and of every rule appended. The sheet comes out the same with or without one.
+int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics = nullptr);
 
 }  // namespace kqcss

@@ -63,8 +63,19 @@ expect 1 "kqcss: $work/cut.tbl: the table is truncated" -- "$kqcss" export "$wor
 printf '\xd1\x07\x01\x00\x0e\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00' >"$work/newer.doc"
 expect 10 "kqcss: $work/newer.doc: the document's data version 2001" -- "$kqcss" export "$work/newer.doc"
 
+# check reports on standard output and keeps the import's failure as its status.
+expect 0 "" -- "$kqcss" check "$work/sheet.css"
+[ -s "$work/out" ] && fail "check of a clean sheet printed $(cat "$work/out")"
+printf 'h1 { colour: red }\n' | "$kqcss" check - >"$work/out" 2>"$work/err" || fail "check -: $(cat "$work/err")"
+grep -qx -- '-:1: unknown property dropped: colour: red' "$work/out" || fail "check - printed $(cat "$work/out")"
+expect 1 "kqcss: $work/empty.css: the text is empty (result 1: bad input)" -- "$kqcss" check "$work/empty.css"
+printf '@media print { h1 { color: red } }' >"$work/atrule.css"
+expect 9 "kqcss: $work/atrule.css: the filter found no rule" -- "$kqcss" check "$work/atrule.css"
+grep -q '^'"$work"'/atrule.css:1: at-rule dropped' "$work/out" || fail "check printed $(cat "$work/out")"
+
 for sheet in "$corpus"/*.css; do
   "$kqcss" convert "$sheet" >"$work/corpus.css" 2>"$work/err" || fail "convert $sheet: $(cat "$work/err")"
+  "$kqcss" check "$sheet" >"$work/corpus.txt" 2>"$work/err" || fail "check $sheet: $(cat "$work/err")"
 done
 
 if [ "$failures" -ne 0 ]; then

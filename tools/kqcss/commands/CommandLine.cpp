@@ -59,6 +59,7 @@ int runTool(const std::vector<std::string>& args, ToolStreams streams) {
   addExportCommand(app, context);
   addConvertCommand(app, context);
   addDumpCommand(app, context);
+  addCheckCommand(app, context);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -77,35 +77,42 @@ void addEncodingOption(CLI::App& command, std::string& word) {
           "ansi|utf-8|utf-16"));
 }
 
-ByteVector importStyleSheet(const std::string& path, const std::string& encodingWord,
-                            ToolStreams& streams) {
+StyleSheetText readStyleSheet(const std::string& path, const std::string& encodingWord,
+                              ToolStreams& streams) {
   ByteVector bytes = readInput(path, streams.in);
   if (bytes.empty()) {
     throw ToolError(kResultBadInput, path, withResult("the text is empty", kResultBadInput));
   }
   EncodingChoice choice = EncodingChoice::Detect;
   if (!encodingWord.empty()) choice = parseEncodingChoice(encodingWord).value_or(choice);
-  DetectedEncoding encoding = detectEncoding(bytes, choice);
+  StyleSheetText sheet;
+  sheet.encoding = detectEncoding(bytes, choice);
 
-  FilterText text;
   try {
-    text = prepareFilterText(bytes, encoding);
+    sheet.text = prepareFilterText(bytes, sheet.encoding);
   } catch (const EncodingError& error) {
-    std::string hint = encoding.encoding == TextEncoding::Utf8
-                           ? " (the encoding came from " + encoding.reason +
+    std::string hint = sheet.encoding.encoding == TextEncoding::Utf8
+                           ? " (the encoding came from " + sheet.encoding.reason +
                                  "; --encoding ansi reads the bytes as they are)"
                            : "";
     throw ToolError(kResultBadInput, path, withResult(error.what() + hint, kResultBadInput));
   }
-  for (const std::string& warning : text.warnings) {
+  for (const std::string& warning : sheet.text.warnings) {
     streams.err << "kqcss: " << path << ": warning: " << warning << '\n';
   }
+  return sheet;
+}
 
-  ImportOutcome outcome = callImport(text.bytes);
-  if (outcome.code != kResultOk) {
-    throw ToolError(outcome.code, path,
-                    withResult(explainImportFailure(outcome.code, text.bytes, encoding), outcome.code));
-  }
+ToolError importFailure(const std::string& path, std::uint16_t code, const StyleSheetText& sheet) {
+  return ToolError(code, path,
+                   withResult(explainImportFailure(code, sheet.text.bytes, sheet.encoding), code));
+}
+
+ByteVector importStyleSheet(const std::string& path, const std::string& encodingWord,
+                            ToolStreams& streams) {
+  StyleSheetText sheet = readStyleSheet(path, encodingWord, streams);
+  ImportOutcome outcome = callImport(sheet.text.bytes);
+  if (outcome.code != kResultOk) throw importFailure(path, outcome.code, sheet);
   return std::move(outcome.table);
 }
 

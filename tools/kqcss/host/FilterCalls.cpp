@@ -2,6 +2,8 @@
 #include "host/FilterCalls.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "host/GlobalBlock.h"
 #include "host/HostApi.h"
@@ -54,6 +56,29 @@ ExportOutcome callExportToFile(Bytes document, void* file) {
   GlobalBlock input = GlobalBlock::copyOf(document);
   ExportOutcome outcome;
   outcome.code = KQ_Export(input.handle(), file, nullptr, nullptr, &outcome.count);
+  return outcome;
+}
+
+namespace {
+
+void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char* text,
+                const char* detail) {
+  auto& outcome = *static_cast<CheckOutcome*>(context);
+  // The callback must return to the filter, so running out of memory is only noted here.
+  try {
+    CheckFinding finding{kind, line, text, std::nullopt};
+    if (detail != nullptr) finding.detail = detail;
+    outcome.findings.push_back(std::move(finding));
+  } catch (const std::bad_alloc&) {
+    outcome.lostFindings = true;
+  }
+}
+
+}  // namespace
+
+CheckOutcome callCheck(Bytes filterText) {
+  CheckOutcome outcome;
+  outcome.code = KQ_Check(filterText.data(), addFinding, &outcome);
   return outcome;
 }
 

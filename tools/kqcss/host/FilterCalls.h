@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Bytes.h"
 
@@ -29,6 +31,23 @@ ExportOutcome callExportToMemory(Bytes document);
 
 // KQ_Export onto an open file handle (as Files.h hands it out); the text goes to the file.
 ExportOutcome callExportToFile(Bytes document, void* file);
+
+// One thing the filter's import left unused, as KQ_Check tells it.
+struct CheckFinding {
+  int kind = 0;                       // a KQ_CHECK_ code
+  std::uint32_t line = 0;             // of the text, from 1
+  std::string text;                   // in the ANSI code page, as the filter read it
+  std::optional<std::string> detail;  // for the kinds with a second text
+};
+
+struct CheckOutcome {
+  std::uint16_t code = 0;  // the result code KQ_Import gives for the text
+  std::vector<CheckFinding> findings;
+  bool lostFindings = false;  // memory ran out while a report was kept
+};
+
+// KQ_Check on text in one of the filter's two forms: every report, in the order they came.
+CheckOutcome callCheck(Bytes filterText);
 
 struct FilterInfoValues {
   std::uint32_t size = 0;

@@ -1,0 +1,54 @@
+/* check.h: KQ_Check, what the filter's import does not use in a style sheet, told line by line.
+   It is no part of the host interface: kqcss.dll does not export it (on Windows link the static
+   filter library for it); libkqcss exports it beside the host's calls. */
+#ifndef KQCSS_CHECK_H
+#define KQCSS_CHECK_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  define KQCSS_CHECK_API
+#else
+#  define KQCSS_CHECK_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What a report is about. text and detail are as below; detail is NULL where none is named. */
+enum {
+  KQ_CHECK_DROPPED_PRELUDE = 1,        /* text: a prelude ended by ";" without "@" */
+  KQ_CHECK_CUT_OFF_PRELUDE = 2,        /* text: a prelude cut off by the end of the text */
+  KQ_CHECK_AT_RULE_STATEMENT = 3,      /* text: an at-rule ended by ";" */
+  KQ_CHECK_AT_RULE_BLOCK = 4,          /* text: an at-rule's prelude; detail: its block, which
+                                          ends at the first "}" */
+  KQ_CHECK_BLOCK_WITHOUT_SELECTOR = 5, /* text: the prelude (empty or commas); detail: the block */
+  KQ_CHECK_EMPTY_BLOCK = 6,            /* text: the selectors of a rule with an empty block */
+  KQ_CHECK_UNKNOWN_PROPERTY = 7,       /* text: the property name; detail: the value */
+  KQ_CHECK_REFUSED_VALUE = 8,          /* text: the property; detail: the value it refuses */
+  KQ_CHECK_INCOMPLETE_DECLARATION = 9, /* text: the name; detail: the value; one is empty */
+  KQ_CHECK_SHORTHAND_WORD = 10,        /* text: the property; detail: a word it leaves unused */
+  KQ_CHECK_TOO_MANY_VALUES = 11,       /* text: the property; detail: its five or more values */
+  KQ_CHECK_DUPLICATE_SELECTOR = 12,    /* text: a selector whose name an earlier style has */
+  KQ_CHECK_SELECTOR_TOO_LONG = 13      /* text: a selector whose name does not fit a style */
+};
+
+/* One report: its kind, the line of the text (from 1) where the prelude, block or declaration
+   begins, and the texts as the filter read them, in the ANSI code page after its character
+   filters. The texts are valid only during the call. The callback must return normally. */
+typedef void (*KQ_CheckCallback)(void* context, int32_t kind, uint32_t line, const char* text,
+                                 const char* detail);
+
+/* Imports the text exactly as KQ_Import does (ANSI up to its zero byte, or UTF-16 with a
+   byte-order mark and a zero unit), calls back for everything the import leaves unused, in the
+   order of the text (the selectors without a style after the rest), and returns the result code
+   KQ_Import gives for the text. The style table is made and freed; nothing is handed out.
+   A null callback hears nothing. */
+KQCSS_CHECK_API uint16_t KQ_Check(const void* text, KQ_CheckCallback callback, void* context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KQCSS_CHECK_H */

@@ -1,0 +1,83 @@
+// KQ_Check: an import with a listener, its reports passed to a C callback.
+#include <string>
+
+#include "filter/Importer.h"
+#include "filter/Result.h"
+#include "kqcss/check.h"
+#include "platform/Platform.h"
+#include "reader/Diagnostics.h"
+
+namespace kqcss {
+namespace {
+
+static_assert(static_cast<int>(DiagnosticKind::DroppedPrelude) == KQ_CHECK_DROPPED_PRELUDE);
+static_assert(static_cast<int>(DiagnosticKind::CutOffPrelude) == KQ_CHECK_CUT_OFF_PRELUDE);
+static_assert(static_cast<int>(DiagnosticKind::AtRuleStatement) == KQ_CHECK_AT_RULE_STATEMENT);
+static_assert(static_cast<int>(DiagnosticKind::AtRuleBlock) == KQ_CHECK_AT_RULE_BLOCK);
+static_assert(static_cast<int>(DiagnosticKind::BlockWithoutSelector) ==
+              KQ_CHECK_BLOCK_WITHOUT_SELECTOR);
+static_assert(static_cast<int>(DiagnosticKind::EmptyBlock) == KQ_CHECK_EMPTY_BLOCK);
+static_assert(static_cast<int>(DiagnosticKind::UnknownProperty) == KQ_CHECK_UNKNOWN_PROPERTY);
+static_assert(static_cast<int>(DiagnosticKind::RefusedValue) == KQ_CHECK_REFUSED_VALUE);
+static_assert(static_cast<int>(DiagnosticKind::IncompleteDeclaration) ==
+              KQ_CHECK_INCOMPLETE_DECLARATION);
+static_assert(static_cast<int>(DiagnosticKind::ShorthandWord) == KQ_CHECK_SHORTHAND_WORD);
+static_assert(static_cast<int>(DiagnosticKind::TooManyValues) == KQ_CHECK_TOO_MANY_VALUES);
+static_assert(static_cast<int>(DiagnosticKind::DuplicateSelector) == KQ_CHECK_DUPLICATE_SELECTOR);
+static_assert(static_cast<int>(DiagnosticKind::SelectorTooLong) == KQ_CHECK_SELECTOR_TOO_LONG);
+
+// The kinds that come with a second text.
+bool hasDetail(DiagnosticKind kind) {
+  switch (kind) {
+    case DiagnosticKind::AtRuleBlock:
+    case DiagnosticKind::BlockWithoutSelector:
+    case DiagnosticKind::UnknownProperty:
+    case DiagnosticKind::RefusedValue:
+    case DiagnosticKind::IncompleteDeclaration:
+    case DiagnosticKind::ShorthandWord:
+    case DiagnosticKind::TooManyValues:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Hands each report to the callback with NUL-terminated copies of its texts.
+class CallbackDiagnostics final : public Diagnostics {
+ public:
+  CallbackDiagnostics(KQ_CheckCallback callback, void* context)
+      : callback_(callback), context_(context) {}
+
+  void report(const Diagnostic& diagnostic) override {
+    text_.assign(diagnostic.text);
+    detail_.assign(diagnostic.detail);
+    callback_(context_, static_cast<std::int32_t>(diagnostic.kind), diagnostic.line, text_.c_str(),
+              hasDetail(diagnostic.kind) ? detail_.c_str() : nullptr);
+  }
+
+ private:
+  KQ_CheckCallback callback_;
+  void* context_;
+  std::string text_;
+  std::string detail_;
+};
+
+}  // namespace
+}  // namespace kqcss
+
+extern "C" KQCSS_CHECK_API std::uint16_t KQ_Check(const void* text, KQ_CheckCallback callback,
+                                                  void* context) {
+  try {
+    kqcss::CallbackDiagnostics listener(callback, context);
+    void* table = nullptr;
+    kqcss::Importer importer(nullptr, nullptr, text, &table, nullptr, nullptr,
+                             callback != nullptr ? &listener : nullptr);
+    importer.run();
+    GlobalFree(table);
+    return static_cast<std::uint16_t>(kqcss::Result::Ok);
+  } catch (kqcss::Result code) {  // a failing step, as KQ_Import reports it
+    return static_cast<std::uint16_t>(code);
+  } catch (...) {  // std::bad_alloc and anything else
+    return static_cast<std::uint16_t>(kqcss::Result::BadArgument);
+  }
+}

@@ -1,0 +1,145 @@
+// KQ_Check: the importer with a listener. Selectors that make no record, the reader's reports
+// passed through with their lines, the result codes of KQ_Import, and the same table either way.
+#include "kqcss/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ImporterTestSupport.h"
+#include "filter/Importer.h"
+
+namespace kqcss {
+namespace {
+
+// Every report as "LINE KIND [TEXT] [DETAIL]", the detail only when the callback got one.
+struct Checked {
+  std::uint16_t result = 0xFFFF;
+  std::vector<std::string> reports;
+};
+
+void record(void* context, std::int32_t kind, std::uint32_t line, const char* text,
+            const char* detail) {
+  auto& reports = *static_cast<std::vector<std::string>*>(context);
+  std::string entry = std::to_string(line) + " " + std::to_string(kind) + " [" + text + "]";
+  if (detail != nullptr) entry += std::string(" [") + detail + "]";
+  reports.push_back(entry);
+}
+
+Checked check(const void* text) {
+  Checked checked;
+  checked.result = KQ_Check(text, record, &checked.reports);
+  return checked;
+}
+
+Checked check(const std::string& text) { return check(text.c_str()); }
+
+TEST(Check, SelectorsThatMakeNoRecord) {
+  const std::string tooLong = "p." + std::string(32765, 'y');  // 32767 characters
+  const Checked checked = check(
+      "h1 { colour: red }\n"
+      "h1, h2,\n  h1 { margin-top: 1px }\n" +
+      tooLong +
+      " { color: red }\n"
+      "p, P { color: blue }\nh2 { }\nh2 { color: red }");
+  ASSERT_EQ(0, checked.result);
+  // The reader's reports come first, in the order of the text; then the selectors, rule by rule.
+  const std::vector<std::string> expected = {
+      "1 7 [colour] [red]",     "6 6 [h2]",  "2 12 [h1]", "2 12 [h1]",
+      "4 13 [" + tooLong + "]", "7 12 [h2]",
+  };
+  EXPECT_EQ(expected, checked.reports);
+}
+
+TEST(Check, GivesTheResultCodesOfTheImport) {
+  const std::vector<std::uint8_t> bomOnly = utf16Bytes(u"", false);
+  const struct {
+    const char* name;
+    const void* text;
+  } kCases[] = {
+      {"null", nullptr},
+      {"empty", ""},
+      {"blanks", "   "},
+      {"html", "<html><style>h1 { color: red }</style>"},
+      {"no rule", "@media print { h1 { color: red } }"},
+      {"a mark alone", bomOnly.data()},
+      {"a sheet", "h1 { color: red }"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::uint16_t expected = importText(c.text).result;
+    EXPECT_EQ(expected, check(c.text).result);
+    EXPECT_EQ(expected, KQ_Check(c.text, nullptr, nullptr));
+  }
+  // What the reader dropped is told even when the import then finds no rule.
+  const Checked noRule = check("@media print { h1 { color: red } }");
+  EXPECT_EQ(KQ_RESULT_BAD_ARGUMENT, noRule.result);
+  EXPECT_EQ((std::vector<std::string>{"1 4 [@media print] [h1 { color: red]", "1 2 [}]"}),
+            noRule.reports);
+}
+
+// The text is decoded as KQ_Import decodes it; the lines survive the decoding.
+TEST(Check, Utf16TextsGiveTheSameReports) {
+  const char* const css = "h1 {\n  colour: red;\n}\n\nh1 { margin: 0 }\n@import x;";
+  const Checked ansi = check(css);
+  ASSERT_EQ(0, ansi.result);
+  EXPECT_EQ((std::vector<std::string>{"2 7 [colour] [red]", "5 8 [margin-top] [0]",
+                                      "5 8 [margin-bottom] [0]", "5 8 [margin-right] [0]",
+                                      "5 8 [margin-left] [0]", "6 3 [@import x]", "5 12 [h1]"}),
+            ansi.reports);
+  for (bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::vector<std::uint8_t> wide = utf16Bytes(asciiUnits(css), bigEndian);
+    const Checked checked = check(wide.data());
+    EXPECT_EQ(ansi.result, checked.result);
+    EXPECT_EQ(ansi.reports, checked.reports);
+  }
+}
+
+std::vector<std::uint8_t> hostTextOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+  const bool wide = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                                          (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  bytes.push_back(0);
+  if (wide) bytes.push_back(0);
+  return bytes;
+}
+
+class Counter final : public Diagnostics {
+ public:
+  void report(const Diagnostic&) override { ++reports; }
+  int reports = 0;
+};
+
+// A listener leaves the table as it is: an import with one gives KQ_Import's block byte for
+// byte.
+TEST(Check, TheTableIsTheSameWithAListener) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
+    if (entry.path().extension() != ".css") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++files;
+    const std::vector<std::uint8_t> text = hostTextOf(entry.path());
+    const ImportOutcome quiet = importText(text.data());
+    ASSERT_EQ(0, quiet.result);
+
+    Counter counter;
+    void* handle = nullptr;
+    Importer importer(nullptr, nullptr, text.data(), &handle, nullptr, nullptr, &counter);
+    ASSERT_NO_THROW(importer.run());
+    ASSERT_NE(nullptr, handle);
+    EXPECT_EQ(quiet.bytes, copyGlobalBlock(handle));
+    GlobalFree(handle);
+    EXPECT_GT(counter.reports, 0);
+    EXPECT_EQ(0, check(text.data()).result);
+  }
+  EXPECT_GT(files, 0) << "no style sheets in " << KQCSS_CORPUS_DIR;
+}
+
+}  // namespace
+}  // namespace kqcss

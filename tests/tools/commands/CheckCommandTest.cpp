@@ -1,0 +1,227 @@
+// kqcss check through the library: the report of a sheet with known drops, its JSON form, the
+// encodings, the failures, and every sheet of the corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "ToolRun.h"
+
+namespace kqcss::tool {
+namespace {
+
+using testing::runKqcss;
+using testing::ToolRun;
+using testing::ToolTest;
+using Json = nlohmann::json;
+
+const char kSheet[] =
+    "@import url(base.css);\n"
+    "h1 { colour: red; margin: 0 1pt; font-family: Arial, sans-serif }\n"
+    "h1, h2 {\n"
+    "  color: red !important;\n"
+    "  border: 1px groove2 red;\n"
+    "  padding: 1px 2px 3px 4px 5px;\n"
+    "  margin-top:;\n"
+    "}\n"
+    "h3; p { text-decoration: underline blink }\n"
+    "{ color: blue }\n"
+    "@media print { p {\n    color: black } }\n"
+    "h4 {}\n";
+
+const char kReport[] =
+    "FILE:1: at-rule dropped: @import url(base.css)\n"
+    "FILE:2: unknown property dropped: colour: red\n"
+    "FILE:2: value refused: margin-top: 0\n"
+    "FILE:2: value refused: margin-bottom: 0\n"
+    "FILE:2: word dropped from font-family: sans-serif\n"
+    "FILE:4: value refused: color: red important\n"
+    "FILE:5: word dropped from border: groove2\n"
+    "FILE:6: padding has more than 4 values, all dropped: 1px 2px 3px 4px 5px\n"
+    "FILE:7: declaration without a value dropped: margin-top\n"
+    "FILE:9: prelude ended by \";\" dropped: h3\n"
+    "FILE:9: word dropped from text-decoration: blink\n"
+    "FILE:10: block without a selector dropped: { color: blue }\n"
+    "FILE:11: at-rule dropped with its block, which ends at the first \"}\": "
+    "@media print { p { color: black }\n"
+    // The "}" left over from the at-rule opens the next prelude.
+    "FILE:12: rule with an empty block makes no style: }h4\n"
+    "FILE:3: selector makes no style of its own, its declarations join the earlier style of "
+    "that name: h1\n";
+
+std::string withFile(std::string text, const std::string& file) {
+  for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at)) {
+    text.replace(at, 4, file);
+    at += file.size();
+  }
+  return text;
+}
+
+class CheckCommand : public ToolTest {};
+
+TEST_F(CheckCommand, ReportsWhatTheImportLeavesUnused) {
+  const std::string sheet = write("sheet.css", kSheet);
+  ToolRun run = runKqcss({"check", sheet});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(withFile(kReport, sheet), run.out);
+  EXPECT_EQ("", run.err);
+
+  // From standard input, and into a file.
+  ToolRun piped = runKqcss({"check", "-"}, kSheet);
+  EXPECT_EQ(0, piped.status);
+  EXPECT_EQ(withFile(kReport, "-"), piped.out);
+  ToolRun written = runKqcss({"check", sheet, "-o", path("report.txt")});
+  EXPECT_EQ(0, written.status);
+  EXPECT_EQ("", written.out);
+  EXPECT_EQ(run.out, read(path("report.txt")));
+
+  // A sheet the filter uses whole gives no line.
+  ToolRun clean =
+      runKqcss({"check", "-"}, "h1 { color: red; margin-left: 1cm }\np.x { display: block }\n");
+  EXPECT_EQ(0, clean.status);
+  EXPECT_EQ("", clean.out);
+}
+
+TEST_F(CheckCommand, JsonForm) {
+  const std::string sheet = write("sheet.css", kSheet);
+  ToolRun run = runKqcss({"check", sheet, "--json"});
+  ASSERT_EQ(0, run.status) << run.err;
+  Json json;
+  ASSERT_NO_THROW(json = Json::parse(run.out));
+  EXPECT_EQ("kqcss-check", json["format"]);
+  EXPECT_EQ(1, json["formatVersion"]);
+  EXPECT_EQ(sheet, json["file"]);
+  EXPECT_EQ(0, json["result"]);
+  const std::string report = withFile(kReport, sheet);
+  const auto lines = static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n'));
+  EXPECT_EQ(lines, json["findingCount"]);
+  ASSERT_EQ(lines, json["findings"].size());
+
+  const Json& first = json["findings"][0];
+  EXPECT_EQ(1, first["line"]);
+  EXPECT_EQ(3, first["kind"]);
+  EXPECT_EQ("atRuleStatement", first["kindName"]);
+  EXPECT_EQ("@import url(base.css)", first["text"]);
+  EXPECT_TRUE(first["detail"].is_null());
+  const Json& refused = json["findings"][2];
+  EXPECT_EQ("refusedValue", refused["kindName"]);
+  EXPECT_EQ("margin-top", refused["text"]);
+  EXPECT_EQ("0", refused["detail"]);
+  EXPECT_EQ("value refused: margin-top: 0", refused["message"]);
+  const Json& last = json["findings"][lines - 1];
+  EXPECT_EQ(3, last["line"]);
+  EXPECT_EQ("duplicateSelector", last["kindName"]);
+}
+
+// UTF-8 reaches the filter as UTF-16 and leaves it in the ANSI code page: the lines stay, and
+// the texts show the code page's bytes.
+TEST_F(CheckCommand, LinesAndTextsThroughTheEncodings) {
+  const std::string utf8 =
+      "\xEF\xBB\xBFp.caf\xC3\xA9 { colour: caf\xC3\xA9 }\n\n"
+      "p.caf\xC3\xA9 { color: red }\n";
+  const std::string expected =
+      "FILE:1: unknown property dropped: colour: caf\n"
+      "FILE:3: selector makes no style of its own, its declarations join the earlier style of "
+      "that name: p.caf\\xE9\n";
+  ToolRun run = runKqcss({"check", write("utf8.css", utf8)});
+  EXPECT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(withFile(expected, path("utf8.css")), run.out);
+
+  std::string utf16{'\xFF', '\xFE'};
+  for (char c : std::string("h1 { x: 1 }\r\n\r\nh2 { y: 2 }")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  ToolRun wide = runKqcss({"check", "-"}, utf16);
+  EXPECT_EQ(0, wide.status) << wide.err;
+  EXPECT_EQ("-:1: unknown property dropped: x: 1\n-:3: unknown property dropped: y: 2\n", wide.out);
+}
+
+TEST_F(CheckCommand, LongTextsAreCut) {
+  const std::string name = "p." + std::string(32765, 'y');
+  ToolRun run = runKqcss({"check", "-"}, "a { color: red }\n" + name + " { color: red }");
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("-:2: selector makes no style, its name is too long: p." + std::string(98, 'y') +
+                "... (32767 characters)\n",
+            run.out);
+}
+
+TEST_F(CheckCommand, Failures) {
+  // A text the import refuses: the report is still written, then the import's failure.
+  ToolRun noRule = runKqcss({"check", "-"}, "@media print { h1 { color: red } }");
+  EXPECT_EQ(9, noRule.status);
+  EXPECT_EQ(
+      "-:1: at-rule dropped with its block, which ends at the first \"}\": "
+      "@media print { h1 { color: red }\n"
+      "-:1: prelude cut off by the end of the text dropped: }\n",
+      noRule.out);
+  EXPECT_EQ(
+      "kqcss: -: the filter found no rule in the text (result 9: bad argument or failed "
+      "conversion)\n",
+      noRule.err);
+
+  ToolRun html = runKqcss({"check", "-", "--json"}, "<html><style>h1 { color: red }");
+  EXPECT_EQ(9, html.status);
+  EXPECT_EQ(9, Json::parse(html.out)["result"]);
+  EXPECT_NE(std::string::npos, html.err.find("an HTML document"));
+
+  ToolRun empty = runKqcss({"check", write("empty.css", "")});
+  EXPECT_EQ(1, empty.status);
+  EXPECT_EQ("kqcss: " + path("empty.css") + ": the text is empty (result 1: bad input)\n",
+            empty.err);
+  EXPECT_EQ("", empty.out);
+
+  ToolRun missing = runKqcss({"check", path("missing.css")});
+  EXPECT_EQ(1, missing.status);
+  EXPECT_EQ(0u, missing.err.find("kqcss: " + path("missing.css") + ": "));
+
+  ToolRun directory = runKqcss({"check", dir_.string()});
+  EXPECT_EQ(1, directory.status);
+
+  ToolRun badUtf8 = runKqcss({"check", "-", "--encoding", "utf-8"}, "h1 { color: red } \xFF");
+  EXPECT_EQ(1, badUtf8.status);
+
+  EXPECT_EQ(2, runKqcss({"check"}).status);
+}
+
+TEST_F(CheckCommand, EverySheetOfTheCorpus) {
+  std::vector<std::string> sheets;
+  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
+    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
+  }
+  std::sort(sheets.begin(), sheets.end());
+  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    ToolRun run = runKqcss({"check", sheet});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ("", run.err);
+    // Every line is "FILE:LINE: message".
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < run.out.size(); ++lines) {
+      const std::size_t end = run.out.find('\n', at);
+      ASSERT_NE(std::string::npos, end);
+      const std::string line = run.out.substr(at, end - at);
+      ASSERT_EQ(0u, line.find(sheet + ":")) << line;
+      const std::string rest = line.substr(sheet.size() + 1);
+      const std::size_t colon = rest.find(": ");
+      ASSERT_NE(std::string::npos, colon) << line;
+      ASSERT_GT(colon, 0u) << line;
+      EXPECT_TRUE(std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(colon),
+                              [](char c) { return c >= '0' && c <= '9'; }))
+          << line;
+      at = end + 1;
+    }
+    EXPECT_GT(lines, 0u);
+
+    ToolRun json = runKqcss({"check", sheet, "--json"});
+    ASSERT_EQ(0, json.status) << json.err;
+    Json parsed;
+    ASSERT_NO_THROW(parsed = Json::parse(json.out));
+    EXPECT_EQ(0, parsed["result"]);
+    EXPECT_EQ(lines, parsed["findings"].size());
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::tool
