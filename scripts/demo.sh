@@ -15,6 +15,9 @@ echo
 echo "== kqcss convert $sample   (the CSS a host writes back after importing it)"
 "$kqcss" convert "$sample"
 echo
+echo "== kqcss check $sample   (what the filter did not use)"
+"$kqcss" check "$sample"
+echo
 echo "== kqcss dump   (the style table KQ_Import made of $sample)"
 table=$(mktemp /tmp/kqcss-demo.XXXXXX)
 trap 'rm -f "$table"' EXIT

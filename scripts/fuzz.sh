@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs both fuzz targets for a while, seeded with the real-world style sheets and with
+# Runs the three fuzz targets (import, check, export) for a while, seeded with the real-world style sheets and with
 # documents placed from their import tables. Usage: fuzz.sh [SECONDS] [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,8 @@ cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$(nproc)" >/de
 cmake --preset native >/dev/null && cmake --build --preset native --target kqcss_tool >/dev/null
 
 work=build/fuzz/work
-mkdir -p "$work/import" "$work/export" "$work/tables" "$work/run-import" "$work/run-export"
+mkdir -p "$work/import" "$work/export" "$work/tables" "$work/run-import" "$work/run-export" \
+  "$work/run-check"
 cp "$corpus"/*.css examples/*.css "$work/import/"
 for sheet in "$work"/import/*.css; do
   ./build/native/tools/kqcss import "$sheet" -o "$work/tables/$(basename "$sheet" .css).table" 2>/dev/null || true
@@ -42,6 +43,8 @@ PY
 
 # Each target in a folder of its own: libFuzzer writes its logs and findings where it runs.
 (cd "$work/run-import" && ../../fuzz/fuzz_import -max_total_time="$seconds" -max_len=20000 \
+  -jobs="$jobs" -workers="$jobs" ../import >/dev/null 2>&1) &
+(cd "$work/run-check" && ../../fuzz/fuzz_check -max_total_time="$seconds" -max_len=20000 \
   -jobs="$jobs" -workers="$jobs" ../import >/dev/null 2>&1) &
 (cd "$work/run-export" && ../../fuzz/fuzz_export -max_total_time="$seconds" -max_len=8192 \
   -jobs="$jobs" -workers="$jobs" ../export >/dev/null 2>&1) &
