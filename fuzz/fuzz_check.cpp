@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kqcss/check.h"
+#include "fuzz/HostText.h"
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
 
@@ -21,11 +22,7 @@ void listen(void* context, std::int32_t, std::uint32_t, const char* text, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::uint8_t> text(data, data + size);
-  text.push_back(0);
-  if (text.size() % 2 != 0) text.push_back(0);
-  text.push_back(0);
-  text.push_back(0);
+  const std::vector<std::uint8_t> text = hostText(data, size);
   std::size_t total = 0;
   const std::uint16_t checked = KQ_Check(text.data(), listen, &total);
   void* handle = nullptr;
