@@ -3,8 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "filter/Layouts.h"
+#include "support/ImportDocument.h"
 #include "platform/Platform.h"
 
 namespace kqcss::bench {
@@ -24,24 +25,12 @@ std::string generatedSheet(int n) {
 
 void* documentFromImportBlock(void* importBlock) {
   const auto* table = static_cast<const std::uint8_t*>(GlobalLock(importBlock));
-  const auto header = loadAt<ImportBlockHeader>(table, 0);
-  const std::uint32_t recordBytes = header.totalSize - kImportHeaderBytes;
-
-  // header (14), chunk: tag, one unit, length 0 (10), section: reserved, length (8), table head (34)
-  constexpr std::uint32_t kChunkAt = 14, kSectionAt = 24, kHeadAt = 32, kHeadBytes = 34;
-  const std::uint32_t size = kHeadAt + kHeadBytes + recordBytes;
-  HGLOBAL document = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  auto* doc = static_cast<std::uint8_t*>(GlobalLock(document));
-  storeAt<std::uint16_t>(doc, 0, 2000);
-  storeAt<std::uint16_t>(doc, 2, 1);
-  storeAt<std::uint32_t>(doc, 4, kChunkAt);
-  storeAt<std::uint32_t>(doc, kChunkAt, 0x00020000);
-  storeAt<std::uint32_t>(doc, kSectionAt + 4, kHeadBytes + recordBytes + 8);
-  storeAt<std::uint16_t>(doc, kHeadAt, kHeadBytes);
-  storeAt<std::uint16_t>(doc, kHeadAt + 32, static_cast<std::uint16_t>(header.recordCount));
-  std::memcpy(doc + kHeadAt + kHeadBytes, table + kImportHeaderBytes, recordBytes);
-  GlobalUnlock(document);
+  const std::vector<std::uint8_t> bytes =
+      test::documentFromImportBlock(table, GlobalSize(importBlock));
   GlobalUnlock(importBlock);
+  HGLOBAL document = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(document), bytes.data(), bytes.size());
+  GlobalUnlock(document);
   return document;
 }
 
