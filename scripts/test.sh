@@ -31,6 +31,10 @@ cmake --build --preset windows -j "$jobs"
 run_suite windows ctest --preset windows -j "$jobs"
 kqcss_wine_done
 
+# The benchmarks and the fuzz targets are run by hand (scripts/fuzz.sh); here they are only
+# built, so that they never rot.
+run_suite "bench and fuzz builds" sh -c 'cmake --preset bench >/dev/null && cmake --build --preset bench -j "$1" >/dev/null && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$1" >/dev/null' sh "$jobs"
+
 if [ $status -ne 0 ]; then
   echo "test.sh: some suites failed"
 fi
