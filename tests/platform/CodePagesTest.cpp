@@ -1,7 +1,9 @@
 // Code pages: 1252 in both directions, the 932 pairs, sizing, and the string helpers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "platform/Platform.h"
@@ -238,6 +240,14 @@ TEST(CodePages, StringHelpers) {
   EXPECT_EQ(0, lstrlenW(nullptr));
   EXPECT_EQ(0, lstrlenW(wide(u"")));
   EXPECT_EQ(3, lstrlenW(wide(u"a\u3042c")));
+  // A text at an odd address whose units straddle a 4 KiB boundary is still counted by units.
+  std::vector<unsigned char> bytes(3 * 4096, 'y');
+  const auto aligned = (reinterpret_cast<std::uintptr_t>(bytes.data()) + 4095) / 4096 * 4096;
+  auto* oddStart = reinterpret_cast<unsigned char*>(aligned) - 3;
+  oddStart[8] = 0;
+  oddStart[9] = 0;  // the fifth unit is zero; the second straddles the boundary
+  oddStart[6] = 0;  // a zero byte that is only half of a unit does not end the text
+  EXPECT_EQ(4, lstrlenW(reinterpret_cast<LPCWSTR>(oddStart)));
 
   EXPECT_EQ(0, lstrcmpA("Heading 1", "Heading 1"));
   EXPECT_EQ(0, lstrcmpA(nullptr, nullptr));

@@ -107,6 +107,16 @@ class ProtectedPages : public ::testing::Test {
   char* base_ = nullptr;
 };
 
+// A UTF-16 text that runs into an unreadable page before its zero unit has no length (Windows
+// catches the fault and answers 0), so the import refuses it instead of crashing.
+TEST_F(ProtectedPages, WideTextWithoutItsZeroUnitBeforeAnUnreadablePage) {
+  char16_t* text = reinterpret_cast<char16_t*>(inaccessible()) - 8;
+  for (int i = 0; i < 8; ++i) text[i] = u'x';
+  EXPECT_EQ(0, lstrlenW(reinterpret_cast<LPCWSTR>(text)));
+  text[7] = 0;
+  EXPECT_EQ(7, lstrlenW(reinterpret_cast<LPCWSTR>(text)));
+}
+
 TEST_F(ProtectedPages, ReadProbe) {
   EXPECT_EQ(FALSE, IsBadReadPtr(writable(), pageSize_));
   EXPECT_EQ(TRUE, IsBadReadPtr(writable() + pageSize_ - 1, 2));  // runs into the closed page

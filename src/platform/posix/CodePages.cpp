@@ -2,9 +2,11 @@
 #include <atomic>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/posix/OwnMemory.h"
 #include "platform/posix/CodePageTables.h"
 
 namespace {
@@ -125,11 +127,29 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units, LPS
   return static_cast<int>(stored);
 }
 
+// Windows' lstrlenW catches a fault and answers 0; ours reads through the kernel and answers 0
+// when the memory before the zero unit cannot be read, so a text without its terminator ends
+// in an error code rather than a crash.
 int lstrlenW(LPCWSTR text) {
   if (text == nullptr) return 0;
-  int length = 0;
-  while (text[length] != 0) ++length;
-  return length;
+  int lowByte = -1;  // the first byte of a unit split between two pieces
+  std::uintptr_t units = 0;
+  bool found = false;
+  const bool readable = kqcss::posix::scanOwnMemory(
+      text, UINTPTR_MAX, [&](const unsigned char* bytes, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+          if (lowByte < 0) {
+            lowByte = bytes[i];
+            continue;
+          }
+          if (lowByte == 0 && bytes[i] == 0) return found = true;
+          lowByte = -1;
+          ++units;
+        }
+        return false;
+      });
+  if (!readable || !found || units > static_cast<std::uintptr_t>(INT_MAX)) return 0;
+  return static_cast<int>(units);
 }
 
 // Windows compares by the rules of the user's locale ("a" sorts before "A" there); we compare

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/posix/OwnMemory.h"
 
 namespace {
 
@@ -160,6 +161,32 @@ bool lastAddress(const void* pointer, UINT_PTR bytes, std::uintptr_t& last) {
 
 }  // namespace
 
+bool kqcss::posix::scanOwnMemory(
+    const void* start, std::uintptr_t maxBytes,
+    const std::function<bool(const unsigned char* bytes, std::size_t length)>& visit) {
+  auto address = reinterpret_cast<std::uintptr_t>(start);
+  std::uintptr_t remaining = maxBytes;
+  unsigned char scratch[kChunkBytes];
+  while (remaining > 0) {
+    std::size_t length = kChunkBytes - address % kChunkBytes;
+    if (length > remaining) length = static_cast<std::size_t>(remaining);
+    switch (copyOwnMemory(address, length, scratch)) {
+      case Copy::Done:
+        break;
+      case Copy::Unreadable:
+        return false;
+      case Copy::Refused:
+        if (!mappedWith(address, address + (length - 1), 'r')) return false;
+        std::memcpy(scratch, reinterpret_cast<const void*>(address), length);
+        break;
+    }
+    if (visit(scratch, length)) return true;
+    address += length;  // 0 after the top of the address space, which is never readable
+    remaining -= length;
+  }
+  return true;
+}
+
 extern "C" {
 
 BOOL IsBadReadPtr(const void* pointer, UINT_PTR bytes) {
@@ -178,27 +205,11 @@ BOOL IsBadWritePtr(LPVOID pointer, UINT_PTR bytes) {
 
 BOOL IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes) {
   if (text == nullptr) return TRUE;
-  auto address = reinterpret_cast<std::uintptr_t>(text);
-  UINT_PTR remaining = maxBytes;
-  unsigned char scratch[kChunkBytes];
-  while (remaining > 0) {
-    std::size_t length = kChunkBytes - address % kChunkBytes;
-    if (length > remaining) length = static_cast<std::size_t>(remaining);
-    switch (copyOwnMemory(address, length, scratch)) {
-      case Copy::Done:
-        break;
-      case Copy::Unreadable:
-        return TRUE;
-      case Copy::Refused:
-        if (!mappedWith(address, address + (length - 1), 'r')) return TRUE;
-        std::memcpy(scratch, reinterpret_cast<const void*>(address), length);
-        break;
-    }
-    if (std::memchr(scratch, 0, length) != nullptr) return FALSE;
-    address += length;  // 0 after the top of the address space, which is never readable
-    remaining -= length;
-  }
-  return FALSE;
+  const bool readable = kqcss::posix::scanOwnMemory(
+      text, maxBytes, [](const unsigned char* bytes, std::size_t length) {
+        return std::memchr(bytes, 0, length) != nullptr;
+      });
+  return readable ? FALSE : TRUE;
 }
 
 }  // extern "C"
