@@ -7,52 +7,18 @@
 #include <cstring>
 
 #include "kqcss/kqcss.h"
-#include "platform/Platform.h"
-#ifndef _WIN32
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "support/ProtectedPages.h"
 
 namespace {
 
-// Two pages: the first readable, the second not.
-class GuardedPage : public ::testing::Test {
+// The bytes placed so that they end where the unreadable page begins.
+class GuardedPage : public kqcss::test::ProtectedPages {
  protected:
-  void SetUp() override {
-#ifdef _WIN32
-    pageSize_ = 4096;
-    base_ = static_cast<unsigned char*>(
-        VirtualAlloc(nullptr, 2 * pageSize_, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    ASSERT_NE(nullptr, base_);
-    DWORD old;
-    ASSERT_TRUE(VirtualProtect(base_ + pageSize_, pageSize_, PAGE_NOACCESS, &old));
-#else
-    pageSize_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    void* mapping =
-        ::mmap(nullptr, 2 * pageSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(MAP_FAILED, mapping);
-    base_ = static_cast<unsigned char*>(mapping);
-    ASSERT_EQ(0, ::mprotect(base_ + pageSize_, pageSize_, PROT_NONE));
-#endif
-  }
-  void TearDown() override {
-    if (base_ == nullptr) return;
-#ifdef _WIN32
-    VirtualFree(base_, 0, MEM_RELEASE);
-#else
-    ::munmap(base_, 2 * pageSize_);
-#endif
-  }
-
-  // The bytes placed so that they end where the unreadable page begins.
   const void* placedAtTheEnd(const void* bytes, std::size_t size) {
-    unsigned char* start = base_ + pageSize_ - size;
+    char* start = inaccessible() - size;
     std::memcpy(start, bytes, size);
     return start;
   }
-
-  std::size_t pageSize_ = 0;
-  unsigned char* base_ = nullptr;
 };
 
 TEST_F(GuardedPage, Utf16WithoutItsZeroUnit) {
