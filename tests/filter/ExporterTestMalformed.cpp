@@ -7,10 +7,7 @@
 #include <string>
 
 #include "filter/ExporterTestSupport.h"
-
-#ifdef KQCSS_TEST_SEAMS
-#include "platform/posix/TestSeams.h"
-#endif
+#include "support/LiveBlocks.h"
 
 namespace kqcss {
 namespace {
@@ -21,13 +18,7 @@ using test::exportToMemory;
 using test::MemoryExport;
 using test::TestRecord;
 
-std::size_t liveBlocks() {
-#ifdef KQCSS_TEST_SEAMS
-  return testseams::liveGlobalBlocks();
-#else
-  return 0;
-#endif
-}
+using test::liveBlocks;
 
 // Two records, the second with attribute blocks, the last one ending at the block's end.
 DocumentBuilder twoRecords(DocumentBuilder builder) {

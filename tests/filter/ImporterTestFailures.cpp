@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ImporterTestSupport.h"
+#include "support/LiveBlocks.h"
 #ifdef KQCSS_TEST_SEAMS
 #include "platform/posix/TestSeams.h"
 #endif
@@ -27,13 +28,7 @@ void** const kUnreadableHandle = reinterpret_cast<void**>(static_cast<std::uintp
 const void* const kUnreadableText =
     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x1000));
 
-std::size_t liveBlocks() {
-#ifdef KQCSS_TEST_SEAMS
-  return testseams::liveGlobalBlocks();
-#else
-  return 0;
-#endif
-}
+using test::liveBlocks;
 
 // The result of a failing import, checking that it left the variable and the blocks alone.
 std::uint16_t failedImport(const void* text) {
