@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "model/StyleFactory.h"
 #include "platform/Platform.h"
 #include "values/Encodings.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 
 namespace kqcss {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "filter/Importer.h"
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "kqcss/check.h"
 #include "platform/Platform.h"
 #include "reader/Diagnostics.h"

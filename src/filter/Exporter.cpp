@@ -5,7 +5,7 @@
 
 #include "export/ParentStyles.h"
 #include "export/StyleConversion.h"
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "platform/Platform.h"
 #include "reader/Vocabulary.h"
 

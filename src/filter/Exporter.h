@@ -9,7 +9,7 @@
 
 #include "export/ParentStyles.h"
 #include "export/StyleTable.h"
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "model/CssWriter.h"
 #include "model/Stylesheet.h"
 

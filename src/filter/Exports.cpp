@@ -4,7 +4,7 @@
 
 #include "filter/Exporter.h"
 #include "filter/Importer.h"
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
 

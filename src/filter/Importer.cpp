@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"

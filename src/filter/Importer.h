@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
 #include "reader/Diagnostics.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "import/RecordSink.h"
 #include "values/Lengths.h"
 

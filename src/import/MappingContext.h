@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
 #include "reader/Vocabulary.h"

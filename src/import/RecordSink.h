@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 
 namespace kqcss {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "filter/Result.h"
+#include "host/Result.h"
 #include "reader/Vocabulary.h"
 #include "support/DocumentBuilder.h"
 #include "support/SheetDump.h"

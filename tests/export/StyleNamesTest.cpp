@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "filter/Result.h"
+#include "host/Result.h"
 #ifndef _WIN32
 #include "kqcss/posix_host.h"
 #endif

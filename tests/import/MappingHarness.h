@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
 

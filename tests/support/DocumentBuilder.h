@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 #include "platform/Platform.h"
 
 namespace kqcss::test {

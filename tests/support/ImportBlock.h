@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "filter/Layouts.h"
+#include "host/Layouts.h"
 
 namespace kqcss {
 
