@@ -43,7 +43,8 @@ TEST(CheckSummary, ClassesOfValuesAsTheFilterSawThem) {
       {KQ_CHECK_TOO_MANY_VALUES, "padding", "1px 2px 3px 4px 5px", ValueClass::SeveralWords},
       {KQ_CHECK_SHORTHAND_WORD, "border", "groove2", ValueClass::Keyword},
       {KQ_CHECK_SHORTHAND_WORD, "font-family", "sans-serif", ValueClass::LaterFamily},
-      {KQ_CHECK_SHORTHAND_WORD, "font", "sans-serif", ValueClass::Keyword},
+      {KQ_CHECK_SHORTHAND_WORD, "font", "'Trebuchet MS'", ValueClass::LaterFamily},
+      {KQ_CHECK_SHORTHAND_WORD, "list-style", "'x'", ValueClass::Quoted},
       // A colour the import cannot read is told by its kind, whatever its form.
       {KQ_CHECK_UNREAD_COLOR, "color", "rgb(1.5,0,0)", ValueClass::UnreadColor},
       {KQ_CHECK_UNREAD_COLOR, "color", "rgba(var(--x), 1)", ValueClass::UnreadColor},

@@ -82,7 +82,8 @@ PropertyClass classifyProperty(std::string_view property, std::string* entry) {
 
 ValueClass classifyValue(const CheckFinding& finding) {
   if (finding.kind == KQ_CHECK_UNREAD_COLOR) return ValueClass::UnreadColor;
-  if (finding.kind == KQ_CHECK_SHORTHAND_WORD && finding.text == "font-family") {
+  if (finding.kind == KQ_CHECK_SHORTHAND_WORD &&
+      (finding.text == "font-family" || finding.text == "font")) {
     return ValueClass::LaterFamily;
   }
   const std::string value = lowered(finding.detail.value_or(""));
@@ -198,7 +199,7 @@ const char* valueClassLabel(ValueClass valueClass) {
   // clang-format off
   switch (valueClass) {
     case ValueClass::UnreadColor: return "colour form the import cannot read";
-    case ValueClass::LaterFamily: return "family after the first of font-family";
+    case ValueClass::LaterFamily: return "family after the first of font-family or font";
     case ValueClass::Important: return "marked !important (read as the word important)";
     case ValueClass::VarReference: return "var() reference";
     case ValueClass::Function: return "other function or parenthesis";

@@ -261,21 +261,19 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
   const std::string sample = std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css";
   ToolRun run = runKqcss({"check", "--summary", sample});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ(
-      withFile("FILE: 5 findings, 7 rules\n"
-               "FILE: 33 of 33 declarations reached a record (100.0%): 0 dropped, 0 colours "
-               "unread\n"
-               "FILE: findings by kind:\n"
-               "FILE:      1  prelude cut off by the end of the text\n"
-               "FILE:      1  at-rule dropped with its block\n"
-               "FILE:      2  word dropped from a shorthand\n"
-               "FILE:      1  selector joining an earlier style\n"
-               "FILE: most-dropped values, as the filter saw them:\n"
-               "FILE:      1  family after the first of font-family, first on line 3: "
-               "font-family: serif\n"
-               "FILE:      1  keyword the property refuses, first on line 10: font: sans-serif\n",
-               sample),
-      run.out);
+  EXPECT_EQ(withFile("FILE: 5 findings, 7 rules\n"
+                     "FILE: 33 of 33 declarations reached a record (100.0%): 0 dropped, 0 colours "
+                     "unread\n"
+                     "FILE: findings by kind:\n"
+                     "FILE:      1  prelude cut off by the end of the text\n"
+                     "FILE:      1  at-rule dropped with its block\n"
+                     "FILE:      2  word dropped from a shorthand\n"
+                     "FILE:      1  selector joining an earlier style\n"
+                     "FILE: most-dropped values, as the filter saw them:\n"
+                     "FILE:      2  family after the first of font-family or font, first on line "
+                     "3: font-family: serif\n",
+                     sample),
+            run.out);
 
   ToolRun json = runKqcss({"check", "--summary", "--json", sample});
   ASSERT_EQ(0, json.status) << json.err;
