@@ -4,6 +4,7 @@
 #define KQCSS_POSIX_HOST_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "kqcss.h"
 
@@ -20,6 +21,11 @@
 #ifndef GHND
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #endif
+
+/* The file handle that asks KQ_Export for a memory block instead of a file: the pointer with all
+   bits set, what a Windows host passes as INVALID_HANDLE_VALUE. Any other value is taken for a
+   file descriptor cast to a pointer. */
+#define KQ_NO_FILE ((void*)(intptr_t)-1)
 
 #ifdef __cplusplus
 extern "C" {
