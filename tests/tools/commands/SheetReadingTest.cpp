@@ -213,6 +213,7 @@ TEST_F(SheetReading, WhichTextsGiveBadInputAndWhichNoRule) {
       {"an at-rule only", "@media print { h1 { color: red } }", {}, 9},
       {"empty blocks only", "h1 {}\nh2 { }\n", {}, 9},
       {"a selector without a block", "h1", {}, 9},
+      {"a block without a selector", "{ color: red }", {}, 9},
       {"an HTML document", "<!DOCTYPE html>\n<html><style>h1 { color: red }</style></html>", {}, 9},
       {"UTF-16 with only an empty block", std::string("\xFF\xFEh\0\x31\0{\0}\0", 10), {}, 9},
   };
