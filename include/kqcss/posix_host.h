@@ -1,5 +1,6 @@
 /* posix_host.h: what a POSIX host of libkqcss needs besides kqcss.h: the global-memory calls
-   that make and free the blocks it exchanges with the filter, and the ANSI code page. */
+   that make and free the blocks it exchanges with the filter, the "no file" handle that asks
+   KQ_Export for a memory block, and the ANSI code page. */
 #ifndef KQCSS_POSIX_HOST_H
 #define KQCSS_POSIX_HOST_H
 
