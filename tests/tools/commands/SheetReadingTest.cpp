@@ -224,8 +224,10 @@ TEST_F(SheetReading, WhichTextsGiveBadInputAndWhichNoRule) {
     EXPECT_NE(std::string::npos, imported.err.find("(result " + std::to_string(c.status)))
         << imported.err;
   }
+}
 
-  // 1 as well: a UTF-16 text with a character that needs two bytes in the ANSI code page.
+TEST_F(SheetReading, AUtf16TextTheCodePageCannotHoldIsBadInput) {
+  // A character that needs two bytes in the ANSI code page gives 1, not 9.
   if (!hostChoosesCodePage()) GTEST_SKIP() << "the system chooses the ANSI code page";
   const std::string kanji("\xFF\xFE\xE5\x65{\0}\0", 8);  // U+65E5, then "{}"
   Imported japanese = import(kanji, {"--codepage", "932"});
