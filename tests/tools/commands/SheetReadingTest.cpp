@@ -144,6 +144,8 @@ TEST_F(SheetReading, FontShorthandTakesASizeOnlyFromALengthOrDigits) {
       // 12/14pt is no length (no unit after the 12) and not all digits: it names the family.
       {"p { font: 12/14pt Arial }", "12/14pt", std::nullopt, std::nullopt},
       {"p { font: 12/14 Arial }", "12/14", std::nullopt, std::nullopt},
+      // Digits are a size to the shorthand, but a size without a unit sets nothing.
+      {"p { font: 12 Arial }", "Arial", std::nullopt, std::nullopt},
       // Font-size keywords are no sizes here either.
       {"p { font: large Arial }", "large", std::nullopt, std::nullopt},
       {"p { font: bold 16pt 'Trebuchet MS', sans-serif }", "Trebuchet MS", "16pt", std::nullopt},
