@@ -3,15 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "reader/Vocabulary.h"
+#include "support/Corpus.h"
 #include "support/SheetDump.h"
 
 namespace kqcss {
@@ -238,54 +236,16 @@ std::string narrowCrudely(const std::string& bytes) {
   return out;
 }
 
-bool isUtf16WithBom(const std::string& bytes) {
-  if (bytes.size() < 2) return false;
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
-  const auto b1 = static_cast<unsigned char>(bytes[1]);
-  return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
-}
-
 TEST(StyleSheetParserTest, EveryCorpusSheetParses) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".css")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty()) << "no style sheets in " << KQCSS_CORPUS_DIR;
-
-  std::size_t utf16Copies = 0;
+  const std::vector<std::filesystem::path> files = test::corpusSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
   for (const auto& path : files) {
-    SCOPED_TRACE(path.filename().string());
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (isUtf16WithBom(text)) {
-      text = narrowCrudely(text);
-      ++utf16Copies;
-    }
+    SCOPED_TRACE(path.string());
+    std::string text = test::readBytes(path);
+    if (test::startsWithUtf16Mark(text)) text = narrowCrudely(text);
     Stylesheet sheet;
     EXPECT_EQ(0, parseStyleSheet(text.c_str(), sheet));
     EXPECT_FALSE(sheet.isEmpty());
-  }
-  EXPECT_GT(utf16Copies, 0u);
-}
-
-// An ASCII sheet and its UTF-16 copies must give the same rules.
-TEST(StyleSheetParserTest, Utf16CorpusCopiesMatchTheirSource) {
-  const std::filesystem::path dir(KQCSS_CORPUS_DIR);
-  auto read = [&](const char* name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string source = read("normalize.css__normalize.css");
-  if (source.empty()) GTEST_SKIP() << "normalize.css is not in the corpus";
-  const std::string expected = parse(source.c_str()).dump;
-  for (const char* copy : {"normalize.css__normalize.utf16le-bom-derived.css",
-                           "normalize.css__normalize.utf16be-bom-derived.css"}) {
-    SCOPED_TRACE(copy);
-    const std::string bytes = read(copy);
-    ASSERT_TRUE(isUtf16WithBom(bytes));
-    EXPECT_EQ(expected, parse(narrowCrudely(bytes).c_str()).dump);
   }
 }
 

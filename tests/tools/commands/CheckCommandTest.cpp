@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
+#include "support/Corpus.h"
 
 namespace kqcss::tool {
 namespace {
@@ -291,17 +292,16 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
 TEST_F(CheckCommand, SummaryAgreesWithTheFindings) {
   std::string sheet;
   std::size_t most = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() != ".css") continue;
-    ToolRun run = runKqcss({"check", "--json", entry.path().string()});
+  for (const std::filesystem::path& path : kqcss::test::corpusSheets()) {
+    ToolRun run = runKqcss({"check", "--json", path.string()});
     if (run.status != 0) continue;
     const std::size_t count = Json::parse(run.out)["findingCount"].get<std::size_t>();
     if (count > most) {
       most = count;
-      sheet = entry.path().string();
+      sheet = path.string();
     }
   }
-  ASSERT_FALSE(sheet.empty()) << "no style sheets in " << KQCSS_CORPUS_DIR;
+  ASSERT_FALSE(sheet.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
   SCOPED_TRACE(sheet);
 
   const Json findings = Json::parse(runKqcss({"check", "--json", sheet}).out)["findings"];
@@ -357,13 +357,10 @@ TEST_F(CheckCommand, SummaryAgreesWithTheFindings) {
 }
 
 TEST_F(CheckCommand, EverySheetOfTheCorpus) {
-  std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
-  for (const std::string& sheet : sheets) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun run = runKqcss({"check", sheet});
     ASSERT_EQ(0, run.status) << run.err;
