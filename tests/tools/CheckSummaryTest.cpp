@@ -154,9 +154,14 @@ TEST(CheckSummary, TextAndJsonForms) {
       summaryText("s.css", summary));
   // A sheet the filter uses whole.
   EXPECT_EQ(
-      "s.css: 0 findings, 1 rules\n"
+      "s.css: 0 findings, 1 rule\n"
       "s.css: 4 of 4 declarations reached a record (100.0%): 0 dropped, 0 colours unread\n",
       summaryText("s.css", summarizeCheck({}, CheckKept{1, 4})));
+  const std::vector<CheckFinding> one = {finding(KQ_CHECK_UNREAD_COLOR, 1, "color", "rgb(0,0)")};
+  EXPECT_EQ(0u, summaryText("s.css", summarizeCheck(one, CheckKept{2, 1}))
+                    .find("s.css: 1 finding, 2 rules\n"
+                          "s.css: 0 of 1 declaration reached a record (0.0%): 0 dropped, 1 colour "
+                          "unread\n"));
 
   const nlohmann::ordered_json json = summaryJson(summary);
   EXPECT_EQ(2, json["findingCount"]);

@@ -223,6 +223,10 @@ std::string percent(double share) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string padded(std::size_t count, std::size_t width) {
   std::string text = std::to_string(count);
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
@@ -251,12 +255,12 @@ std::string propertyDetail(const PropertyCount& count) {
 std::string summaryText(const std::string& file, const CheckSummary& summary, std::size_t top) {
   std::string out;
   const std::string lead = file + ": ";
-  out += lead + std::to_string(summary.findings) + " findings, " + std::to_string(summary.rules) +
-         " rules\n";
+  out += lead + counted(summary.findings, "finding", "findings") + ", " +
+         counted(summary.rules, "rule", "rules") + "\n";
   out += lead + std::to_string(summary.reached()) + " of " +
-         std::to_string(summary.declarations()) + " declarations reached a record (" +
+         counted(summary.declarations(), "declaration", "declarations") + " reached a record (" +
          percent(summary.reachedShare()) + "): " + std::to_string(summary.dropped) + " dropped, " +
-         std::to_string(summary.unreadColors) + " colours unread\n";
+         counted(summary.unreadColors, "colour", "colours") + " unread\n";
 
   constexpr std::size_t kWidth = 6;
   if (!summary.kinds.empty()) out += lead + "findings by kind:\n";
