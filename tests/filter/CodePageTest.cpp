@@ -235,6 +235,22 @@ TEST_F(CodePage932, NamesAndFacesSurviveTheRoundTrip) {
             importSummary(text.c_str()));
 }
 
+// A face name the host cut at 32 bytes between the two bytes of a character is written up to
+// its last whole character; the lead byte would take the closing apostrophe along.
+TEST_F(CodePage932, AFaceNameEndingInALeadByteLosesIt) {
+  std::string face = "x";
+  for (int i = 0; i < 15; ++i) face += "\x83\x41";
+  auto document = test::documentBlock(
+      test::DocumentBuilder().add(test::TestRecord::paragraph(u"p").face(face + "\x83")));
+  test::ScopedGlobal css;
+  std::int32_t count = 0;
+  ASSERT_EQ(KQ_RESULT_OK,
+            KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
+  const auto bytes = css.contents();
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(std::string::npos, text.find("font-family: '" + face + "';\r\n")) << hexEscaped(text);
+}
+
 // The single-byte code page reads as before, except that a value keeps its accented letters.
 TEST_F(CodePage1252, AccentedLettersStayInValues) {
   const struct {
