@@ -322,15 +322,25 @@ std::size_t faceNameBytes(std::string_view name) {
   return end;
 }
 
+// The position of the first comma at or after from that starts a character; npos for none.
+std::size_t nextComma(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == ',') return i;
+    if (i + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[i]))) ++i;
+  }
+  return std::string_view::npos;
+}
+
 void mapFaceName(const MappingContext& context) {
   const std::string value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
 
-  // The first family of the list, as written.
+  // The first family of the list, as written. A comma that is the trail byte of a character
+  // of two bytes separates nothing.
   std::string_view family;
   const std::size_t start = value.find_first_not_of(',');
   if (start != std::string::npos) {
-    const std::size_t end = value.find(',', start);
+    const std::size_t end = nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
   const std::string name(substituteGenericFamily(family));

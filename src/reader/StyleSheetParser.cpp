@@ -25,12 +25,6 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
-// A collected text without the blanks around it, as a report shows it.
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  return trimTrailingSpace(text);
-}
-
 // The state of one parse; each call builds its own, so parses on several threads share nothing.
 class StyleSheetReader {
  public:
@@ -52,6 +46,13 @@ class StyleSheetReader {
   char current() const { return input_[cursor_]; }
   bool startsAt(std::size_t cursor, std::string_view text) const {
     return input_.substr(cursor, text.size()) == text;
+  }
+  // A collected text without the blanks around it, as a report shows it.
+  std::string_view trimmed(std::string_view text) const {
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
+      text.remove_prefix(1);
+    }
+    return leads_.trimTrailingSpace(text);
   }
   // The bytes of the character at position at: one, or a lead byte and its trail.
   std::size_t charLength(std::size_t at) const { return leads_.charLength(input_, at); }
