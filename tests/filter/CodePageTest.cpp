@@ -171,6 +171,13 @@ TEST_F(CodePage932, SecondBytesAreNoSpecialCharacters) {
   }
 }
 
+// Half-width katakana are single bytes in 932 (U+FF71 is 0xB1) and come back as themselves.
+TEST_F(CodePage932, ACharacterOfOneByteBecomesTheStyleName) {
+  const auto text = utf16Bytes(u"\uFF71 { color: red }", false);
+  EXPECT_EQ("\\uFF71 color=0000FF", importSummary(text.data()));
+  EXPECT_EQ("\\uFF71 color=0000FF", importSummary("\xB1 { color: red }"));
+}
+
 // The ANSI face name holds 32 bytes and never half a character; the wide one is made from the
 // whole font name and keeps its first 32 units.
 TEST_F(CodePage932, FaceNamesAreCutByCharacters) {
