@@ -193,11 +193,11 @@ TEST(DiagnosticsTest, HandlersCalledDirectly) {
   const DeclarationSite site{recorder, 7};
   DeclarationList quiet;
   DeclarationList heard;
-  expandBorder(quiet, "thin bogus red");
-  expandBorder(heard, "thin bogus red", &site);
-  addLonghand(quiet, "float", "middle");
-  addLonghand(heard, "float", "middle", &site);
-  addLonghand(heard, "flaot", "left", &site);
+  expandBorder(quiet, "thin bogus red", LeadBytes{});
+  expandBorder(heard, "thin bogus red", LeadBytes{}, &site);
+  addLonghand(quiet, "float", "middle", LeadBytes{});
+  addLonghand(heard, "float", "middle", LeadBytes{}, &site);
+  addLonghand(heard, "flaot", "left", LeadBytes{}, &site);
   ASSERT_EQ(quiet.size(), heard.size());
   for (std::size_t i = 0; i < quiet.size(); ++i) {
     EXPECT_EQ(quiet[i]->property(), heard[i]->property());

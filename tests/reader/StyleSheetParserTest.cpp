@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/Vocabulary.h"
+#include "reader/ShiftJis.h"
 #include "support/Corpus.h"
 #include "support/SheetDump.h"
 
@@ -200,6 +201,43 @@ TEST(StyleSheetParserTest, ControlCharactersAreRemoved) {
 }
 
 // The reader keeps its state in the call, so parses on several threads do not meet.
+// Under code page 932 a lead byte and the byte after it are one character, whatever that byte
+// is: 0x83 0x40, 0x83 0x7B and 0x83 0x7D are katakana whose second bytes are "@", "{" and "}".
+// A lead byte with no byte after it is one of its own. A single-byte code page reads the same
+// bytes as before.
+TEST(StyleSheetParserTest, CharactersOfTwoBytesAreWhole) {
+  const struct {
+    const char* css;
+    const char* shiftJis;
+    const char* singleByte;
+  } kCases[] = {
+      {"p.\x83\x40 { color: red }", "[3:p.\x83\x40]{color=red}", ""},
+      {"\x83\x7B\x83\x7D h3 { color: red }", "[1:\x83\x7B\x83\x7D h3]{color=red}",
+       "[1:\x83]{} | [1:h3]{color=red}"},
+      {"h2 { font-family: \x83\x7D; color: red }", "[1:h2]{font-family=\x83\x7D;color=red}",
+       "[1:h2]{font-family=\x83}"},
+      {"@import \x83\x7B; h4 { color: red }", "[1:h4]{color=red}", ""},
+      // A comment's "*/" is never a second byte, nor a "/" after a lead byte a comment's start.
+      {"/* \x81*/ */ h5 { color: red }", "[1:h5]{color=red}", "[1:*/ h5]{color=red}"},
+      {"h5\x81/* { color: red }", "[1:h5\x81/*]{color=red}", ""},
+      // A "{" or ";" right after a lead byte belongs to it.
+      {"h6\x81{ color: red } h1 { color: blue }", "[1:h6\x81{ color: red } h1]{color=blue}",
+       "[1:h6\x81]{color=red} | [1:h1]{color=blue}"},
+      // A lead byte at the end of the text, or of a block cut off there, stands alone.
+      {"h1 { color: red } h2 { font-family: a\x83", "[1:h1]{color=red} | [1:h2]{font-family=a\x83}",
+       "[1:h1]{color=red} | [1:h2]{font-family=a\x83}"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.css)));
+    Stylesheet shiftJis;
+    EXPECT_EQ(0, parseStyleSheet(c.css, shiftJis, test::shiftJisLeads()));
+    EXPECT_EQ(c.shiftJis, dumpSheet(shiftJis, propertyName));
+    Stylesheet singleByte;
+    EXPECT_EQ(0, parseStyleSheet(c.css, singleByte, LeadBytes{}));
+    EXPECT_EQ(c.singleByte, dumpSheet(singleByte, propertyName));
+  }
+}
+
 TEST(StyleSheetParserTest, ParsesOnSeveralThreadsAtOnce) {
   const char* const kSheets[] = {
       "h1 { color: red } /* x */ h2 { color: blue }",

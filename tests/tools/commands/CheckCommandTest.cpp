@@ -144,7 +144,7 @@ TEST_F(CheckCommand, LinesAndTextsThroughTheEncodings) {
       "\xEF\xBB\xBFp.caf\xC3\xA9 { colour: caf\xC3\xA9 }\n\n"
       "p.caf\xC3\xA9 { color: red }\n";
   const std::string expected =
-      "FILE:1: unknown property dropped: colour: caf\n"
+      "FILE:1: unknown property dropped: colour: caf\\xE9\n"
       "FILE:3: selector makes no style of its own, its declarations join the earlier style of "
       "that name: p.caf\\xE9\n";
   ToolRun run = runKqcss({"check", write("utf8.css", utf8)});
