@@ -196,26 +196,34 @@ void Importer::makeRecord(const std::string& selectorText, std::uint32_t line) {
 // the rules of the record's selector text.
 void Importer::colorUnread(std::int16_t property, std::string_view value) {
   const auto& rules = sheet_->rules();
-  for (std::size_t i = rules.size(); i-- > 0;) {
-    const Rule* rule = rules[i].get();
-    if (rule == nullptr) continue;
-    bool matches = false;
-    for (const auto& selector : rule->selectors()) {
-      if (selector != nullptr && selector->text() == recordSelector_) matches = true;
+  // Built on the first report, so that a sheet of many unread colours costs no scan of every
+  // rule for each.
+  if (rulesBySelector_.empty()) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      if (rules[i] == nullptr) continue;
+      for (const auto& selector : rules[i]->selectors()) {
+        if (selector == nullptr) continue;
+        std::vector<std::size_t>& indexes = rulesBySelector_[selector->text()];
+        if (indexes.empty() || indexes.back() != i) indexes.push_back(i);
+      }
     }
-    if (!matches) continue;
-    const auto& declarations = rule->declarations();
-    for (std::size_t k = declarations.size(); k-- > 0;) {
-      const Declaration* declaration = declarations[k].get();
-      if (declaration == nullptr || declaration->property() != property) continue;
-      if (!toldUnread_.insert(declaration).second) return;
-      const auto found = declarationLines_.find(declaration);
-      const std::uint32_t line = found != declarationLines_.end() ? found->second
-                                 : i < ruleLines_.size()          ? ruleLines_[i]
-                                                                  : recordLine_;
-      diagnostics_->report(
-          Diagnostic{DiagnosticKind::UnreadColor, line, propertyName(property), value});
-      return;
+  }
+  const auto found = rulesBySelector_.find(std::string(recordSelector_));
+  if (found != rulesBySelector_.end()) {
+    for (auto i = found->second.rbegin(); i != found->second.rend(); ++i) {
+      const auto& declarations = rules[*i]->declarations();
+      for (std::size_t k = declarations.size(); k-- > 0;) {
+        const Declaration* declaration = declarations[k].get();
+        if (declaration == nullptr || declaration->property() != property) continue;
+        if (!toldUnread_.insert(declaration).second) return;
+        const auto line = declarationLines_.find(declaration);
+        diagnostics_->report(Diagnostic{DiagnosticKind::UnreadColor,
+                                        line != declarationLines_.end() ? line->second
+                                        : *i < ruleLines_.size()        ? ruleLines_[*i]
+                                                                        : recordLine_,
+                                        propertyName(property), value});
+        return;
+      }
     }
   }
   diagnostics_->report(

@@ -88,6 +88,7 @@ class Importer final : public RecordSink, private Diagnostics {
   // already told unread, so that a rule of several selectors tells each once.
   std::unordered_map<const Declaration*, std::uint32_t> declarationLines_;
   std::unordered_set<const Declaration*> toldUnread_;
+  std::unordered_map<std::string, std::vector<std::size_t>> rulesBySelector_;  // rule indexes
   // With a listener: the record being mapped.
   std::string_view recordSelector_;
   std::uint32_t recordLine_ = 0;
