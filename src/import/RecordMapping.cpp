@@ -125,7 +125,7 @@ Dispatch dispatchDisplay(const ResolvedStyle& style) {
 
 // widows and orphans: as strtol reads them, 2 when not given.
 std::int32_t lineCount(const MappingContext& context, std::int16_t property) {
-  const std::string value = context.valueOf(property);
+  const std::string_view value = context.valueOf(property);
   return value.empty() ? 2 : readLong(value);
 }
 
@@ -175,7 +175,7 @@ void mapPageBreakFlags(const MappingContext& context) {
 // Bit 15 of the field tells a height from a percentage, so either keeps to the low 15 bits.
 void mapLineSpacing(const MappingContext& context) {
   constexpr std::int64_t kLow15Bits = 0x7FFF;
-  const std::string value = context.valueOf(prop::kLineHeight);
+  const std::string_view value = context.valueOf(prop::kLineHeight);
   if (value.empty()) return;
   std::uint16_t spacing = 0;
   if (equalsIgnoringAsciiCase(value, "normal")) {
@@ -200,7 +200,7 @@ void mapLineSpacing(const MappingContext& context) {
 }
 
 void mapFirstLineIndent(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kTextIndent);
+  const std::string_view value = context.valueOf(prop::kTextIndent);
   if (value.empty()) return;
   const Length length = parseLength(value);
   if (isAbsolute(length.unit)) {
@@ -309,7 +309,7 @@ void mapListFields(const MappingContext& context) {
 void mapFaceName(const MappingContext& context) {
   constexpr std::size_t kFaceNameBytes = 32;
   constexpr std::size_t kWideFaceNameUnits = 32;
-  const std::string value = context.valueOf(prop::kFontFamily);
+  const std::string_view value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
 
   // The first family of the list, as written.
@@ -335,7 +335,7 @@ void mapFaceName(const MappingContext& context) {
 }
 
 void mapFontSize(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kFontSize);
+  const std::string_view value = context.valueOf(prop::kFontSize);
   if (value.empty()) return;
   const Length length = parseLength(value);
   std::int64_t size = 0;
@@ -381,7 +381,7 @@ void mapItalic(const MappingContext& context) {
 
 // Word by word, later words overriding earlier ones.
 void mapDecoration(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kTextDecoration);
+  const std::string_view value = context.valueOf(prop::kTextDecoration);
   StyleRecordHead& head = context.head();
   std::size_t position = 0;
   while (position < value.size()) {
@@ -412,17 +412,17 @@ void mapDecoration(const MappingContext& context) {
 void mapColors(const MappingContext& context) {
   StyleRecordHead& head = context.head();
   std::string alpha;
-  const std::string text = context.valueOf(prop::kColor);
+  const std::string_view text = context.valueOf(prop::kColor);
   if (!text.empty()) {
-    const std::uint32_t color = parseColor(text, alpha);
+    const std::uint32_t color = parseColor(std::string(text), alpha);
     if (color != kNoColor) {
       head.textColor = color;
       head.attrFlags |= attr::kTextColor;
     }
   }
-  const std::string background = context.valueOf(prop::kBackgroundColor);
+  const std::string_view background = context.valueOf(prop::kBackgroundColor);
   if (!background.empty()) {
-    const std::uint32_t color = parseColor(background, alpha);
+    const std::uint32_t color = parseColor(std::string(background), alpha);
     if (color != kNoColor) {
       head.backColor = color;
       head.attrFlags |= attr::kBackColor;
@@ -457,10 +457,10 @@ void appendPageBreakBlocks(const MappingContext& context) {
 }
 
 void appendClosingBlocks(const MappingContext& context) {
-  const std::string zIndex = context.valueOf(prop::kZIndex);
+  const std::string_view zIndex = context.valueOf(prop::kZIndex);
   if (!zIndex.empty()) appendInt32Block(context.sink(), BlockKind::ZIndex, 0, readLong(zIndex));
 
-  const std::string opacity = context.valueOf(prop::kOpacity);
+  const std::string_view opacity = context.valueOf(prop::kOpacity);
   if (!opacity.empty()) {
     appendByteBlock(context.sink(), BlockKind::Opacity, alphaByte(readDouble(opacity)));
   }
