@@ -90,12 +90,14 @@ void Importer::run() {
   }
   if (parsed != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
 
+  // Made inside the scope, so its tables grow in the arena.
+  RecordScratch scratch;
   const auto& rules = sheet_->rules();
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
     const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;
     for (const auto& selector : rules[i]->selectors()) {
-      if (selector != nullptr) makeRecord(selector->text(), line);
+      if (selector != nullptr) makeRecord(selector->text(), line, scratch);
     }
   }
   finish();
@@ -165,7 +167,8 @@ std::u16string_view Importer::convertName(std::string_view selectorText) {
   return {wideName_.data(), units > 0 ? static_cast<std::size_t>(units) : 0};
 }
 
-void Importer::makeRecord(std::string_view selectorText, std::uint32_t line) {
+void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
+                          RecordScratch& scratch) {
   const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
@@ -186,7 +189,7 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line) {
   names_.insert(std::u16string_view(kept, name.size()));
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
-  mapRecord(*sheet_, selectorText, *this);
+  mapRecord(*sheet_, selectorText, *this, scratch);
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
 }
@@ -256,7 +259,10 @@ void Importer::reserveOutput(std::size_t size) {
 
 void Importer::resizeOutput(std::size_t size) {
   if (output_) {
-    HGLOBAL resized = GlobalReAlloc(output_.get(), size, kBlockFlags);
+    // Growing leaves the new room as it is: every byte the host gets is written, and room
+    // never touched costs the process no memory.
+    const UINT flags = size > outputRoom_ ? GMEM_MOVEABLE : kBlockFlags;
+    HGLOBAL resized = GlobalReAlloc(output_.get(), size, flags);
     if (resized == nullptr) fail(Result::MemoryFailure);
     if (resized != output_.get()) {
       static_cast<void>(output_.release());  // the old handle is gone with the move

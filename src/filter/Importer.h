@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/Layouts.h"
+#include "import/RecordMapping.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
 #include "reader/Diagnostics.h"
@@ -48,7 +49,7 @@ class Importer final : public RecordSink {
   void checkArguments();
   void decodeUtf16(bool bigEndian);
   // line: where the selector's rule begins, for the listener.
-  void makeRecord(std::string_view selectorText, std::uint32_t line);
+  void makeRecord(std::string_view selectorText, std::uint32_t line, RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
   // wideName_; empty when the code page cannot convert it.
   std::u16string_view convertName(std::string_view selectorText);

@@ -476,10 +476,10 @@ void appendClosingBlocks(const MappingContext& context) {
 
 }  // namespace
 
-void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink) {
-  const ResolvedStyle& style = *sheet.resolve(selectorText);
-  if (style.count() == 0) return;
+namespace {
 
+void mapStyle(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
+              RecordSink& sink) {
   const Dispatch dispatch = dispatchDisplay(style);
   StyleRecordHead& head = sink.head();
   head.kind = dispatch.kind;
@@ -490,10 +490,7 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
   }
   if (!dispatch.goesOn) return;
 
-  const auto collected = sheet.collectDeclarations(selectorText);
-  const BorrowedDeclarations noDeclarations;
-  const MappingContext context(style, collected ? *collected : noDeclarations, sink,
-                               dispatch.table);
+  const MappingContext context(style, declarations, sink, dispatch.table);
   if (dispatch.table) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);
@@ -505,6 +502,22 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
     head.listA = 1;
     head.paraAttrFlags |= para::kListA;
   }
+}
+
+}  // namespace
+
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink) {
+  const ResolvedStyle& style = *sheet.resolve(selectorText);
+  if (style.count() == 0) return;
+  mapStyle(style, *sheet.collectDeclarations(selectorText), sink);
+}
+
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               RecordScratch& scratch) {
+  sheet.resolveInto(selectorText, scratch.style);
+  if (scratch.style.count() == 0) return;
+  sheet.collectDeclarations(selectorText, scratch.declarations);
+  mapStyle(scratch.style, scratch.declarations, sink);
 }
 
 }  // namespace kqcss

@@ -57,6 +57,12 @@ void ResolvedStyle::set(std::int16_t property, std::string_view value) {
   }
 }
 
+void ResolvedStyle::clear() {
+  values_.clear();
+  present_ = {};
+  allIndexed_ = true;
+}
+
 TextView ResolvedStyle::valueOf(std::int16_t property) const {
   if (allIndexed_) {
     if (!isIndexed(property) || !has(property)) return {};
@@ -99,8 +105,18 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
     // A text no rule holds is cached under the style's own copy of it.
     found = index_.insert(style->name(), resource_).first;
   }
-  const auto& holders = found->rules;
+  merge(found->rules, *style);
+  const ResolvedStyle* result = style.get();
+  found->resolved = std::move(style);
+  return result;
+}
 
+void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
+  style.clear();
+  if (const Entry* found = index_.find(name)) merge(found->rules, style);
+}
+
+void Stylesheet::merge(std::span<const Rule* const> holders, ResolvedStyle& style) {
   // Later declarations win, so keep source order and let the last one stand: the winners are
   // gathered by id, then laid out in id order.
   std::size_t total = 0;
@@ -110,7 +126,7 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
       if (!declaration) continue;
       const std::int16_t property = declaration->property();
       if (!ResolvedStyle::isIndexed(property)) {
-        style->set(property, declaration->value());
+        style.set(property, declaration->value());
         continue;
       }
       std::uint64_t& word = present[property >> 6];
@@ -120,43 +136,40 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
       winners_[property] = declaration.get();
     }
   }
-  if (total > 0) {
-    if (style->allIndexed_) {
-      style->values_.reserve(total);
-      for (int half = 0; half < 2; ++half) {
-        for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
-          const auto property = static_cast<std::int16_t>(half * 64 + std::countr_zero(bits));
-          style->values_.push_back(ResolvedValue{property, winners_[property]->value()});
-        }
-      }
-      style->present_ = present;
-    } else {
-      for (int half = 0; half < 2; ++half) {
-        for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
-          const auto property = static_cast<std::int16_t>(half * 64 + std::countr_zero(bits));
-          style->set(property, winners_[property]->value());
-        }
+  if (total == 0) return;
+  const bool allIndexed = style.allIndexed_;
+  if (allIndexed) style.values_.reserve(total);
+  for (int half = 0; half < 2; ++half) {
+    for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
+      const auto property = static_cast<std::int16_t>(half * 64 + std::countr_zero(bits));
+      if (allIndexed) {
+        style.values_.push_back(ResolvedValue{property, winners_[property]->value()});
+      } else {
+        style.set(property, winners_[property]->value());
       }
     }
   }
-  const ResolvedStyle* result = style.get();
-  found->resolved = std::move(style);
-  return result;
+  if (allIndexed) style.present_ = present;
 }
 
 std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::string_view name) const {
   auto list = std::make_unique<BorrowedDeclarations>();
+  collectDeclarations(name, *list);
+  return list;
+}
+
+void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
+  list.clear();
   const Entry* found = index_.find(name);
-  if (found == nullptr) return list;
+  if (found == nullptr) return;
   std::size_t total = 0;
   for (const Rule* rule : found->rules) total += rule->declarations().size();
-  list->reserve(total);
+  list.reserve(total);
   for (const Rule* rule : found->rules) {
     for (const auto& declaration : rule->declarations()) {
-      if (declaration) list->push_back(declaration.get());
+      if (declaration) list.push_back(declaration.get());
     }
   }
-  return list;
 }
 
 }  // namespace kqcss

@@ -78,6 +78,7 @@ class ResolvedStyle : public ArenaAllocated {
     return (present_[property >> 6] >> (property & 63)) & 1U;
   }
   std::size_t rankOf(std::int16_t property) const;
+  void clear();
 
   KeptText name_;
   std::pmr::vector<ResolvedValue> values_;  // ordered by property id
@@ -109,9 +110,16 @@ class Stylesheet {
   // Cached: a text resolved once keeps its result. Never null; borrowed.
   const ResolvedStyle* resolve(std::string_view name);
 
+  // The merged values as resolve finds them, into the caller's style in place of what it
+  // held (its name stays), and not cached: for a caller that asks for each text once and
+  // reuses one style. The values stay the sheet's.
+  void resolveInto(std::string_view name, ResolvedStyle& style);
+
   // Every declaration of the rules whose selectors have exactly this text, in order; the
   // list is the caller's, the declarations stay the sheet's.
   std::unique_ptr<BorrowedDeclarations> collectDeclarations(std::string_view name) const;
+  // The same into the caller's list, in place of what it held.
+  void collectDeclarations(std::string_view name, BorrowedDeclarations& list) const;
 
  private:
   // The rules that hold a selector of a text, in insertion order, so that resolving costs
@@ -122,6 +130,9 @@ class Stylesheet {
     std::unique_ptr<ResolvedStyle> resolved;
   };
   using Index = TextIndex<char, Entry>;
+
+  // Merges the declarations of the rules into the style, which holds no indexed id yet.
+  void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
 
   std::pmr::memory_resource* resource_;
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
