@@ -76,18 +76,22 @@ ArenaScope::~ArenaScope() { tCurrentArena = previous_; }
 
 void* ArenaAllocated::operator new(std::size_t bytes) {
   Arena* arena = tCurrentArena;
-  void* block = arena != nullptr ? arena->allocateBytes(kObjectHeadBytes + bytes, alignof(void*))
+  void* block = arena != nullptr ? arena->allocateRecyclable(kObjectHeadBytes + bytes)
                                  : ::operator new(kObjectHeadBytes + bytes);
   std::memcpy(block, &arena, sizeof arena);
   return static_cast<char*>(block) + kObjectHeadBytes;
 }
 
-void ArenaAllocated::operator delete(void* object) noexcept {
+void ArenaAllocated::operator delete(void* object, std::size_t bytes) noexcept {
   if (object == nullptr) return;
   void* block = static_cast<char*>(object) - kObjectHeadBytes;
   Arena* arena = nullptr;
   std::memcpy(&arena, block, sizeof arena);
-  if (arena == nullptr) ::operator delete(block);
+  if (arena == nullptr) {
+    ::operator delete(block);
+  } else {
+    arena->recycle(block, kObjectHeadBytes + bytes);
+  }
 }
 
 KeptText::KeptText(std::string_view text) : KeptText(withRoom(text.size())) {
@@ -97,13 +101,14 @@ KeptText::KeptText(std::string_view text) : KeptText(withRoom(text.size())) {
 KeptText KeptText::withRoom(std::size_t size) {
   KeptText kept;
   if (size == 0) return kept;
+  if (size > UINT32_MAX) throw std::bad_alloc();
   if (Arena* arena = tCurrentArena) {
     kept.data_ = static_cast<char*>(arena->allocateBytes(size, 1));
   } else {
     kept.data_ = static_cast<char*>(::operator new(size));
     kept.onHeap_ = true;
   }
-  kept.size_ = size;
+  kept.size_ = static_cast<std::uint32_t>(size);
   return kept;
 }
 

@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <new>
 #include <string_view>
 
 namespace kqcss {
 
 // Everything one conversion makes for itself is taken from its arena and given back at once
 // when the arena goes, so the heap sees a handful of large chunks instead of one block per
-// rule, selector and value. Deallocation is a no-op. Not shared between threads.
+// rule, selector and value. A small block given back (a vector's room it outgrew, a list whose
+// elements moved on) is kept for the next request of its size; nothing else is given back
+// before the end. Not shared between threads.
 class Arena final : public std::pmr::memory_resource {
  public:
   // The first chunk; each further one doubles, so a call of any size takes few chunks.
@@ -37,6 +40,23 @@ class Arena final : public std::pmr::memory_resource {
   // A copy of the text that lives as long as the arena.
   std::string_view copy(std::string_view text);
 
+  // Room for a block that may be given back with recycle, aligned for any object of up to
+  // 8-byte alignment; and giving it back.
+  void* allocateRecyclable(std::size_t bytes) {
+    if (bytes == 0 || bytes > kRecycledBytes) return allocateBytes(bytes, alignof(void*));
+    const std::size_t sizeClass = (bytes + 7) / 8;
+    if (FreeBlock* block = free_[sizeClass]) {
+      free_[sizeClass] = block->next;
+      return block;
+    }
+    return allocateBytes(sizeClass * 8, alignof(void*));
+  }
+  void recycle(void* block, std::size_t bytes) {
+    if (block == nullptr || bytes == 0 || bytes > kRecycledBytes) return;
+    const std::size_t sizeClass = (bytes + 7) / 8;
+    free_[sizeClass] = new (block) FreeBlock{free_[sizeClass]};
+  }
+
   // What the arena took from the heap: its chunks and their bytes.
   std::size_t chunkCount() const { return chunkCount_; }
   std::size_t reservedBytes() const { return reservedBytes_; }
@@ -47,10 +67,19 @@ class Arena final : public std::pmr::memory_resource {
     std::size_t bytes;  // the whole chunk, this head included
   };
 
+  // Blocks up to this size are kept for reuse when given back.
+  static constexpr std::size_t kRecycledBytes = 512;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (alignment <= alignof(void*)) return allocateRecyclable(bytes);
     return allocateBytes(bytes, alignment);
   }
-  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override {
+    if (alignment <= alignof(void*)) recycle(block, bytes);
+  }
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
     return this == &other;
   }
@@ -61,6 +90,7 @@ class Arena final : public std::pmr::memory_resource {
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   std::size_t nextChunkBytes_ = kFirstChunkBytes;
+  FreeBlock* free_[kRecycledBytes / 8 + 1] = {};
   std::size_t chunkCount_ = 0;
   std::size_t reservedBytes_ = 0;
 };
@@ -89,14 +119,17 @@ class ArenaScope {
 class ArenaAllocated {
  public:
   static void* operator new(std::size_t bytes);
-  static void operator delete(void* object) noexcept;
+  // Sized, so that a block from an arena goes back to it for reuse.
+  static void operator delete(void* object, std::size_t bytes) noexcept;
 
  protected:
   ~ArenaAllocated() = default;
 };
 
 // A text the model keeps for itself: copied into the current arena when there is one (and then
-// gone with it), else onto the heap, which the destructor frees. Movable, not copyable.
+// gone with it), else onto the heap, which the destructor frees. Movable, not copyable. Sixteen
+// bytes, as the model keeps one for every selector and value; a text of 4 GB or more is refused
+// with std::bad_alloc.
 class KeptText {
  public:
   KeptText() = default;
@@ -114,7 +147,7 @@ class KeptText {
 
  private:
   char* data_ = nullptr;
-  std::size_t size_ = 0;
+  std::uint32_t size_ = 0;
   bool onHeap_ = false;
 };
 

@@ -323,8 +323,8 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
 // collectDeclarations, nothing left over from the text before, and ids outside the indexed
 // range merged as well.
 TEST(StylesheetTest, ResolveIntoAReusedStyleEqualsResolve) {
-  const std::int16_t kProperties[] = {2, kColor, kDisplay, kFontFamily, kMarginTop, 127, 128,
-                                      500, -3};
+  const std::int16_t kProperties[] = {2,   kColor, kDisplay, kFontFamily, kMarginTop,
+                                      127, 128,    500,      -3};
   const char* const kTexts[] = {"p", "h1", "p.note", "*", "", "h2"};
   std::mt19937 random(20261223);
   const auto pick = [&random](std::size_t count) {

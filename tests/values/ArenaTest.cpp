@@ -66,6 +66,32 @@ TEST(Arena, ALargeRequestTakesAChunkOfItsOwn) {
   EXPECT_EQ(2u, arena.chunkCount());
 }
 
+// Vectors that grow one element at a time give back the room they outgrow; the next vectors
+// take it again, so many short lists cost about their final sizes, not the sum of their steps.
+TEST(Arena, SmallBlocksGivenBackAreReused) {
+  Arena arena;
+  void* first = arena.allocateRecyclable(40);
+  arena.recycle(first, 40);
+  EXPECT_EQ(first, arena.allocateRecyclable(36));  // the same class of eight bytes
+  void* other = arena.allocateRecyclable(48);
+  EXPECT_NE(first, other);
+
+  Arena lists;
+  std::size_t elements = 0;
+  {
+    std::vector<std::pmr::vector<std::uint64_t>> kept;
+    for (int i = 0; i < 20000; ++i) {
+      std::pmr::vector<std::uint64_t> list(&lists);
+      for (int e = 0; e < 12; ++e) list.push_back(static_cast<std::uint64_t>(e));
+      elements += list.capacity();
+      kept.push_back(std::move(list));
+    }
+  }
+  // 16-element rooms at the end, 2.5 MB; without reuse the rooms of 1, 2, 4 and 8 would nearly
+  // double what is used, and doubling chunks would reserve 8 MB.
+  EXPECT_LE(lists.reservedBytes(), 2 * elements * 8);
+}
+
 TEST(Arena, CopyKeepsTheBytes) {
   Arena arena;
   std::string source("a\0b", 3);
