@@ -169,10 +169,22 @@ std::u16string_view Importer::convertName(std::string_view selectorText) {
 
 void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
                           RecordScratch& scratch) {
+  // A text seen before converts to the same name again: it makes no record, and it is told as
+  // the first one was.
+  const auto [seen, isNewText] = texts_.insert(selectorText);
+  if (!isNewText) {
+    if (diagnostics_ != nullptr) {
+      const DiagnosticKind kind =
+          seen->tooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
+      diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
+    }
+    return;
+  }
   const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
+    seen->tooLong = true;
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
     }

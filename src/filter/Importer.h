@@ -92,6 +92,12 @@ class Importer final : public RecordSink {
   // names are kept in the arena.
   struct Seen {};
   TextIndex<char16_t, Seen> names_{&arena_};
+  // Every selector text met in this call, so a repeated one is not converted again; the keys
+  // are the sheet's texts.
+  struct SeenText {
+    bool tooLong = false;
+  };
+  TextIndex<char, SeenText> texts_{&arena_};
   // The selector text with a terminator for the code-page call, and the name it gives.
   std::pmr::string narrowName_{&arena_};
   std::pmr::u16string wideName_{&arena_};
