@@ -1,6 +1,8 @@
 // Declaration blocks: the character filter, the property dispatch and the longhand entry.
 #include "reader/DeclarationParser.h"
 
+#include <array>
+#include <memory_resource>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,18 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
   return site.lines[first < site.lines.size() ? first : site.lines.size() - 1];
 }
 
+// The two byte sets as tables, looked up once a byte.
+constexpr auto kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
+  return table;
+}();
+constexpr auto kValueBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isValueByte(static_cast<unsigned char>(c));
+  return table;
+}();
+
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
@@ -36,8 +50,14 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
                                                        const BlockSite* site) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createDeclarationList();
-  std::string name;
-  std::string value;
+  // The name and the value of the pair being read are written into two buffers of the block's
+  // size, made once a block, so a byte costs a table look-up and a store.
+  std::pmr::string nameBuffer(collected.size(), '\0', currentResource());
+  std::pmr::string valueBuffer(collected.size(), '\0', currentResource());
+  char* const nameOut = nameBuffer.data();
+  char* const valueOut = valueBuffer.data();
+  std::size_t nameLength = 0;
+  std::size_t valueLength = 0;
   bool inValue = false;
   std::size_t pairStart = 0;
   for (std::size_t i = 0; i < collected.size();) {
@@ -50,17 +70,20 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
     // whole, so a font name in Japanese or with an accented letter is stored as written. A ";"
     // ends the pair even inside quotes or parentheses.
     if (!inValue) {
-      if (single && isNameByte(c)) name += static_cast<char>(c);
+      if (single && kNameBytes[c]) nameOut[nameLength++] = static_cast<char>(c);
     } else if (!single) {
-      value.append(collected, i, 2);
-    } else if (isValueByte(c)) {
-      value += static_cast<char>(c);
+      valueOut[valueLength++] = collected[i];
+      valueOut[valueLength++] = collected[i + 1];
+    } else if (kValueBytes[c]) {
+      valueOut[valueLength++] = static_cast<char>(c);
     } else if (isSpace(c)) {
-      if (!value.empty()) value += ' ';
+      if (valueLength != 0) valueOut[valueLength++] = ' ';
     }
     i += length;
     if ((single && c == ';') || i == collected.size()) {
       inValue = false;
+      const std::string_view name(nameOut, nameLength);
+      const std::string_view value(valueOut, valueLength);
       if (site == nullptr) {
         if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
       } else if (!name.empty() || !value.empty()) {
@@ -73,8 +96,8 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
           addDeclaration(*list, name, value, leads, &declaration);
         }
       }
-      name.clear();
-      value.clear();
+      nameLength = 0;
+      valueLength = 0;
       pairStart = i;
     }
   }
