@@ -58,8 +58,8 @@ const char* shorthandOf(BoxFamily family) {
 
 // One to four values onto the sides; none, or five and more, give nothing. The emission order
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
-template <typename Text>
-void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values,
+template <typename Values>
+void distribute(DeclarationList& list, const SideNames& names, const Values& values,
                 std::string_view shorthand, const LeadBytes& leads, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
   switch (values.size()) {
@@ -116,9 +116,9 @@ void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
 
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  std::vector<std::string> widths;
-  std::vector<std::string_view> styles;
-  std::vector<std::string_view> colors;
+  std::pmr::vector<std::string> widths(currentResource());
+  std::pmr::vector<std::string_view> styles(currentResource());
+  std::pmr::vector<std::string_view> colors(currentResource());
   for (std::string_view word : splitWords(value, leads)) {
     if (isLength(word)) {
       widths.emplace_back(word);

@@ -100,7 +100,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
 
     // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
     // written after the unit.
-    const std::string lower = leads.toLowerAscii(word);
+    const std::pmr::string lower = lowerCaseOf(word, leads);
     const int k = valueKeywordId(lower);
     if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
       addLonghand(list, "font-style", lower, leads, site);
