@@ -2,7 +2,9 @@
 #include "import/RecordMapping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory_resource>
 #include <string>
 
 #include "import/Blocks.h"
@@ -12,8 +14,8 @@
 #include "import/MappingContext.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
+#include "values/Arena.h"
 #include "values/Colors.h"
-#include "values/Encodings.h"
 #include "values/Lengths.h"
 #include "values/Numbers.h"
 
@@ -343,7 +345,8 @@ void mapFaceName(const MappingContext& context) {
     const std::size_t end = nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
-  const std::string name(substituteGenericFamily(family));
+  // Made in the call's arena; the code-page call reads the name up to its terminator.
+  const std::pmr::string name(substituteGenericFamily(family), currentResource());
 
   StyleRecordHead& head = context.head();
   std::memset(head.faceName, 0, sizeof head.faceName);
@@ -351,7 +354,11 @@ void mapFaceName(const MappingContext& context) {
 
   // The wide name is made from the whole name, so it keeps its first 32 units even where the
   // narrow one had to stop short. Copy by offset: the field lies unaligned in the packed head.
-  const std::u16string wide = toWide(name, CP_ACP);
+  std::pmr::u16string wide(2 * name.size() + 2, u'\0', currentResource());
+  const int room = wide.size() > INT_MAX ? INT_MAX : static_cast<int>(wide.size());
+  const int units =
+      MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, reinterpret_cast<WCHAR*>(wide.data()), room);
+  wide.resize(units > 0 ? static_cast<std::size_t>(units) : 0);
   unsigned char* wideField =
       reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);
   std::memset(wideField, 0, kWideFaceNameUnits * sizeof(char16_t));

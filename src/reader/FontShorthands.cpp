@@ -1,4 +1,5 @@
 // Shorthand expansion for font and font-family.
+#include <memory_resource>
 #include <string>
 
 #include "reader/DeclarationParser.h"
@@ -78,7 +79,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
 void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                 const DeclarationSite* site) {
   // Cut at blanks by hand rather than with splitWords: a quoted family name spans words.
-  std::string text(value);
+  std::pmr::string text(value, currentResource());
   text += ' ';
   bool familyDone = false;
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
