@@ -93,6 +93,9 @@ void Importer::run() {
   // Made inside the scope, so its tables grow in the arena.
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
+  // Every distinct selector text may make a record: the tables of names are made to size once.
+  texts_.reserve(sheet_->textCount());
+  names_.reserve(sheet_->textCount());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
     const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;

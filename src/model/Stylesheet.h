@@ -105,6 +105,8 @@ class Stylesheet {
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
   const std::pmr::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  // How many distinct texts the selectors of the rules have, and those resolve was asked for.
+  std::size_t textCount() const { return index_.size(); }
 
   // The merged values of the rules whose selectors have exactly this text, later winning.
   // Cached: a text resolved once keeps its result. Never null; borrowed.

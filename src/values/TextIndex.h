@@ -30,7 +30,8 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
 
 // Keys are views the table does not own: they must outlive it. Values are made in the memory
 // resource and keep their addresses; the table destroys them. Linear probing, at most half
-// full, so a lookup touches one or two slots.
+// full, so a lookup touches one or two slots of 24 bytes; a slot keeps no hash, which growing
+// computes again.
 template <typename Char, typename Value>
 class TextIndex {
  public:
@@ -44,27 +45,34 @@ class TextIndex {
   // The value stored under the text, or null.
   Value* find(Key text) const {
     if (count_ == 0) return nullptr;
-    const std::uint64_t hash = hashOf(text);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    for (std::size_t at = hashOf(text) & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.value == nullptr) return nullptr;
-      if (slot.hash == hash && Key(slot.data, slot.size) == text) return slot.value;
+      if (slot.size == text.size() && Key(slot.data, slot.size) == text) return slot.value;
     }
+  }
+
+  // Room for count texts in all without growing.
+  void reserve(std::size_t count) {
+    std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
+    while (capacity < 2 * count) capacity *= 2;
+    if (capacity != capacity_) rehash(capacity);
   }
 
   // The value under the text, made from the arguments when the text is new; true when it was.
   template <typename... Args>
   std::pair<Value*, bool> insert(Key text, Args&&... args) {
-    if (2 * (count_ + 1) > capacity_) grow();
-    const std::uint64_t hash = hashOf(text);
-    std::size_t at = hash & mask_;
+    if (2 * (count_ + 1) > capacity_) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
+    std::size_t at = hashOf(text) & mask_;
     for (;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
       if (slot.value == nullptr) break;
-      if (slot.hash == hash && Key(slot.data, slot.size) == text) return {slot.value, false};
+      if (slot.size == text.size() && Key(slot.data, slot.size) == text) {
+        return {slot.value, false};
+      }
     }
     Value* value = allocator_.template new_object<Value>(std::forward<Args>(args)...);
-    slots_[at] = Slot{hash, text.data(), text.size(), value};
+    slots_[at] = Slot{text.data(), text.size(), value};
     ++count_;
     return {value, true};
   }
@@ -84,7 +92,6 @@ class TextIndex {
 
  private:
   struct Slot {
-    std::uint64_t hash;
     const Char* data;
     std::size_t size;
     Value* value;  // null for a free slot
@@ -94,15 +101,15 @@ class TextIndex {
     return hashBytes(text.data(), text.size() * sizeof(Char));
   }
 
-  void grow() {
-    const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+  // capacity: a power of two, at least twice the count.
+  void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{0, nullptr, 0, nullptr};
+    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, nullptr};
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < capacity_; ++i) {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) continue;
-      std::size_t at = slot.hash & mask;
+      std::size_t at = hashOf(Key(slot.data, slot.size)) & mask;
       while (slots[at].value != nullptr) at = (at + 1) & mask;
       slots[at] = slot;
     }

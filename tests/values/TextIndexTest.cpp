@@ -52,7 +52,11 @@ TEST(TextIndex, ValuesKeepTheirAddressesAsTheTableGrows) {
   std::vector<std::u16string> keys;
   for (int i = 0; i < 5000; ++i) keys.push_back(u"Style" + std::u16string(1, char16_t(0x3000 + i)));
   std::vector<const std::u16string*> values;
-  for (const auto& key : keys) values.push_back(index.insert(key, key).first);
+  for (const auto& key : keys) {
+    // Room made half way through moves the slots as growing does.
+    if (values.size() == 1000) index.reserve(keys.size());
+    values.push_back(index.insert(key, key).first);
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) {
     ASSERT_EQ(values[i], index.find(keys[i])) << i;
     EXPECT_EQ(keys[i], *values[i]);
