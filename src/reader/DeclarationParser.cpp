@@ -107,7 +107,8 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
                     const LeadBytes& leads, const DeclarationSite* site) {
   // clang-format off
-  switch (propertyId(name)) {
+  const std::int16_t id = propertyId(name);
+  switch (id) {
     case prop::kBackground: expandBackground(list, value, leads, site); break;
     case prop::kBorder: expandBorder(list, value, leads, site); break;
     case prop::kBorderTop: expandBorderSide(list, BoxSide::Top, value, leads, site); break;
@@ -128,14 +129,18 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
         site->report(DiagnosticKind::UnknownProperty, name, leads.trimTrailingSpace(value));
       }
       break;
-    default: addLonghand(list, name, value, leads, site); break;
+    default: addLonghand(list, id, name, value, leads, site); break;
   }
   // clang-format on
 }
 
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
                  const LeadBytes& leads, const DeclarationSite* site) {
-  const std::int16_t id = propertyId(name);
+  addLonghand(list, propertyId(name), name, value, leads, site);
+}
+
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, const LeadBytes& leads, const DeclarationSite* site) {
   value = leads.trimTrailingSpace(value);
   if (id == kUnknownProperty) {
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
