@@ -202,7 +202,7 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
       case BorderPart::Color: {
         colorGiven = true;
         std::string alpha;
-        color = parseColor(declaration->value().str(), alpha);
+        color = parseColor(declaration->value(), alpha);
         break;
       }
       case BorderPart::Style:
@@ -305,7 +305,7 @@ void appendTablePart(const MappingContext& context) {
   const std::string_view background = context.valueOf(prop::kBackgroundColor);
   if (!background.empty()) {
     std::string alpha;
-    const std::uint32_t color = parseColor(std::string(background), alpha);
+    const std::uint32_t color = parseColor(background, alpha);
     if (color != kNoColor) {
       part.backColor = color;
       part.mask |= tablemask::kBackColor;

@@ -446,7 +446,7 @@ void mapColors(const MappingContext& context) {
   std::string alpha;
   const std::string_view text = context.valueOf(prop::kColor);
   if (!text.empty()) {
-    const std::uint32_t color = parseColor(std::string(text), alpha);
+    const std::uint32_t color = parseColor(text, alpha);
     if (color != kNoColor) {
       head.textColor = color;
       head.attrFlags |= attr::kTextColor;
@@ -454,7 +454,7 @@ void mapColors(const MappingContext& context) {
   }
   const std::string_view background = context.valueOf(prop::kBackgroundColor);
   if (!background.empty()) {
-    const std::uint32_t color = parseColor(std::string(background), alpha);
+    const std::uint32_t color = parseColor(background, alpha);
     if (color != kNoColor) {
       head.backColor = color;
       head.attrFlags |= attr::kBackColor;
