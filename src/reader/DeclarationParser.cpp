@@ -60,8 +60,10 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
   std::size_t valueLength = 0;
   bool inValue = false;
   std::size_t pairStart = 0;
+  // Without lead bytes every character is one byte, and the look-up is left out.
+  const bool anyLeads = leads.any();
   for (std::size_t i = 0; i < collected.size();) {
-    const std::size_t length = leads.charLength(collected, i);
+    const std::size_t length = anyLeads ? leads.charLength(collected, i) : 1;
     const auto c = static_cast<unsigned char>(collected[i]);
     const bool single = length == 1;
     if (single && c == ':') inValue = true;

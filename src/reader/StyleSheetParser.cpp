@@ -93,6 +93,7 @@ class StyleSheetReader {
   // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
+  bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
 
   void readNextUnit();
   void readPrelude(bool& done);
@@ -290,6 +291,24 @@ void StyleSheetReader::readBlock() {
   if (!atEnd()) ++cursor_;
 }
 
+// True for a "/", "<" or "-" whose next byte cannot go on to a comment or a marker: it is an
+// ordinary byte of the run. Such bytes are common ("-" in every property name), and the
+// comment and marker test would find nothing there.
+bool StyleSheetReader::startsNothing(const unsigned char* bytes, std::size_t size,
+                                     std::size_t at) const {
+  if (classes_[bytes[at]] != kMaySkip) return false;
+  if (at + 1 >= size) return false;
+  const unsigned char next = bytes[at + 1];
+  switch (bytes[at]) {
+    case '/':
+      return next != '*';
+    case '<':
+      return next != '!';
+    default:  // "-"
+      return next != '-';
+  }
+}
+
 std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
@@ -304,11 +323,12 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
   };
   while (cursor < size) {
     const std::uint8_t classes = classes_[bytes[cursor]];
-    if ((classes & special) == 0) {
+    if ((classes & special) == 0 || startsNothing(bytes, size, cursor)) {
       const std::size_t start = cursor;
       do {
         ++cursor;
-      } while (cursor < size && (classes_[bytes[cursor]] & special) == 0);
+      } while (cursor < size &&
+               ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
       collected_.append(input_.data() + start, cursor - start);
       continue;
     }
