@@ -203,7 +203,8 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
     }
     return;
   }
-  if (names_.find(name) != nullptr) {
+  const std::uint64_t nameHash = decltype(names_)::hashOf(name);
+  if (names_.find(name, nameHash) != nullptr) {
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
     }
@@ -211,7 +212,7 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
   }
   auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
   if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
-  names_.insert(std::u16string_view(kept, name.size()));
+  names_.insertHashed(std::u16string_view(kept, name.size()), nameHash);
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
