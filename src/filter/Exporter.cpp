@@ -1,10 +1,12 @@
 // The Exporter: document checks, the walk to the style table, the text buffer and its output.
 #include "filter/Exporter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "export/ParentStyles.h"
 #include "export/StyleConversion.h"
+#include "export/StyleNames.h"
 #include "host/Result.h"
 #include "platform/Platform.h"
 #include "reader/Vocabulary.h"
@@ -72,8 +74,7 @@ Exporter::Exporter(void* document, void* file, void** outHandle, const void* hos
       file_(file),
       outHandle_(outHandle),
       hostBlock_(hostBlock),
-      outCount_(outCount),
-      sheet_(std::make_unique<Stylesheet>()) {}
+      outCount_(outCount) {}
 
 Exporter::~Exporter() {
   if (outputBlock_ != nullptr) GlobalFree(outputBlock_);
@@ -87,7 +88,7 @@ void Exporter::run() {
   prepareOutput();
   StyleTable table = findStyleTable();
   visitRecords(table);
-  writeCss(*sheet_, *this, propertyName);
+  writeRules();
   flush();
   handOver();
 }
@@ -122,6 +123,7 @@ void Exporter::prepareOutput() {
   if (outHandle_ == nullptr) fail(Result::OutputFailure);
   outputBlock_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
   if (outputBlock_ == nullptr) fail(Result::MemoryFailure);
+  capacity_ = 1;
 }
 
 StyleTable Exporter::findStyleTable() const {
@@ -172,6 +174,8 @@ StyleTable Exporter::findStyleTable() const {
 
 void Exporter::visitRecords(const StyleTable& table) {
   bool normalMet = false;
+  SelectorTexts texts;
+  visited_.reserve(table.count());
   for (std::size_t position = 1; position <= table.count(); ++position) {
     const unsigned char* record = table.recordAt(position);
     auto nameSize = loadAt<std::uint16_t>(record, kRecordNameSizeAt);
@@ -185,7 +189,55 @@ void Exporter::visitRecords(const StyleTable& table) {
       continue;
     }
     compareWithParent(copy, position, table, visited_);
-    convertStyle(*sheet_, copy);
+    std::string_view selector = texts.textOf(copy);
+    rules_.push_back({position, selectors_.size(), selector.size(), SelectorTexts::isBody(copy)});
+    selectors_ += selector;
+  }
+}
+
+namespace {
+
+// Writes each declaration of a style as it comes; counts them, since a style without any
+// writes no rule.
+class DeclarationWriter final : public DeclarationSink {
+ public:
+  explicit DeclarationWriter(TextSink& sink) : sink_(sink) {}
+  void declare(std::int16_t property, std::string_view value) override {
+    const char* name = propertyName(property);
+    writeDeclaration(sink_, property, name != nullptr ? name : "", value);
+    ++count_;
+  }
+  int count() const { return count_; }
+
+ private:
+  TextSink& sink_;
+  int count_ = 0;
+};
+
+// Counts the declarations of a style without writing them.
+class DeclarationCounter final : public DeclarationSink {
+ public:
+  void declare(std::int16_t, std::string_view) override { ++count_; }
+  int count() const { return count_; }
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace
+
+void Exporter::writeRules() {
+  for (const PendingRule& rule : rules_) {
+    const StyleRecord& record = *visited_.find(rule.position);
+    // A style with nothing to declare writes no rule, not even its head.
+    DeclarationCounter counter;
+    convertDeclarations(record, rule.isBody, counter);
+    if (counter.count() == 0) continue;
+
+    writeRuleHead(*this, std::string_view(selectors_).substr(rule.selectorAt, rule.selectorBytes));
+    DeclarationWriter writer(*this);
+    convertDeclarations(record, rule.isBody, writer);
+    writeRuleEnd(*this);
   }
 }
 
@@ -218,12 +270,10 @@ void Exporter::flush() {
       fail(Result::OutputFailure);
     }
   } else {
-    // One byte more than the text, zero-initialised, ends it with a zero byte.
+    // The block grows by doubling, so each byte is copied a bounded number of times however
+    // long the text; handOver cuts it to the text and one zero byte.
     std::uint64_t bytes = total_ + fill_ + 1;
-    HGLOBAL grown =
-        GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (grown == nullptr) fail(Result::MemoryFailure);
-    outputBlock_ = grown;
+    if (bytes > capacity_) resizeOutput(std::max(bytes, 2 * capacity_));
     void* locked = GlobalLock(outputBlock_);
     if (locked == nullptr) fail(Result::MemoryFailure);
     std::memcpy(static_cast<char*>(locked) + total_, text_.data(), fill_);
@@ -233,8 +283,19 @@ void Exporter::flush() {
   fill_ = 0;
 }
 
+void Exporter::resizeOutput(std::uint64_t bytes) {
+  // Zero-initialised, so the byte behind the text is its terminating zero.
+  HGLOBAL resized =
+      GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
+  if (resized == nullptr) fail(Result::MemoryFailure);
+  outputBlock_ = resized;
+  capacity_ = bytes;
+}
+
 void Exporter::handOver() {
   if (memoryMode()) {
+    // The host receives exactly the text and one zero byte.
+    if (capacity_ != total_ + 1) resizeOutput(total_ + 1);
     *outHandle_ = outputBlock_;
     outputBlock_ = nullptr;  // the host's from now on
   }

@@ -28,6 +28,15 @@ inline constexpr std::size_t kFlushThresholdBytes = 6000;
 // properties only by id, so the exporter passes the vocabulary's kqcss::propertyName.
 using PropertyNameLookup = const char* (*)(std::int16_t id);
 
+// The pieces of one rule, as writeCss writes them; each reaches the sink whole. A rule is its
+// head, its declarations and its end, which flushes the sink once kFlushThresholdBytes wait.
+void writeRuleHead(TextSink& sink, std::string_view selector);
+// "\r\n\tname: value;", the value between apostrophes for font-family, which the model stores
+// without its quotes.
+void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view name,
+                      std::string_view value);
+void writeRuleEnd(TextSink& sink);
+
 // Writes every rule: "selector {", one "\r\n\tname: value;" line a declaration (font-family
 // between apostrophes), "\r\n}\r\n"; flushes between rules once kFlushThresholdBytes are
 // waiting, never inside a rule. Each piece reaches the sink whole, however long. A property id
