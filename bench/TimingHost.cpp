@@ -255,32 +255,37 @@ int calls(const char* what) {
     return 1;
   }
   std::size_t tableBytes = api.size(table);
+  std::size_t inputBytes = text.size();
+  if (!kqcss::bench::heapCounted()) {
+    std::printf("calls %s heap not counted in this build\n", what);
+    api.release(table);
+    return 0;
+  }
+  std::printf(
+      "calls %s input_bytes=%zu table_bytes=%zu import_allocations=%llu import_peak_heap=%llu "
+      "peak_rss_kb=%ld rss_per_input_output=%.2f",
+      what, inputBytes, tableBytes, static_cast<unsigned long long>(imported.allocations),
+      static_cast<unsigned long long>(imported.peakBytes), peakKb,
+      peakKb * 1024.0 / static_cast<double>(inputBytes + tableBytes));
+
+  // The export of the imported table, when the table makes a document the export takes (at
+  // most 65 535 records, every name one a selector can hold).
   void* document = documentOf(table);
   api.release(table);
   std::int32_t written = 0;
   kqcss::bench::resetHeapCounts();
   void* css = document != nullptr ? exportDocument(document, written) : nullptr;
   kqcss::bench::HeapCounts exported = kqcss::bench::heapCounts();
-  if (css == nullptr) {
-    std::fprintf(stderr, "export of %s failed\n", what);
-    return 1;
+  if (css != nullptr) {
+    std::printf(" css_bytes=%d export_allocations=%llu export_peak_heap=%llu", written,
+                static_cast<unsigned long long>(exported.allocations),
+                static_cast<unsigned long long>(exported.peakBytes));
+    api.release(css);
+  } else {
+    std::printf(" export=none");
   }
-  api.release(css);
-  api.release(document);
-  std::size_t inputBytes = text.size();
-  if (!kqcss::bench::heapCounted()) {
-    std::printf("calls %s heap not counted in this build\n", what);
-    return 0;
-  }
-  std::printf(
-      "calls %s input_bytes=%zu table_bytes=%zu import_allocations=%llu import_peak_heap=%llu "
-      "peak_rss_kb=%ld rss_per_input_output=%.2f css_bytes=%d export_allocations=%llu "
-      "export_peak_heap=%llu\n",
-      what, inputBytes, tableBytes, static_cast<unsigned long long>(imported.allocations),
-      static_cast<unsigned long long>(imported.peakBytes), peakKb,
-      peakKb * 1024.0 / static_cast<double>(inputBytes + tableBytes), written,
-      static_cast<unsigned long long>(exported.allocations),
-      static_cast<unsigned long long>(exported.peakBytes));
+  std::printf("\n");
+  if (document != nullptr) api.release(document);
   return 0;
 }
 

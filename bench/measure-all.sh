@@ -26,7 +26,7 @@ work=$(mktemp -d /tmp/kqcss-measure.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 field() { sed -n "s|.* $1=\([0-9.]*\).*|\1|p"; }  # the value of name=value in a line
 
-echo "== measured: $library${windows:+ and $windows/bin/kqcss.dll}"
+echo "== measured: $library${windows:+ and $windows/bin/kqcss.dll}, $(date -u)"
 echo
 echo "== KQ_Import against lightningcss transform (ratio: times its throughput)"
 bash "$repo/bench/compare.sh" "$library"
@@ -75,6 +75,7 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
     trap kqcss_wine_done EXIT
     cd "$here"
     clock() { date +%s.%N; }
+    "$KQCSS_WINE" kqcss.exe info >/dev/null  # the first program makes the Wine prefix
     start=$(clock); "$KQCSS_WINE" kqcss.exe info >/dev/null; end=$(clock)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "kqcss.exe info (starting the program): %.2f s\n", e - s }'
     for n in 10000 60000; do
@@ -102,5 +103,5 @@ for what in "$scratch/bootstrap-x50.css" 60000 1000; do
   line=$("$timing" --library "$library" calls "$what")
   printf '%s: peak %s kB, %s times input plus output; import %s allocations, export %s allocations\n' \
     "$(basename "$what")" "$(field peak_rss_kb <<< "$line")" "$(field rss_per_input_output <<< "$line")" \
-    "$(field import_allocations <<< "$line")" "$(field export_allocations <<< "$line")"
+    "$(field import_allocations <<< "$line")" "$(field export_allocations <<< "$line" | grep . || echo none)"
 done

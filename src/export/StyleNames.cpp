@@ -37,8 +37,23 @@ int roomArgument(std::size_t room) { return room > INT_MAX ? INT_MAX : static_ca
 // the second byte of a character may be "\\", "{", "}" or "@" without the name holding one.
 // Reading the text back also catches a character the conversion mapped onto a refused one.
 std::string_view SelectorTexts::textOf(const StyleRecord& record) {
-  // The calls read up to a zero unit: a terminated copy of the name.
   std::u16string_view name = record.name();
+  // Every ANSI code page keeps the ASCII characters as they are, so a name of ASCII alone is
+  // its own text in any of them, and its characters are the ones to test.
+  bool ascii = true;
+  for (char16_t unit : name) ascii = ascii && unit < 0x80;
+  if (ascii) {
+    if (name.find_first_of(kRefusedCharacters) != std::u16string_view::npos) {
+      fail(Result::BadStyleName);
+    }
+    narrow_.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      narrow_[i] = name[i] == u' ' ? '_' : static_cast<char>(name[i]);
+    }
+    return narrow_;
+  }
+
+  // The calls read up to a zero unit: a terminated copy of the name.
   wide_.assign(name.data(), name.size());
   // Two bytes a character and three more, so a double-byte code page always fits.
   std::size_t room = static_cast<std::size_t>(record.head().nameSize) + 1;

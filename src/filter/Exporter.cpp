@@ -197,31 +197,38 @@ void Exporter::visitRecords(const StyleTable& table) {
 
 namespace {
 
-// Writes each declaration of a style as it comes; counts them, since a style without any
-// writes no rule.
-class DeclarationWriter final : public DeclarationSink {
+// The declarations of one style, kept until it is known whether there are any: a style with
+// nothing to declare writes no rule, not even its head. The export's values are short and a
+// style has a few dozen declarations at most; the room is far beyond that.
+class CollectedDeclarations final : public DeclarationSink {
  public:
-  explicit DeclarationWriter(TextSink& sink) : sink_(sink) {}
   void declare(std::int16_t property, std::string_view value) override {
-    const char* name = propertyName(property);
-    writeDeclaration(sink_, property, name != nullptr ? name : "", value);
-    ++count_;
+    if (count_ == kMaxDeclarations || value.size() > sizeof text_ - used_) return;
+    std::memcpy(text_ + used_, value.data(), value.size());
+    items_[count_++] = {property, used_, value.size()};
+    used_ += value.size();
   }
-  int count() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void writeTo(TextSink& sink) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Item& item = items_[i];
+      const char* name = propertyName(item.property);
+      writeDeclaration(sink, item.property, name != nullptr ? name : "",
+                       std::string_view(text_ + item.at, item.bytes));
+    }
+  }
 
  private:
-  TextSink& sink_;
-  int count_ = 0;
-};
-
-// Counts the declarations of a style without writing them.
-class DeclarationCounter final : public DeclarationSink {
- public:
-  void declare(std::int16_t, std::string_view) override { ++count_; }
-  int count() const { return count_; }
-
- private:
-  int count_ = 0;
+  static constexpr std::size_t kMaxDeclarations = 64;
+  struct Item {
+    std::int16_t property;
+    std::size_t at;
+    std::size_t bytes;
+  };
+  Item items_[kMaxDeclarations];
+  char text_[8192];
+  std::size_t count_ = 0;
+  std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -229,14 +236,12 @@ class DeclarationCounter final : public DeclarationSink {
 void Exporter::writeRules() {
   for (const PendingRule& rule : rules_) {
     const StyleRecord& record = *visited_.find(rule.position);
-    // A style with nothing to declare writes no rule, not even its head.
-    DeclarationCounter counter;
-    convertDeclarations(record, rule.isBody, counter);
-    if (counter.count() == 0) continue;
+    CollectedDeclarations declarations;
+    convertDeclarations(record, rule.isBody, declarations);
+    if (declarations.empty()) continue;
 
     writeRuleHead(*this, std::string_view(selectors_).substr(rule.selectorAt, rule.selectorBytes));
-    DeclarationWriter writer(*this);
-    convertDeclarations(record, rule.isBody, writer);
+    declarations.writeTo(*this);
     writeRuleEnd(*this);
   }
 }
@@ -259,6 +264,14 @@ void Exporter::append(std::string_view piece) {
     piece.remove_prefix(kTextBufferBytes);
     flush();
   }
+}
+
+char* Exporter::reserve(std::size_t bytes) {
+  // The same place append gives a piece: behind what waits when it fits, else at the start
+  // once the waiting text is sent on.
+  if (bytes > kTextBufferBytes) return nullptr;
+  if (bytes > kTextBufferBytes - fill_) flush();
+  return text_.data() + fill_;
 }
 
 void Exporter::flush() {

@@ -31,6 +31,8 @@ class Exporter final : public TextSink {
   // The text buffer the CSS writer fills.
   void append(std::string_view piece) override;
   std::size_t fill() const override { return fill_; }
+  char* reserve(std::size_t bytes) override;
+  void commit(std::size_t bytes) override { fill_ += bytes; }
   // Sends the waiting text to the file or the output block. Throws Result::OutputFailure
   // when the file takes less than all of it, Result::MemoryFailure when the block cannot grow.
   void flush() override;

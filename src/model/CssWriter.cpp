@@ -18,11 +18,15 @@ constexpr std::size_t kPieceBufferBytes = 1024;
 
 constexpr std::string_view kRuleEnd = "\r\n}\r\n";
 
-// Puts a piece together from its parts and hands it to the sink in one append.
+// Puts a piece together from its parts, in the sink's own buffer when it offers room, and
+// hands it over whole.
 class Piece {
  public:
-  explicit Piece(std::size_t length) : length_(length) {
-    if (length > kPieceBufferBytes) {
+  Piece(TextSink& sink, std::size_t length) : sink_(sink), length_(length) {
+    if (char* room = sink.reserve(length)) {
+      data_ = room;
+      inPlace_ = true;
+    } else if (length > kPieceBufferBytes) {
       heap_.resize(length);
       data_ = heap_.data();
     }
@@ -32,9 +36,17 @@ class Piece {
     at_ += part.size();
     return *this;
   }
-  void appendTo(TextSink& sink) const { sink.append(std::string_view(data_, length_)); }
+  void finish() const {
+    if (inPlace_) {
+      sink_.commit(length_);
+    } else {
+      sink_.append(std::string_view(data_, length_));
+    }
+  }
 
  private:
+  TextSink& sink_;
+  bool inPlace_ = false;
   char stack_[kPieceBufferBytes];
   std::string heap_;
   char* data_ = stack_;
@@ -45,8 +57,8 @@ class Piece {
 }  // namespace
 
 void writeRuleHead(TextSink& sink, std::string_view selector) {
-  Piece piece(selector.size() + 2);
-  (piece << selector << " {").appendTo(sink);
+  Piece piece(sink, selector.size() + 2);
+  (piece << selector << " {").finish();
 }
 
 void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view name,
@@ -54,12 +66,12 @@ void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view na
   // The model stores font-family without its quotes; apostrophes keep a family name with
   // spaces in one piece.
   const bool quoted = property == kFontFamilyId;
-  Piece piece(2 + 1 + name.size() + 2 + value.size() + 1 + (quoted ? 2 : 0));
+  Piece piece(sink, 2 + 1 + name.size() + 2 + value.size() + 1 + (quoted ? 2 : 0));
   piece << "\r\n\t" << name << ": ";
   if (quoted) piece << "'";
   piece << value;
   if (quoted) piece << "'";
-  (piece << ";").appendTo(sink);
+  (piece << ";").finish();
 }
 
 void writeRuleEnd(TextSink& sink) {

@@ -19,6 +19,14 @@ class TextSink {
   virtual std::size_t fill() const = 0;
   // Sends the waiting bytes on.
   virtual void flush() = 0;
+  // Room for a piece of `bytes` bytes written in place, as append would place it (after
+  // sending the buffer on when the piece does not fit), or nullptr for a sink without a buffer
+  // or a piece longer than its buffer; commit(bytes) then adds the written piece.
+  virtual char* reserve(std::size_t bytes) {
+    (void)bytes;
+    return nullptr;
+  }
+  virtual void commit(std::size_t bytes) { (void)bytes; }
 };
 
 // The sink is flushed after a rule once this many bytes are waiting.
