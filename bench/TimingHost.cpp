@@ -4,7 +4,9 @@
 //   kqcss_timing [--library PATH] import FILE...   KQ_Import of each file: ms and MB/s
 //   kqcss_timing [--library PATH] scale N...       generated sheets of N selectors: import and
 //                                                  memory-mode export of the imported table,
-//                                                  time per style and MB/s
+//                                                  time per style and MB/s, and the file-mode
+//                                                  export into a scratch file
+//   kqcss_timing [--library PATH] export N...      the same without timing the import
 //   kqcss_timing [--library PATH] calls FILE|N     heap allocations and peak heap of one
 //                                                  import and one export, peak resident memory
 //   kqcss_timing sheet N                           writes the generated sheet of N selectors
@@ -27,6 +29,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #endif
 
@@ -155,6 +158,26 @@ void* exportDocument(void* document, std::int32_t& count) {
   return text;
 }
 
+// A file-mode export into a scratch file, rewound before each run; true on success.
+bool exportToFile(void* document, std::int32_t& count) {
+  count = 0;
+#ifdef _WIN32
+  static HANDLE file = CreateFileA("kqcss-timing.tmp", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                   nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  void* handle = file;
+#else
+  static std::FILE* file = std::tmpfile();
+  if (file == nullptr) return false;
+  int fd = fileno(file);
+  if (lseek(fd, 0, SEEK_SET) != 0) return false;
+  void* handle = reinterpret_cast<void*>(static_cast<std::intptr_t>(fd));
+#endif
+  return api.exportStyles(document, handle, nullptr, nullptr, &count) == 0;
+}
+
 double megabytesPerSecond(std::size_t bytes, double secs) { return bytes / secs / 1e6; }
 
 int importFiles(int count, char** paths) {
@@ -184,12 +207,12 @@ int importFiles(int count, char** paths) {
   return status;
 }
 
-int scale(int count, char** sizes) {
+int scale(int count, char** sizes, bool timeImport) {
   for (int i = 0; i < count; ++i) {
     int n = std::atoi(sizes[i]);
     if (n <= 0) return 2;
     std::string css = kqcss::bench::generatedSheet(n);
-    double importSecs = medianSeconds([&] {
+    double importSecs = !timeImport ? 0 : medianSeconds([&] {
       void* table = importText(css);
       if (table == nullptr) return false;
       api.release(table);
@@ -209,16 +232,18 @@ int scale(int count, char** sizes) {
       api.release(text);
       return true;
     });
+    double fileSecs = medianSeconds([&] { return exportToFile(document, written); });
     api.release(document);
-    if (exportSecs < 0) {
+    if (exportSecs < 0 || fileSecs < 0) {
       std::fprintf(stderr, "export of %d styles failed\n", n);
       return 1;
     }
     std::printf(
         "scale n=%d sheet_bytes=%zu import_us_per_style=%.2f import_MB/s=%.1f css_bytes=%d "
-        "export_us_per_style=%.2f export_MB/s=%.1f\n",
+        "export_us_per_style=%.2f export_MB/s=%.1f file_export_us_per_style=%.2f\n",
         n, css.size(), importSecs * 1e6 / n, megabytesPerSecond(css.size(), importSecs), written,
-        exportSecs * 1e6 / n, megabytesPerSecond(static_cast<std::size_t>(written), exportSecs));
+        exportSecs * 1e6 / n, megabytesPerSecond(static_cast<std::size_t>(written), exportSecs),
+        fileSecs * 1e6 / n);
   }
   return 0;
 }
@@ -291,7 +316,7 @@ int calls(const char* what) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: kqcss_timing [--library PATH] import FILE... | scale N... | calls FILE|N\n"
+               "usage: kqcss_timing [--library PATH] import FILE... | scale N... | export N... | calls FILE|N\n"
                "       kqcss_timing sheet N\n");
   return 2;
 }
@@ -318,7 +343,8 @@ int main(int argc, char** argv) {
   int rest = argc - at - 1;
   char** args = argv + at + 1;
   if (command == "import") return importFiles(rest, args);
-  if (command == "scale") return scale(rest, args);
+  if (command == "scale") return scale(rest, args, true);
+  if (command == "export") return scale(rest, args, false);
   if (command == "calls" && rest == 1) return calls(args[0]);
   return usage();
 }

@@ -47,8 +47,24 @@ class ValueText {
     return *this;
   }
   // Twips as points: "12pt" for 240.
-  ValueText& points(std::int32_t twips) {
-    return number(twips / static_cast<double>(kTwipsPerPoint)).add("pt");
+  ValueText& points(std::int32_t twips) { return twentieths(twips).add("pt"); }
+  // A number of twentieths (twips in points) as number() writes it. Below 10 000 the value has
+  // at most four digits before the point and two after it, which %g's six digits show exactly,
+  // so integer arithmetic writes the same text; larger values go through number().
+  ValueText& twentieths(std::int32_t value) {
+    constexpr std::int32_t kExactBelow = 10000 * kTwipsPerPoint;
+    if (value <= -kExactBelow || value >= kExactBelow) {
+      return number(value / static_cast<double>(kTwipsPerPoint));
+    }
+    if (value < 0) add('-');
+    std::int32_t magnitude = value < 0 ? -value : value;
+    integer(magnitude / kTwipsPerPoint);
+    int hundredths = magnitude % kTwipsPerPoint * (100 / kTwipsPerPoint);
+    if (hundredths != 0) {
+      add('.').add(static_cast<char>('0' + hundredths / 10));
+      if (hundredths % 10 != 0) add(static_cast<char>('0' + hundredths % 10));
+    }
+    return *this;
   }
   // "#RRGGBB" of a colour stored 0x00BBGGRR.
   ValueText& color(std::uint32_t value) {
@@ -218,7 +234,7 @@ void appendParagraphRows(Declarer& add, const StyleRecordHead& h, bool isBody) {
     add(prop::kBorderWidth, width);
     ValueText padding;
     frameInto(padding, frame,
-              ValueText().number(h.frameDistance / static_cast<double>(kTwipsPerPoint)).view(),
+              ValueText().twentieths(h.frameDistance).view(),
               "pt");
     add(prop::kPadding, padding);
   }

@@ -197,6 +197,21 @@ void Exporter::visitRecords(const StyleTable& table) {
 
 namespace {
 
+// The vocabulary's name of a property, measured once; empty for an id without a name.
+std::string_view nameOf(std::int16_t property) {
+  static const auto kNames = [] {
+    std::array<std::string_view, prop::kCount> names{};
+    for (int id = 0; id < prop::kCount; ++id) {
+      const char* name = propertyName(static_cast<std::int16_t>(id));
+      if (name != nullptr) names[static_cast<std::size_t>(id)] = name;
+    }
+    return names;
+  }();
+  if (property >= 0 && property < prop::kCount) return kNames[static_cast<std::size_t>(property)];
+  const char* name = propertyName(property);
+  return name != nullptr ? name : "";
+}
+
 // The declarations of one style, kept until it is known whether there are any: a style with
 // nothing to declare writes no rule, not even its head. The export's values are short and a
 // style has a few dozen declarations at most; the room is far beyond that.
@@ -212,8 +227,7 @@ class CollectedDeclarations final : public DeclarationSink {
   void writeTo(TextSink& sink) const {
     for (std::size_t i = 0; i < count_; ++i) {
       const Item& item = items_[i];
-      const char* name = propertyName(item.property);
-      writeDeclaration(sink, item.property, name != nullptr ? name : "",
+      writeDeclaration(sink, item.property, nameOf(item.property),
                        std::string_view(text_ + item.at, item.bytes));
     }
   }
