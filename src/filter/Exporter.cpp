@@ -298,12 +298,16 @@ void Exporter::flush() {
     }
   } else {
     // The block grows by doubling, so each byte is copied a bounded number of times however
-    // long the text; handOver cuts it to the text and one zero byte.
+    // long the text; handOver cuts it to the text and one zero byte. The grown part is not
+    // zeroed, which would touch every new page before the text does: each flush ends its text
+    // with the zero byte itself, so the last one leaves the terminator.
     std::uint64_t bytes = total_ + fill_ + 1;
     if (bytes > capacity_) resizeOutput(std::max(bytes, 2 * capacity_));
     void* locked = GlobalLock(outputBlock_);
     if (locked == nullptr) fail(Result::MemoryFailure);
-    std::memcpy(static_cast<char*>(locked) + total_, text_.data(), fill_);
+    char* end = static_cast<char*>(locked) + total_;
+    std::memcpy(end, text_.data(), fill_);
+    end[fill_] = '\0';
     GlobalUnlock(outputBlock_);
   }
   total_ += fill_;
@@ -311,9 +315,7 @@ void Exporter::flush() {
 }
 
 void Exporter::resizeOutput(std::uint64_t bytes) {
-  // Zero-initialised, so the byte behind the text is its terminating zero.
-  HGLOBAL resized =
-      GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
+  HGLOBAL resized = GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE);
   if (resized == nullptr) fail(Result::MemoryFailure);
   outputBlock_ = resized;
   capacity_ = bytes;
