@@ -592,8 +592,18 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
                           " bytes runs past its length of " + number(record.size()));
   }
   decoded.name = utf16ToUtf8(recordName(record));
-  decodeCharacterFields(record, decoded.attributeFlags, decoded.fields);
-  decodeParagraphFields(record, decoded.paragraphAttributeFlags, decoded.fields);
+  // The fields and blocks are gathered in lists kept from one record to the next and then
+  // moved into lists of their exact size: a dump holds every record at once, and lists grown
+  // one element at a time would leave a freed block behind at every step, which some heaps
+  // (Wine's) then search through on every allocation.
+  static thread_local std::vector<DecodedField> fields;
+  static thread_local std::vector<DecodedBlock> blocks;
+  fields.clear();
+  blocks.clear();
+  decodeCharacterFields(record, decoded.attributeFlags, fields);
+  decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
+  decoded.fields.reserve(fields.size());
+  for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
 
   std::size_t at = blocksStart;
   while (at < record.size()) {
@@ -612,9 +622,11 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
                                                     : "more than the " + number(left) +
                                                           " left in the record"));
     }
-    decoded.blocks.push_back(decodeBlock(record.subspan(at, size), at));
+    blocks.push_back(decodeBlock(record.subspan(at, size), at));
     at += size;
   }
+  decoded.blocks.reserve(blocks.size());
+  for (DecodedBlock& block : blocks) decoded.blocks.push_back(std::move(block));
   return decoded;
 }
 
