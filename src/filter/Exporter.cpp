@@ -248,7 +248,9 @@ class CollectedDeclarations final : public DeclarationSink {
 }  // namespace
 
 void Exporter::writeRules() {
+  rulesDone_ = 0;
   for (const PendingRule& rule : rules_) {
+    ++rulesDone_;  // counted before its text, which may end with a flush
     const StyleRecord& record = *visited_.find(rule.position);
     CollectedDeclarations declarations;
     convertDeclarations(record, rule.isBody, declarations);
@@ -302,7 +304,7 @@ void Exporter::flush() {
     // zeroed, which would touch every new page before the text does: each flush ends its text
     // with the zero byte itself, so the last one leaves the terminator.
     std::uint64_t bytes = total_ + fill_ + 1;
-    if (bytes > capacity_) resizeOutput(std::max(bytes, 2 * capacity_));
+    if (bytes > capacity_) resizeOutput(grownCapacity(bytes));
     void* locked = GlobalLock(outputBlock_);
     if (locked == nullptr) fail(Result::MemoryFailure);
     char* end = static_cast<char*>(locked) + total_;
@@ -312,6 +314,20 @@ void Exporter::flush() {
   }
   total_ += fill_;
   fill_ = 0;
+}
+
+std::uint64_t Exporter::grownCapacity(std::uint64_t bytes) const {
+  std::uint64_t grown = std::max(bytes, 2 * capacity_);
+  // A long text grows in few large steps: once past a mebibyte the block takes the size the
+  // text so far projects for all the styles (within eight times its size), since every move of
+  // a large block costs fresh pages on some heaps.
+  constexpr std::uint64_t kProjectFrom = std::uint64_t{1} << 20;
+  if (capacity_ >= kProjectFrom && rulesDone_ != 0 && rulesDone_ < rules_.size()) {
+    std::uint64_t projected = bytes * rules_.size() / rulesDone_;
+    projected += projected / 16;
+    grown = std::max(grown, std::min(projected, 8 * capacity_));
+  }
+  return grown;
 }
 
 void Exporter::resizeOutput(std::uint64_t bytes) {

@@ -50,6 +50,8 @@ class Exporter final : public TextSink {
   void visitRecords(const StyleTable& table);
   // Writes the rules of the visited styles, in table order.
   void writeRules();
+  // The output block's next size for a text of `bytes` bytes and its zero byte.
+  std::uint64_t grownCapacity(std::uint64_t bytes) const;
   // Gives the output block the size; throws Result::MemoryFailure when it cannot.
   void resizeOutput(std::uint64_t bytes);
   void handOver();
@@ -79,6 +81,7 @@ class Exporter final : public TextSink {
   std::array<char, kTextBufferBytes> text_;
   VisitedStyles visited_;
   std::vector<PendingRule> rules_;
+  std::size_t rulesDone_ = 0;  // rules_ written so far, the one being written included
   std::string selectors_;
 };
 
