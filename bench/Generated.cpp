@@ -1,4 +1,4 @@
-// Generated inputs for the benchmarks: the document blocks a host holds.
+// Generated inputs for the benchmarks: the placing of an import block into a document block.
 #include "bench/Generated.h"
 
 #include <cstdint>
