@@ -55,8 +55,8 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
   echo
   echo "== kqcss.dll under Wine, inside the process: import and memory-mode export, time per style"
   bash "$repo/bench/wine-timing.sh" "$windows" 1000 10000 60000 | tee "$work/wine" |
-    awk '{ print $2, $4, $7 }'
-  for what in import export; do
+    awk '{ print $2, $4, $7, $9 }'
+  for what in import export file_export; do
     field ${what}_us_per_style < "$work/wine" | awk -v w=$what '
       { v[NR] = $1 } END { printf "%s: 60 000 against 1 000: %.2f against %.2f us a style (%.0f %%)\n", w, v[3], v[1], 100 * v[3] / v[1] }'
   done
@@ -66,7 +66,7 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
       'BEGIN { printf "import at 60 000 under Wine against native: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
 
   echo
-  echo "== kqcss.exe under Wine: export and dump of imported tables (the filter inside: KQ_Export above)"
+  echo "== kqcss.exe under Wine: export and dump of imported tables (the filter inside: KQ_Export in file mode above)"
   here=$work/wine-tool
   mkdir -p "$here"
   cp "$windows/bin/kqcss.exe" "$windows/bin/kqcss.dll" "$here/"
@@ -81,7 +81,8 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
     for n in 10000 60000; do
       "$timing" sheet $n > sheet$n.css
       "$tool" import sheet$n.css -o table$n.bin
-      inside=$(field export_us_per_style < "$work/wine" | sed -n "$([ $n = 10000 ] && echo 2 || echo 3)p")
+      # The tool exports to a named file through the file mode.
+      inside=$(field file_export_us_per_style < "$work/wine" | sed -n "$([ $n = 10000 ] && echo 2 || echo 3)p")
       for command in export dump; do
         start=$(clock)
         "$KQCSS_WINE" kqcss.exe $command table$n.bin -o out$n.$command >/dev/null
