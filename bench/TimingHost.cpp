@@ -11,8 +11,8 @@
 //                                                  import and one export, peak resident memory
 //   kqcss_timing sheet N                           writes the generated sheet of N selectors
 //
-// Every figure is the median of several runs (at least one, more while they take under a
-// second). The library may come from another build: that is how two builds are compared.
+// Every figure is the median of several runs (at least one, up to 200 while they take under
+// a second). The library may come from another build: that is how two builds are compared.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -103,19 +103,21 @@ double seconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// Runs `once` (which answers false on failure) until a second has passed or 15 runs are
+// Runs `once` (which answers false on failure) until a second has passed or 200 runs are
 // done, at least once, and gives the median time of one run in seconds; negative on failure.
 template <typename F>
 double medianSeconds(F once) {
   std::vector<double> times;
   double total = 0;
-  while (times.empty() || (total < 1.0 && times.size() < 15)) {
+  while (times.empty() || (total < 1.0 && times.size() < 200)) {
     double start = seconds();
     if (!once()) return -1;
     double took = seconds() - start;
     times.push_back(took);
     total += took;
   }
+  // The first run warms the caches and the heap up; it counts only when it is nearly all.
+  if (times.size() > 2) times.erase(times.begin());
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }

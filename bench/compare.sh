@@ -35,7 +35,7 @@ const code = fs.readFileSync(file);
 transform({ filename: file, code });  // warm up
 const times = [];
 let total = 0;
-while (times.length === 0 || (total < 1.0 && times.length < 15)) {
+while (times.length === 0 || (total < 1.0 && times.length < 200)) {
   const start = process.hrtime.bigint();
   transform({ filename: file, code });
   const took = Number(process.hrtime.bigint() - start) / 1e9;
