@@ -12,7 +12,8 @@
 //   kqcss_timing sheet N                           writes the generated sheet of N selectors
 //
 // Every figure is the median of several runs (at least one, up to 200 while they take under
-// a second). The library may come from another build: that is how two builds are compared.
+// a second), the first left out; freeing the block a call hands over is not timed. The library
+// may come from another build: that is how two builds are compared.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -103,16 +104,23 @@ double seconds() {
   return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
-// Runs `once` (which answers false on failure) until a second has passed or 200 runs are
-// done, at least once, and gives the median time of one run in seconds; negative on failure.
+// What a timed call answers when it leaves no block to free.
+char noBlockAnswer;
+void* const kNoBlock = &noBlockAnswer;
+
+// Runs `once` until a second has passed or 200 runs are done, at least once, and gives the
+// median time of one run in seconds; negative on failure. `once` answers the block the call
+// handed over, which the host frees outside the timing, kNoBlock, or nullptr on failure.
 template <typename F>
 double medianSeconds(F once) {
   std::vector<double> times;
   double total = 0;
   while (times.empty() || (total < 1.0 && times.size() < 200)) {
     double start = seconds();
-    if (!once()) return -1;
+    void* block = once();
     double took = seconds() - start;
+    if (block == nullptr) return -1;
+    if (block != kNoBlock) api.release(block);
     times.push_back(took);
     total += took;
   }
@@ -192,12 +200,7 @@ int importFiles(int count, char** paths) {
       continue;
     }
     std::size_t bytes = text.size() - 2;
-    double secs = medianSeconds([&] {
-      void* table = importText(text);
-      if (table == nullptr) return false;
-      api.release(table);
-      return true;
-    });
+    double secs = medianSeconds([&] { return importText(text); });
     if (secs < 0) {
       std::fprintf(stderr, "import of %s failed\n", paths[i]);
       status = 1;
@@ -214,12 +217,7 @@ int scale(int count, char** sizes, bool timeImport) {
     int n = std::atoi(sizes[i]);
     if (n <= 0) return 2;
     std::string css = kqcss::bench::generatedSheet(n);
-    double importSecs = !timeImport ? 0 : medianSeconds([&] {
-      void* table = importText(css);
-      if (table == nullptr) return false;
-      api.release(table);
-      return true;
-    });
+    double importSecs = !timeImport ? 0 : medianSeconds([&] { return importText(css); });
     void* table = importText(css);
     void* document = table != nullptr ? documentOf(table) : nullptr;
     if (importSecs < 0 || document == nullptr) {
@@ -228,13 +226,8 @@ int scale(int count, char** sizes, bool timeImport) {
     }
     api.release(table);
     std::int32_t written = 0;
-    double exportSecs = medianSeconds([&] {
-      void* text = exportDocument(document, written);
-      if (text == nullptr) return false;
-      api.release(text);
-      return true;
-    });
-    double fileSecs = medianSeconds([&] { return exportToFile(document, written); });
+    double exportSecs = medianSeconds([&] { return exportDocument(document, written); });
+    double fileSecs = medianSeconds([&] { return exportToFile(document, written) ? kNoBlock : nullptr; });
     api.release(document);
     if (exportSecs < 0 || fileSecs < 0) {
       std::fprintf(stderr, "export of %d styles failed\n", n);
