@@ -84,8 +84,26 @@ class ValueText {
   std::size_t size_ = 0;
 };
 
-// Writes the frame text of frameText into `out`.
-void frameInto(ValueText& out, std::uint16_t frameFlags, std::string_view value,
+// Collects the text of frameText where its parts may be of any length.
+class LongText {
+ public:
+  LongText& add(std::string_view piece) {
+    text_ += piece;
+    return *this;
+  }
+  LongText& add(char c) {
+    text_ += c;
+    return *this;
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// Writes the frame text of frameText into `out` (a ValueText or a LongText).
+template <typename Text>
+void frameInto(Text& out, std::uint16_t frameFlags, std::string_view value,
                std::string_view unit) {
   std::uint16_t sides = frameFlags & kSideMask;
   auto on = [&] { out.add(value).add(unit); };
@@ -294,9 +312,9 @@ void appendCharacterRows(Declarer& add, const StyleRecord& record) {
 }  // namespace
 
 std::string frameText(std::uint16_t frameFlags, std::string_view value, std::string_view unit) {
-  ValueText text;
+  LongText text;
   frameInto(text, frameFlags, value, unit);
-  return std::string(text.view());
+  return text.take();
 }
 
 std::string decorationText(const StyleRecordHead& head) {
