@@ -562,7 +562,7 @@ std::string formatColor(std::uint32_t value) {
   return text;
 }
 
-DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
+void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset) {
   // Named in an error only, so made only for one.
   auto where = [&] { return "record " + number(position) + " at byte " + number(offset); };
   if (record.size() < kRecordHeadBytes) {
@@ -570,43 +570,13 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
                       where() + " is " + number(record.size()) +
                           " bytes, less than its 274-byte head");
   }
-  DecodedRecord decoded;
-  decoded.position = position;
-  decoded.offset = offset;
-  decoded.length = static_cast<std::uint32_t>(record.size());
-  decoded.kind = loadLe<std::uint16_t>(record, kRecordKind);
-  switch (decoded.kind) {
-    case 1: decoded.kindName = "paragraph style"; break;
-    case 2: decoded.kindName = "character style"; break;
-    case 0: decoded.kindName = "no style"; break;
-    default: decoded.kindName = "kind " + number(decoded.kind); break;
-  }
-  decoded.nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
-  decoded.parent = loadLe<std::int16_t>(record, kRecordParent);
-  decoded.attributeFlags = loadLe<std::uint32_t>(record, kAttributeFlags);
-  decoded.paragraphAttributeFlags = loadLe<std::uint32_t>(record, kParagraphAttributeFlags);
-
-  std::size_t blocksStart = kRecordHeadBytes + decoded.nameSize;
-  if (blocksStart > record.size()) {
+  const auto nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
+  std::size_t at = kRecordHeadBytes + nameSize;
+  if (at > record.size()) {
     throw LayoutError(kResultBadInput, false,
-                      where() + ": its name of " + number(decoded.nameSize) +
+                      where() + ": its name of " + number(nameSize) +
                           " bytes runs past its length of " + number(record.size()));
   }
-  decoded.name = utf16ToUtf8(recordName(record));
-  // The fields and blocks are gathered in lists kept from one record to the next and then
-  // moved into lists of their exact size: a dump holds every record at once, and lists grown
-  // one element at a time would leave a freed block behind at every step, which some heaps
-  // (Wine's) then search through on every allocation.
-  static thread_local std::vector<DecodedField> fields;
-  static thread_local std::vector<DecodedBlock> blocks;
-  fields.clear();
-  blocks.clear();
-  decodeCharacterFields(record, decoded.attributeFlags, fields);
-  decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
-  decoded.fields.reserve(fields.size());
-  for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
-
-  std::size_t at = blocksStart;
   while (at < record.size()) {
     std::size_t left = record.size() - at;
     if (left < kBlockHeadBytes) {
@@ -623,6 +593,45 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
                                                     : "more than the " + number(left) +
                                                           " left in the record"));
     }
+    at += size;
+  }
+}
+
+DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
+  checkRecordLayout(record, position, offset);
+  DecodedRecord decoded;
+  decoded.position = position;
+  decoded.offset = offset;
+  decoded.length = static_cast<std::uint32_t>(record.size());
+  decoded.kind = loadLe<std::uint16_t>(record, kRecordKind);
+  switch (decoded.kind) {
+    case 1: decoded.kindName = "paragraph style"; break;
+    case 2: decoded.kindName = "character style"; break;
+    case 0: decoded.kindName = "no style"; break;
+    default: decoded.kindName = "kind " + number(decoded.kind); break;
+  }
+  decoded.nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
+  decoded.parent = loadLe<std::int16_t>(record, kRecordParent);
+  decoded.attributeFlags = loadLe<std::uint32_t>(record, kAttributeFlags);
+  decoded.paragraphAttributeFlags = loadLe<std::uint32_t>(record, kParagraphAttributeFlags);
+  decoded.name = utf16ToUtf8(recordName(record));
+  // The fields and blocks are gathered in lists kept from one record to the next and then
+  // moved into lists of their exact size: a dump holds every record at once, and lists grown
+  // one element at a time would leave a freed block behind at every step, which some heaps
+  // (Wine's) then search through on every allocation.
+  static thread_local std::vector<DecodedField> fields;
+  static thread_local std::vector<DecodedBlock> blocks;
+  fields.clear();
+  blocks.clear();
+  decodeCharacterFields(record, decoded.attributeFlags, fields);
+  decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
+  decoded.fields.reserve(fields.size());
+  for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
+
+  // The layout is checked above: every block lies whole inside the record.
+  std::size_t at = kRecordHeadBytes + decoded.nameSize;
+  while (at < record.size()) {
+    auto size = loadLe<std::uint32_t>(record, at);
     blocks.push_back(decodeBlock(record.subspan(at, size), at));
     at += size;
   }
