@@ -101,7 +101,6 @@ void Importer::run() {
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
   // Every distinct selector text may make a record: the tables of names are made to size once.
-  texts_.reserve(sheet_->textCount());
   names_.reserve(sheet_->textCount());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
@@ -184,20 +183,29 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
                           RecordScratch& scratch) {
   // A text seen before converts to the same name again: it makes no record, and it is told as
   // the first one was.
-  const auto [seen, isNewText] = texts_.insert(selectorText);
-  if (!isNewText) {
-    if (diagnostics_ != nullptr) {
-      const DiagnosticKind kind =
-          seen->tooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
-      diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
+  // Every selector of the sheet's rules has its text's entry in the sheet, which keeps the
+  // mark of what this call found for the text; the entry answers the mapping too.
+  Stylesheet::Entry* entry = sheet_->findText(selectorText);
+  std::uint8_t* mark = entry != nullptr ? &Stylesheet::callerMark(*entry) : nullptr;
+  if (mark == nullptr) {
+    const auto [seen, isNewText] = texts_.insert(selectorText);
+    mark = &seen->mark;
+    if (!isNewText) {
+      reportRepeat(*mark, selectorText, line);
+      return;
     }
+    *mark = kTextSeen;
+  } else if (*mark != kTextUnseen) {
+    reportRepeat(*mark, selectorText, line);
     return;
+  } else {
+    *mark = kTextSeen;
   }
   const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
-    seen->tooLong = true;
+    *mark = kTextTooLong;
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
     }
@@ -218,12 +226,20 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
   if (diagnostics_ != nullptr) {
     recordSelector_ = selectorText;
     recordLine_ = line;
-    mapRecord(*sheet_, selectorText, *this, scratch, this);
+    mapRecord(*sheet_, entry, *this, scratch, this);
   } else {
-    mapRecord(*sheet_, selectorText, *this, scratch);
+    mapRecord(*sheet_, entry, *this, scratch);
   }
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
+}
+
+void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText,
+                            std::uint32_t line) {
+  if (diagnostics_ == nullptr) return;
+  const DiagnosticKind kind =
+      mark == kTextTooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
+  diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
 }
 
 // The value is the merged one, so it comes from the last declaration of the property among

@@ -112,8 +112,12 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
 }
 
 void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
+  resolveInto(index_.find(name), style);
+}
+
+void Stylesheet::resolveInto(const Entry* entry, ResolvedStyle& style) {
   style.clear();
-  if (const Entry* found = index_.find(name)) merge(found->rules, style);
+  if (entry != nullptr) merge(entry->rules, style);
 }
 
 void Stylesheet::merge(std::span<const Rule* const> holders, ResolvedStyle& style) {
@@ -159,8 +163,11 @@ std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::strin
 }
 
 void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
+  collectDeclarations(index_.find(name), list);
+}
+
+void Stylesheet::collectDeclarations(const Entry* found, BorrowedDeclarations& list) const {
   list.clear();
-  const Entry* found = index_.find(name);
   if (found == nullptr) return;
   std::size_t total = 0;
   for (const Rule* rule : found->rules) total += rule->declarations().size();
