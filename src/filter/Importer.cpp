@@ -102,11 +102,16 @@ void Importer::run() {
   const auto& rules = sheet_->rules();
   // Every distinct selector text may make a record: the tables of names are made to size once.
   names_.reserve(sheet_->textCount());
+  // The sheet lists the entry of each selector in this same order.
+  const auto entries = sheet_->selectorEntries();
+  std::size_t next = 0;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
     const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;
     for (const auto& selector : rules[i]->selectors()) {
-      if (selector != nullptr) makeRecord(selector->text(), line, scratch);
+      if (selector == nullptr) continue;
+      Stylesheet::Entry* entry = next < entries.size() ? entries[next++] : nullptr;
+      makeRecord(selector->text(), entry, line, scratch);
     }
   }
   finish();
@@ -179,13 +184,13 @@ std::u16string_view Importer::convertName(std::string_view selectorText) {
   return {wideName_.data(), units > 0 ? static_cast<std::size_t>(units) : 0};
 }
 
-void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
-                          RecordScratch& scratch) {
+void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entry,
+                          std::uint32_t line, RecordScratch& scratch) {
   // A text seen before converts to the same name again: it makes no record, and it is told as
   // the first one was.
   // Every selector of the sheet's rules has its text's entry in the sheet, which keeps the
   // mark of what this call found for the text; the entry answers the mapping too.
-  Stylesheet::Entry* entry = sheet_->findText(selectorText);
+  if (entry == nullptr) entry = sheet_->findText(selectorText);
   std::uint8_t* mark = entry != nullptr ? &Stylesheet::callerMark(*entry) : nullptr;
   if (mark == nullptr) {
     const auto [seen, isNewText] = texts_.insert(selectorText);

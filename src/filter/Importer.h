@@ -55,7 +55,9 @@ class Importer final : public RecordSink, private Diagnostics {
   void checkArguments();
   void decodeUtf16(bool bigEndian);
   // line: where the selector's rule begins, for the listener.
-  void makeRecord(std::string_view selectorText, std::uint32_t line, RecordScratch& scratch);
+  // entry: the text's entry in the sheet, when the caller has it.
+  void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
+                  RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
   // wideName_; empty when the code page cannot convert it.
   std::u16string_view convertName(std::string_view selectorText);

@@ -74,10 +74,15 @@ TextView ResolvedStyle::valueOf(std::int16_t property) const {
   return found != values_.end() && found->property == property ? found->value : TextView();
 }
 
-Stylesheet::Stylesheet() : resource_(currentResource()), rules_(resource_), index_(resource_) {}
+Stylesheet::Stylesheet()
+    : resource_(currentResource()),
+      rules_(resource_),
+      index_(resource_),
+      selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
   // The index only points into the rules; drop the rules newest first.
+  selectorEntries_.clear();
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
 }
@@ -90,8 +95,10 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   const Rule* added = rule.get();
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
-    auto& holders = index_.insert(selector->text(), resource_).first->rules;
+    Entry* entry = index_.insert(selector->text(), resource_).first;
+    auto& holders = entry->rules;
     if (holders.empty() || holders.back() != added) holders.push_back(added);
+    selectorEntries_.push_back(entry);
   }
   rules_.push_back(std::move(rule));
 }

@@ -122,6 +122,10 @@ class Stylesheet {
   // no rule holds and resolve was never asked for.
   struct Entry;
   Entry* findText(std::string_view name) { return index_.find(name); }
+  // The entry of every selector of the rules, in the order of the rules and of their
+  // selectors (a null selector has none), so that a caller walking the sheet in that order
+  // looks nothing up.
+  std::span<Entry* const> selectorEntries() const { return selectorEntries_; }
   // A byte per text the caller may keep for itself, zero at first.
   static std::uint8_t& callerMark(Entry& entry);
   // resolveInto and collectDeclarations for the text of the entry (a null entry: no rules).
@@ -144,6 +148,7 @@ class Stylesheet {
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
   Index index_;
+  std::pmr::vector<Entry*> selectorEntries_;
   // The winning declaration of each indexed id while a style is merged; empty between calls.
   std::array<const Declaration*, 128> winners_{};
 };
