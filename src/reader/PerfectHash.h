@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,13 +11,16 @@
 
 namespace kqcss {
 
+// The hash found at compile time must be the one computed at run time from loaded words.
+static_assert(std::endian::native == std::endian::little, "names are loaded as little-endian words");
+
 // Four or eight bytes of the text from at, the first in the lowest bits.
 template <std::size_t Count>
 constexpr std::uint64_t nameBytes(std::string_view text, std::size_t at) {
   if (!std::is_constant_evaluated()) {
     std::conditional_t<Count == 8, std::uint64_t, std::uint32_t> word;
     std::memcpy(&word, text.data() + at, Count);
-    return word;  // the library builds for little-endian machines only
+    return word;
   }
   std::uint64_t word = 0;
   for (std::size_t i = 0; i < Count; ++i) {
