@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   libcli11-dev nlohmann-json3-dev
+  chromium
 )
 
 missing=()

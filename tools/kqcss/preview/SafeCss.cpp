@@ -60,25 +60,60 @@ std::optional<char32_t> readUtf8(std::string_view text, std::size_t& at) {
   return point;
 }
 
-// A quoted family name: its characters rebuilt, letters, digits and " -_." as they are and any
-// character above ASCII as a CSS hex escape. Nothing for other ASCII characters, escapes in the
-// text or an unclosed string.
+bool isSafeInString(char32_t c) {
+  return (c < 0x80 && (isLetter(static_cast<char>(c)) || isDigit(static_cast<char>(c)))) ||
+         c == ' ' || c == '-' || c == '_' || c == '.';
+}
+
+// A quoted string (a family name): its characters as a browser reads them, CSS escapes of the
+// sheet undone, then rebuilt between double quotes with letters, digits and " -_." as they are
+// and every other character as a CSS hex escape. Nothing for an unclosed string or a control
+// character in it.
 std::optional<std::string> safeString(std::string_view value, std::size_t& at) {
   char quote = value[at++];
   std::string out = "\"";
+  auto put = [&out](char32_t point) {
+    if (point == 0 || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) point = 0xFFFD;
+    if (isSafeInString(point)) {
+      out.push_back(static_cast<char>(point));
+    } else {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "\\%X ", static_cast<unsigned>(point));
+      out += escape;
+    }
+  };
   while (at < value.size() && value[at] != quote) {
     char c = value[at];
-    if (isLetter(c) || isDigit(c) || c == ' ' || c == '-' || c == '_' || c == '.') {
-      out.push_back(c);
-      ++at;
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return std::nullopt;
+    if (byte >= 0x80) {
       std::optional<char32_t> point = readUtf8(value, at);
       if (!point) return std::nullopt;
-      char escape[16];
-      std::snprintf(escape, sizeof escape, "\\%X ", static_cast<unsigned>(*point));
-      out += escape;
+      put(*point);
+      continue;
+    }
+    ++at;
+    if (c != '\\') {
+      put(static_cast<char32_t>(byte));
+      continue;
+    }
+    if (at >= value.size()) return std::nullopt;
+    if (isHex(value[at])) {
+      char32_t point = 0;
+      for (int digits = 0; digits < 6 && at < value.size() && isHex(value[at]); ++digits) {
+        char h = toLowerAscii(value[at++]);
+        point = point * 16 + static_cast<char32_t>(isDigit(h) ? h - '0' : h - 'a' + 10);
+      }
+      if (at < value.size() && isBlank(value[at])) ++at;  // the blank that ends the escape
+      put(point);
+    } else if (static_cast<unsigned char>(value[at]) >= 0x80) {
+      std::optional<char32_t> point = readUtf8(value, at);
+      if (!point) return std::nullopt;
+      put(*point);
+    } else if (value[at] == '\n') {
+      ++at;  // an escaped line break continues the string
     } else {
-      return std::nullopt;
+      put(static_cast<char32_t>(static_cast<unsigned char>(value[at++])));
     }
   }
   if (at >= value.size()) return std::nullopt;

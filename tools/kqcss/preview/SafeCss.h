@@ -16,10 +16,11 @@ bool isSampleProperty(std::string_view property);
 
 // The value rebuilt from its tokens, or nothing when any token is not one the page allows:
 // identifiers, numbers with a unit or a percentage, #hex colours, commas and slashes, the colour
-// functions rgb(), rgba(), hsl() and hsla() with numbers, and quoted family names of letters,
-// digits, blanks, "-", "_" and "." (other characters written as CSS hex escapes). So the result
-// never holds a backslash but in those escapes, nor <, >, @, braces, semicolons, colons,
-// parentheses but of the colour functions, or any quote but the double quotes around a name.
+// functions rgb(), rgba(), hsl() and hsla() with numbers, and quoted strings (family names),
+// read as a browser reads them and rebuilt between double quotes with every character but
+// letters, digits and " -_." as a CSS hex escape. So the result never holds a backslash but in
+// those escapes, nor <, >, @, braces, semicolons, colons, parentheses but of the colour
+// functions, or any quote but the double quotes around a string.
 std::optional<std::string> safeCssValue(std::string_view value);
 
 // One declaration of the page's own style sheet.
