@@ -52,7 +52,7 @@ TEST(CommandLine, HelpAndVersion) {
 
   ToolRun help = runKqcss({"--help"});
   EXPECT_EQ(0, help.status);
-  for (const char* command : {"info", "import", "export", "convert", "dump", "check"}) {
+  for (const char* command : {"info", "import", "export", "convert", "dump", "check", "preview"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command));
     ToolRun sub = runKqcss({command, "--help"});

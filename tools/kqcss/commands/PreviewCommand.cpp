@@ -256,7 +256,7 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
   page.hasSource = inputs.sheet.has_value();
 
   Exported exported = exportForPreview(file, inputs.table);
-  std::vector<SheetRule> backRules = readSheetRules(exported.css);
+  std::vector<SheetRule> backRules = readExportedRules(exported.css);
   std::vector<SheetRule> sheetRules;
   if (inputs.sheet) sheetRules = readSheetRules(*inputs.sheet);
 
@@ -328,7 +328,7 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
     const bool ascii = std::all_of(record.name.begin(), record.name.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (writes && nextRule < backRules.size() &&
-        (!ascii || backRules[nextRule].selectors.front() == normaliseSelector(exportSelector(record.name)))) {
+        (!ascii || backRules[nextRule].selectors.front() == exportSelector(record.name))) {
       card.writtenBack = true;
       card.back = toPreview(backRules[nextRule++].declarations);
       ++writtenBack;

@@ -150,7 +150,9 @@ std::optional<std::string> safeColorArguments(std::string_view value, std::size_
   while (at < value.size() && value[at] != ')') {
     char c = value[at];
     if (isBlank(c)) {
-      if (out.back() != '(' && out.back() != ' ') out.push_back(' ');
+      if (out.back() != '(' && out.back() != ' ' && out.back() != ',' && out.back() != '/') {
+        out.push_back(' ');
+      }
       ++at;
     } else if (c == ',' || c == '/') {
       if (out.back() == ' ') out.pop_back();

@@ -150,33 +150,18 @@ class Scanner {
   std::uint32_t line_ = 1;
 };
 
-// Splits a selector group at its commas outside strings and brackets.
+// Splits a selector group at every comma, as the filter does: a comma inside :is() or an
+// attribute selector parts two of its style names too.
 std::vector<std::string> splitGroup(std::string_view group) {
   std::vector<std::string> selectors;
-  std::string current;
-  int depth = 0;
-  char quote = 0;
-  for (std::size_t i = 0; i < group.size(); ++i) {
-    char c = group[i];
-    if (quote) {
-      if (c == '\\' && i + 1 < group.size()) current.push_back(group[i++]);
-      else if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '(' || c == '[') {
-      ++depth;
-    } else if ((c == ')' || c == ']') && depth > 0) {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      std::string selector = normaliseSelector(current);
-      if (!selector.empty()) selectors.push_back(std::move(selector));
-      current.clear();
-      continue;
-    }
-    current.push_back(c);
+  std::size_t start = 0;
+  while (start <= group.size()) {
+    std::size_t comma = group.find(',', start);
+    if (comma == std::string_view::npos) comma = group.size();
+    std::string selector = normaliseSelector(group.substr(start, comma - start));
+    if (!selector.empty()) selectors.push_back(std::move(selector));
+    start = comma + 1;
   }
-  std::string selector = normaliseSelector(current);
-  if (!selector.empty()) selectors.push_back(std::move(selector));
   return selectors;
 }
 
@@ -290,6 +275,34 @@ std::vector<SheetRule> readSheetRules(std::string_view text) {
     if (rule.selectors.empty()) continue;
     rule.declarations = readDeclarations(block, blockLine);
     rules.push_back(std::move(rule));
+  }
+  return rules;
+}
+
+std::vector<SheetRule> readExportedRules(std::string_view text) {
+  std::vector<SheetRule> rules;
+  std::uint32_t line = 0;
+  SheetRule* current = nullptr;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view row = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    ++line;
+    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
+    if (current == nullptr && row.ends_with(" {")) {
+      rules.push_back({{std::string(row.substr(0, row.size() - 2))}, {}, line, line});
+      current = &rules.back();
+    } else if (current != nullptr && row == "}") {
+      current->lastLine = line;
+      current = nullptr;
+    } else if (current != nullptr && row.starts_with('\t') && row.ends_with(';')) {
+      std::string_view declaration = row.substr(1, row.size() - 2);
+      std::size_t colon = declaration.find(": ");
+      if (colon == std::string_view::npos) continue;
+      current->declarations.push_back({std::string(declaration.substr(0, colon)),
+                                       std::string(trimmed(declaration.substr(colon + 2))), false,
+                                       line});
+    }
   }
   return rules;
 }

@@ -18,8 +18,8 @@ struct SheetDeclaration {
 };
 
 struct SheetRule {
-  // Each selector of the group as the filter names its style: control characters removed,
-  // runs of blanks cut to one, no blanks at the ends or around > and +.
+  // Each selector of the group as the filter names its style: split at every comma, control
+  // characters removed, runs of blanks cut to one, no blanks at the ends or around > and +.
   std::vector<std::string> selectors;
   std::vector<SheetDeclaration> declarations;  // in source order
   std::uint32_t firstLine = 0;                 // where the prelude begins
@@ -30,6 +30,11 @@ struct SheetRule {
 // like) are skipped with the at-rule; a rule whose selector text holds no selector is dropped.
 // Never fails: what it cannot read it drops, as a browser does.
 std::vector<SheetRule> readSheetRules(std::string_view text);
+
+// The rules of the export's text, which has a form of its own: the selector, " {", a line for each
+// declaration (a tab, the name, ": ", the value, ";") and "}", lines ended by CR LF. Selectors
+// and values are taken byte for byte, whatever brackets or quotes they hold.
+std::vector<SheetRule> readExportedRules(std::string_view text);
 
 // The selector as the filter normalises it (see SheetRule::selectors).
 std::string normaliseSelector(std::string_view selector);

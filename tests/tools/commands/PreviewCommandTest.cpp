@@ -1,0 +1,206 @@
+// kqcss preview through the library: the sample's page against its golden copy, the three kinds
+// of input, what each card tells, the failures, and every sheet of the corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
+#include "DocumentPlacement.h"
+#include "TableBuilder.h"
+#include "ToolRun.h"
+
+namespace kqcss::tool {
+namespace {
+
+using testing::DocumentBuilder;
+using testing::importBlock;
+using testing::RecordBuilder;
+using testing::runKqcss;
+using testing::ToolRun;
+using testing::ToolTest;
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The rules of the samples "as written back", one line each.
+std::vector<std::string> backRules(const std::string& html) {
+  std::vector<std::string> rules;
+  const std::regex rule(R"(\n(\.s\d+b \{[^\n]*\}))");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), rule); it != std::sregex_iterator();
+       ++it) {
+    rules.push_back((*it)[1]);
+  }
+  return rules;
+}
+
+// The text of one card, from its heading to the next card.
+std::string cardOf(const std::string& html, const std::string& name) {
+  std::size_t at = html.find("<h2><span class=\"name\">" + name + "</span>");
+  if (at == std::string::npos) return "";
+  return html.substr(at, html.find("</article>", at) - at);
+}
+
+class Preview : public ToolTest {};
+
+TEST_F(Preview, SamplePageMatchesItsGoldenCopy) {
+  const std::string golden = std::string(KQCSS_SOURCE_DIR) + "/tests/golden/sample-preview.html";
+  ToolRun run = runKqcss({"preview", std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  if (std::getenv("KQCSS_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << run.out;
+  EXPECT_EQ(read(golden), run.out);
+}
+
+TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
+  std::string sheet = write("s.css",
+                            "h1 { colour: red; color: blue; font-family: serif }\n"
+                            "@import url(x.css);\n"
+                            "p.n { margin: 1cm; font: italic 12pt Georgia, serif }\n"
+                            "em { display: inline; font-weight: bold }\n"
+                            "td.c { padding: 2pt; vertical-align: top }\n"
+                            "p.gone { display: none; color: red }\n"
+                            "#main { color: red }\n"
+                            "h1 { font-size: 20pt }\n");
+  ToolRun run = runKqcss({"preview", sheet, "-o", path("s.html")});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string html = read(path("s.html"));
+
+  const std::string h1 = cardOf(html, "h1");
+  EXPECT_NE(std::string::npos, h1.find("paragraph style"));
+  EXPECT_NE(std::string::npos, h1.find("<li>line 1: unknown property dropped: colour: red</li>"));
+  EXPECT_NE(std::string::npos,
+            h1.find("<li>font-family: serif is written back as &#39;Times New Roman&#39;</li>"));
+  EXPECT_NE(std::string::npos, h1.find("\nfont-size: 20pt;</pre>")) << "the later rule for h1";
+  EXPECT_NE(std::string::npos, h1.find("<li>line 8: selector makes no style of its own"));
+
+  const std::string note = cardOf(html, "p.n");
+  EXPECT_NE(std::string::npos, note.find("<li>margin-left: 1cm is written back as 28.3pt</li>"));
+  EXPECT_NE(std::string::npos, note.find("<li>line 3: word dropped from font: serif</li>"));
+  EXPECT_NE(std::string::npos,
+            note.find("<li>font-family: Georgia, serif is written back as &#39;Georgia&#39;</li>"));
+
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("character style"));
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("<span class=\"sample"));
+  EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("table-cell style"));
+  EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("<td class=\"sample"));
+  EXPECT_NE(std::string::npos,
+            cardOf(html, "td.c").find("<li>vertical-align: top is not written back</li>"));
+
+  EXPECT_EQ("", cardOf(html, "p.gone"));
+  EXPECT_EQ("", cardOf(html, "#main"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">p.gone</td><td>display: none makes a record of no "
+                      "style kind"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td><td>the name holds"));
+  EXPECT_NE(std::string::npos,
+            html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
+}
+
+TEST_F(Preview, AnImportBlockShowsWhatItsSheetWritesBack) {
+  const std::string sample = std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css";
+  ASSERT_EQ(0, runKqcss({"import", sample, "-o", path("t.bin")}).status);
+  ToolRun fromSheet = runKqcss({"preview", sample});
+  ToolRun fromBlock = runKqcss({"preview", path("t.bin")});
+  ASSERT_EQ(0, fromBlock.status) << fromBlock.err;
+  EXPECT_EQ(backRules(fromSheet.out), backRules(fromBlock.out));
+  EXPECT_EQ(7u, backRules(fromBlock.out).size());
+  EXPECT_EQ(0u, count(fromBlock.out, "data-side=\"written\""));
+  EXPECT_EQ(7u, count(fromBlock.out, "data-side=\"back\""));
+  EXPECT_NE(std::string::npos, fromBlock.out.find("An import block."));
+}
+
+TEST_F(Preview, ADocumentKeepsItsDefaultStyleAndRefusedNamesOut) {
+  std::vector<ByteVector> records = {
+      RecordBuilder(u"[Normal]").set<std::int16_t>(10, -200).attributes(0x2).bytes(),
+      RecordBuilder(u"Heading 1").set<std::int16_t>(10, -480).attributes(0x2).bytes(),
+      RecordBuilder(u"Plain", 2).bytes(),
+      RecordBuilder(u"Emph", 2).set<std::uint8_t>(20, 1).attributes(0x8).bytes(),
+      RecordBuilder(u"gone", 0).bytes(),
+      RecordBuilder(u"#main").bytes(),
+  };
+  DocumentBuilder document;
+  document.records = records;
+  std::string file = writeBytes("d.doc", document.bytes());
+  ToolRun run = runKqcss({"preview", file});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string& html = run.out;
+  EXPECT_NE(std::string::npos, html.find("A document."));
+  EXPECT_NE(std::string::npos, cardOf(html, "Heading 1").find("font-size: 24pt;"));
+  EXPECT_NE(std::string::npos, cardOf(html, "Emph").find("font-style: italic;"));
+  EXPECT_NE(std::string::npos, cardOf(html, "Plain").find("The export writes no rule"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">[Normal]</td><td>the host&#39;s default"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">gone</td>"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td>"));
+  EXPECT_EQ(2u, count(html, "data-side=\"back\""));
+
+  // The same records in an import block make the same page but for its kind.
+  std::string block = writeBytes("t.bin", importBlock(records));
+  ToolRun fromBlock = runKqcss({"preview", block});
+  ASSERT_EQ(0, fromBlock.status) << fromBlock.err;
+  EXPECT_EQ(backRules(html), backRules(fromBlock.out));
+}
+
+TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {{"preview", path("missing.css")}, 1, "no such file"},
+      {{"preview", write("empty.css", "")}, 1, "the file is empty"},
+      {{"preview", write("page.css", "<!DOCTYPE html><html></html>")}, 9, "HTML document"},
+      {{"preview", write("none.css", "   \n")}, 9, "found no rule"},
+      {{"preview", write("short.bin", std::string("\x01\x02\x00", 3))}, 1, "too short"},
+      {{"preview", write("ok.css", "p { color: red }"), "-o", dir_.string()}, 5, ""},
+      {{"preview"}, 2, "IN is required"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args.back());
+    ToolRun run = runKqcss(c.args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ("", run.out);
+  }
+}
+
+TEST_F(Preview, ReadsStandardInputOnce) {
+  ToolRun run = runKqcss({"preview", "-"}, "p { color: red }\n");
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find(".s1w { color: red; }"));
+  EXPECT_NE(std::string::npos, run.out.find("standard input"));
+}
+
+TEST_F(Preview, WorksOnEveryCorpusSheet) {
+  std::vector<std::string> sheets;
+  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
+    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
+  }
+  std::sort(sheets.begin(), sheets.end());
+  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
+  for (const std::string& sheet : sheets) {
+    SCOPED_TRACE(sheet);
+    ToolRun run = runKqcss({"preview", sheet, "-o", path("page.html")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string html = read(path("page.html"));
+    ToolRun converted = runKqcss({"convert", sheet, "--memory"});
+    ASSERT_EQ(0, converted.status);
+    // One written-back sample for every rule the export writes, and nothing of the sheet's
+    // markup in the page.
+    EXPECT_EQ(count(converted.out, " {\r\n"), count(html, "data-side=\"back\""));
+    EXPECT_EQ(count(html, "<article class=\"card\""), count(html, "data-side=\"written\""));
+    EXPECT_EQ(0u, count(html, "<script"));
+    EXPECT_EQ(1u, count(html, "<style>"));
+    EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::tool
