@@ -179,6 +179,7 @@ class Page:
                 "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]")
             params["clip"] = {"x": 0, "y": 0, "width": size[0], "height": size[1], "scale": 1}
         if clip:
+            params["captureBeyondViewport"] = True
             params["clip"] = clip
         data = self.browser.send("Page.captureScreenshot", params, session=self.session)["data"]
         return base64.b64decode(data)

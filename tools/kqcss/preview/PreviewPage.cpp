@@ -32,7 +32,8 @@ h3 { font-size: .95rem; margin: .75rem 0 .25rem; }
   margin: 0 0 1rem; }
 .card .kind { font-size: .85rem; font-weight: normal; color: #555; margin-left: .5rem; }
 .name, code, pre { font-family: ui-monospace, monospace; }
-.pair { display: grid; grid-template-columns: 1fr 1fr; gap: 1rem; }
+.pair, .notes { display: grid; grid-template-columns: 1fr 1fr; gap: 1rem; }
+.notes { font-size: .9rem; }
 .side { margin: 0; min-width: 0; }
 .side figcaption { font-size: .85rem; font-weight: 600; color: #555; margin-bottom: .25rem; }
 .paper { background: #fff; color: #000; font-family: "Times New Roman", serif; font-size: 12pt;
@@ -57,12 +58,12 @@ table.left th, table.left td { text-align: left; border-bottom: 1px solid #d6d6d
   pre { background: #1f2023; }
   table.left th, table.left td { border-color: #3c3e42; }
 }
-@media (max-width: 40rem) { .pair { grid-template-columns: 1fr; } }
+@media (max-width: 40rem) { .pair, .notes { grid-template-columns: 1fr; } }
 @media print {
   body { background: #fff; color: #000; max-width: none; padding: 0; font-size: 10pt; }
   .card, .summary div { background: #fff; border-color: #999; break-inside: avoid; }
   pre { background: #fff; border: 1px solid #ccc; }
-  .pair { grid-template-columns: 1fr 1fr; }
+  .pair, .notes { grid-template-columns: 1fr 1fr; }
 }
 )";
 
@@ -167,9 +168,9 @@ void writeSide(std::ostream& out, const PreviewCard& card, const std::string& cl
 
 void writeList(std::ostream& out, const char* heading, const std::vector<std::string>& items) {
   if (items.empty()) return;
-  out << "<h3>" << heading << "</h3><ul>";
+  out << "<div><h3>" << heading << "</h3><ul>";
   for (const std::string& item : items) out << "<li>" << escapeHtml(item) << "</li>";
-  out << "</ul>\n";
+  out << "</ul></div>";
 }
 
 }  // namespace
@@ -270,8 +271,12 @@ std::string writePreviewHtml(const PreviewPage& page) {
               backRules[i].notDrawn, card.writtenBack,
               "The export writes no rule for this style: it sets nothing the export writes.");
     out << "</div>\n";
-    writeList(out, "Dropped by the import", card.dropped);
-    writeList(out, "Changed on the way back", card.changed);
+    if (!card.dropped.empty() || !card.changed.empty()) {
+      out << "<div class=\"notes\">";
+      writeList(out, "Dropped by the import", card.dropped);
+      writeList(out, "Changed on the way back", card.changed);
+      out << "</div>\n";
+    }
     out << "</article>\n";
   }
   if (page.cards.empty()) out << "<p class=\"none\">No style is written back.</p>\n";
