@@ -3,10 +3,12 @@
 
 #include <string>
 
+#include "support/GeneratedSheets.h"
+
 namespace kqcss::bench {
 
-// A sheet of n rules with n distinct selectors and a handful of declarations each.
-std::string generatedSheet(int n);
+// A sheet of n rules with n distinct selectors: the same sheet the golden outputs pin.
+using test::generatedSheet;
 
 // A document block (a movable global block) holding the records of an import block,
 // placed behind a header, one empty chunk, the style table section and its head.

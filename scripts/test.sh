@@ -29,6 +29,9 @@ cmake --build --preset windows -j "$jobs"
 . scripts/wine-env.sh
 "$KQCSS_WINE" cmd /c exit >/dev/null 2>&1 || true   # create the prefix once, before tests run in parallel
 run_suite windows ctest --preset windows -j "$jobs"
+# The DLL and the tool alone, as the README tells a Windows host developer to build them, then
+# installed and used from the prefix.
+run_suite "windows-dll build and install" sh -c 'cmake --preset windows-dll >/dev/null && cmake --build --preset windows-dll -j "$1" >/dev/null && bash tests/wine/check-install.sh build/windows-dll' sh "$jobs"
 kqcss_wine_done
 
 # The benchmarks and the fuzz targets are run by hand (scripts/fuzz.sh); here they are only

@@ -1,0 +1,38 @@
+// Style sheets made by program: the large regular sheets of the benchmarks and seeded random
+// sheets from the vocabulary's words and the reader's special characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kqcss::test {
+
+// A sheet of n rules with n distinct selectors and a handful of declarations each.
+std::string generatedSheet(int n);
+
+// What bytes a random sheet may hold besides printable ASCII, blanks, tabs and line ends.
+enum class SheetBytes {
+  Printable,  // nothing else
+  Raw,        // also control bytes, bytes 0x80..0xFF and double-byte pairs of code page 932
+};
+
+// A sheet as the host hands it to KQ_Import: its name and its bytes with the terminating zero
+// (a zero unit after a byte-order mark).
+struct NamedSheet {
+  std::string name;
+  std::vector<std::uint8_t> text;
+};
+
+// The random sheet of this seed: the same bytes on every platform and compiler. Some come as
+// UTF-16 (little- or big-endian, with their mark); Printable ones hold ASCII units only.
+NamedSheet randomSheet(std::uint64_t seed, SheetBytes bytes);
+
+// `count` random sheets of seeds first, first + 1, ..., named PREFIX-SEED.
+std::vector<NamedSheet> randomSheets(const std::string& prefix, std::uint64_t first, int count,
+                                     SheetBytes bytes);
+
+// The host's text for ANSI bytes: the bytes and a zero byte.
+NamedSheet ansiSheet(std::string name, const std::string& css);
+
+}  // namespace kqcss::test
