@@ -9,6 +9,7 @@
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"
+#include "reader/Vocabulary.h"
 #include "values/Encodings.h"
 
 namespace kqcss {
@@ -45,18 +46,24 @@ class BlockLock {
 // reports name the line of their selector.
 class RuleLines final : public Diagnostics {
  public:
-  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines)
-      : listener_(listener), lines_(lines) {}
+  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines,
+            std::unordered_map<const Declaration*, std::uint32_t>& declarationLines)
+      : listener_(listener), lines_(lines), declarationLines_(declarationLines) {}
 
   void report(const Diagnostic& diagnostic) override { listener_.report(diagnostic); }
   void ruleAdded(std::uint32_t line) override {
     lines_.push_back(line);
     listener_.ruleAdded(line);
   }
+  void declarationKept(const Declaration& declaration, std::uint32_t line) override {
+    declarationLines_[&declaration] = line;
+    listener_.declarationKept(declaration, line);
+  }
 
  private:
   Diagnostics& listener_;
   std::vector<std::uint32_t>& lines_;
+  std::unordered_map<const Declaration*, std::uint32_t>& declarationLines_;
 };
 
 }  // namespace
@@ -81,7 +88,7 @@ void Importer::run() {
   sheet_ = std::make_unique<Stylesheet>();
   int parsed = 0;
   if (diagnostics_ != nullptr) {
-    RuleLines listener(*diagnostics_, ruleLines_);
+    RuleLines listener(*diagnostics_, ruleLines_, declarationLines_);
     parsed = parseStyleSheet(text_, *sheet_, &listener);
   } else {
     parsed = parseStyleSheet(text_, *sheet_);
@@ -171,9 +178,45 @@ void Importer::makeRecord(const std::string& selectorText, std::uint32_t line) {
   }
 
   startRecord(*entry, static_cast<std::uint16_t>(nameBytes));
-  mapRecord(*sheet_, selectorText, *this);
+  if (diagnostics_ != nullptr) {
+    recordSelector_ = selectorText;
+    recordLine_ = line;
+    mapRecord(*sheet_, selectorText, *this, this);
+  } else {
+    mapRecord(*sheet_, selectorText, *this);
+  }
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_.get() + recordStart_, &head_, kRecordHeadBytes);
+}
+
+// The value is the merged one, so it comes from the last declaration of the property among
+// the rules of the record's selector text.
+void Importer::colorUnread(std::int16_t property, std::string_view value) {
+  const auto& rules = sheet_->rules();
+  for (std::size_t i = rules.size(); i-- > 0;) {
+    const Rule* rule = rules[i].get();
+    if (rule == nullptr) continue;
+    bool matches = false;
+    for (const auto& selector : rule->selectors()) {
+      if (selector != nullptr && selector->text() == recordSelector_) matches = true;
+    }
+    if (!matches) continue;
+    const auto& declarations = rule->declarations();
+    for (std::size_t k = declarations.size(); k-- > 0;) {
+      const Declaration* declaration = declarations[k].get();
+      if (declaration == nullptr || declaration->property() != property) continue;
+      if (!toldUnread_.insert(declaration).second) return;
+      const auto found = declarationLines_.find(declaration);
+      const std::uint32_t line = found != declarationLines_.end() ? found->second
+                                 : i < ruleLines_.size()          ? ruleLines_[i]
+                                                                  : recordLine_;
+      diagnostics_->report(
+          Diagnostic{DiagnosticKind::UnreadColor, line, propertyName(property), value});
+      return;
+    }
+  }
+  diagnostics_->report(
+      Diagnostic{DiagnosticKind::UnreadColor, recordLine_, propertyName(property), value});
 }
 
 void Importer::startRecord(const std::u16string& name, std::uint16_t nameSize) {

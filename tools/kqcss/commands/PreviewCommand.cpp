@@ -8,6 +8,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "CheckSummary.h"
 #include "DocumentPlacement.h"
 #include "Files.h"
 #include "RecordDecoder.h"
@@ -186,6 +187,7 @@ struct Inputs {
   std::string container;
   std::optional<std::string> sheet;          // UTF-8, for a style sheet
   std::vector<CheckFinding> findings;        // for a style sheet
+  CheckKept kept;                            // for a style sheet
   ByteVector table;                          // an import block or a document
 };
 
@@ -241,8 +243,10 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
   return exported;
 }
 
+// The findings about one declaration, which belong to the style whose rule holds their line.
 bool isDeclarationFinding(int kind) {
-  return kind >= KQ_CHECK_UNKNOWN_PROPERTY && kind <= KQ_CHECK_TOO_MANY_VALUES;
+  return (kind >= KQ_CHECK_UNKNOWN_PROPERTY && kind <= KQ_CHECK_TOO_MANY_VALUES) ||
+         kind == KQ_CHECK_UNREAD_COLOR;
 }
 
 std::string findingText(const CheckFinding& finding) {
@@ -340,18 +344,20 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
     page.cards.push_back(std::move(card));
   }
 
-  std::uint64_t declarationFindings = 0;
-  for (const CheckFinding& finding : inputs.findings) {
-    if (isDeclarationFinding(finding.kind)) ++declarationFindings;
-  }
   page.summary = {
       {"styles made", exported.styles.size()},
       {"styles written back", writtenBack},
       {"styles left out", page.leftOut.size()},
   };
   if (inputs.sheet) {
-    page.summary.push_back({"declarations and words dropped", declarationFindings});
-    page.summary.push_back({"other parts dropped", page.sheetFindings.size()});
+    // The figures of kqcss check --summary.
+    CheckSummary summary = summarizeCheck(inputs.findings, inputs.kept);
+    page.summary.push_back({"rules read", summary.rules});
+    page.summary.push_back({"declarations", summary.declarations()});
+    page.summary.push_back({"declarations that reached a record", summary.reached()});
+    page.summary.push_back({"declarations dropped", summary.dropped});
+    page.summary.push_back({"colours unread", summary.unreadColors});
+    page.summary.push_back({"findings", summary.findings});
   }
   return page;
 }
@@ -390,6 +396,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     inputs.container = "A style sheet";
     inputs.sheet = sheetUtf8(sheet);
     inputs.findings = std::move(checked.findings);
+    inputs.kept = checked.kept;
     inputs.table = std::move(imported.table);
   } else {
     try {
