@@ -115,6 +115,36 @@ def not_blank(png, label):
              f"{total - background} of {total} pixels off the background)")
 
 
+SCHEME_SCRIPT = r"""
+(() => {
+  const background = e => getComputedStyle(e).backgroundColor;
+  return {body: background(document.body), paper: background(document.querySelector('.paper')),
+          card: getComputedStyle(document.querySelector('article.card')).breakInside,
+          sample: getComputedStyle(document.querySelector('[data-side=back]')).color};
+})()
+"""
+
+
+def check_schemes(page, label):
+    """Dark and print media change the page around the samples, never the samples."""
+    def emulate(media, scheme):
+        page.browser.send("Emulation.setEmulatedMedia", {
+            "media": media, "features": [{"name": "prefers-color-scheme", "value": scheme}],
+        }, session=page.session)
+        return page.evaluate(SCHEME_SCRIPT)
+
+    light, dark, printed = emulate("", "light"), emulate("", "dark"), emulate("print", "dark")
+    emulate("", "light")
+    if light["body"] == dark["body"]:
+        fail(f"{label}: the dark scheme keeps the light background {light['body']}")
+    for name, seen in (("light", light), ("dark", dark), ("print", printed)):
+        if seen["paper"] != "rgb(255, 255, 255)" or seen["sample"] != light["sample"]:
+            fail(f"{label}: the samples change in the {name} scheme: {seen}")
+    if printed["body"] not in ("rgb(255, 255, 255)", "rgba(0, 0, 0, 0)") or \
+            printed["card"] != "avoid":
+        fail(f"{label}: printing keeps a coloured page or breaks cards: {printed}")
+
+
 def check_cards(browser, kqcss, sheet, work, sample):
     label = pathlib.Path(sheet).name
     page_file = pathlib.Path(work) / (label + ".html")
@@ -159,6 +189,8 @@ def check_cards(browser, kqcss, sheet, work, sample):
                 if kinds.get(name) != kind:
                     fail(f"{label}: {name} is shown as {kinds.get(name)!r}, not {kind!r}")
         not_blank(page.screenshot(), label)
+        if sample:
+            check_schemes(page, label)
         others = [url for url in page.requested_urls() if url != page_file.as_uri()]
         if others:
             fail(f"{label}: the page asked for {others}")

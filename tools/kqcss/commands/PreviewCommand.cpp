@@ -52,10 +52,13 @@ std::string ansiToUtf8(Bytes text) {
 // The sheet as the tool handed it to the filter, in UTF-8.
 std::string sheetUtf8(const StyleSheetText& sheet) {
   Bytes bytes = sheet.text.bytes;
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+  const bool low = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+  const bool high = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (low || high) {
     std::u16string units;
     for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
-      char16_t unit = static_cast<char16_t>(bytes[at] | (bytes[at + 1] << 8));
+      char16_t unit = static_cast<char16_t>(low ? bytes[at] | (bytes[at + 1] << 8)
+                                                : (bytes[at] << 8) | bytes[at + 1]);
       if (unit == 0) break;
       units.push_back(unit);
     }
