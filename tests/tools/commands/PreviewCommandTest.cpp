@@ -138,14 +138,26 @@ TEST_F(Preview, ADocumentKeepsItsDefaultStyleAndRefusedNamesOut) {
   EXPECT_NE(std::string::npos, cardOf(html, "Plain").find("The export writes no rule"));
   EXPECT_NE(std::string::npos, html.find("<td class=\"name\">[Normal]</td><td>the host&#39;s default"));
   EXPECT_NE(std::string::npos, html.find("<td class=\"name\">gone</td>"));
-  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">#main</td><td>the name holds one of # { } / @ \\ and "
+                      "cannot be a selector: the export of this document ends with result 11"));
   EXPECT_EQ(2u, count(html, "data-side=\"back\""));
 
-  // The same records in an import block make the same page but for its kind.
-  std::string block = writeBytes("t.bin", importBlock(records));
-  ToolRun fromBlock = runKqcss({"preview", block});
+  // Leaving the refused name out changes nothing else of the host's records: the page is the
+  // one of the document without it, which the export takes as it is.
+  DocumentBuilder without = document;
+  without.records.pop_back();
+  ToolRun exportable = runKqcss({"preview", writeBytes("e.doc", without.bytes())});
+  ASSERT_EQ(0, exportable.status) << exportable.err;
+  EXPECT_EQ(backRules(html), backRules(exportable.out));
+  EXPECT_NE(std::string::npos, cardOf(html, "Heading 1").find("list-style-type: disc;"));
+
+  // In an import block the same records are placed as a host takes styles in: those without
+  // the list flag get no list.
+  ToolRun fromBlock = runKqcss({"preview", writeBytes("t.bin", importBlock(records))});
   ASSERT_EQ(0, fromBlock.status) << fromBlock.err;
-  EXPECT_EQ(backRules(html), backRules(fromBlock.out));
+  EXPECT_EQ(backRules(html).size(), backRules(fromBlock.out).size());
+  EXPECT_EQ(std::string::npos, cardOf(fromBlock.out, "Heading 1").find("list-style-type"));
 }
 
 TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {

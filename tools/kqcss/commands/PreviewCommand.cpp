@@ -188,6 +188,7 @@ std::string skippedReason(const DecodedRecord& record) {
 
 struct Inputs {
   std::string container;
+  bool isDocument = false;
   std::optional<std::string> sheet;          // UTF-8, for a style sheet
   std::vector<CheckFinding> findings;        // for a style sheet
   CheckKept kept;                            // for a style sheet
@@ -199,6 +200,22 @@ struct Exported {
   std::vector<TableStyle> styles;
   std::string css;  // UTF-8 of the export's text
 };
+
+// The placement gives a record without the list flag the host's default list type, as a host
+// does with styles it takes in; a document's records are the host's already, so they get their
+// own list types back.
+void keepListTypes(ByteVector& placed, Bytes document, const std::vector<RecordSpan>& spans) {
+  constexpr std::size_t kListType = 212;
+  StyleTable table = locateStyleTable(placed);
+  std::vector<RecordSpan> placedSpans = walkRecords(placed, table);
+  std::size_t next = 0;
+  for (const RecordSpan& span : spans) {
+    Bytes record = document.subspan(span.offset, span.length);
+    if (exportRefusesName(record) || next >= placedSpans.size()) continue;
+    storeLe<std::uint16_t>(placed, placedSpans[next++].offset + kListType,
+                           loadLe<std::uint16_t>(record, kListType));
+  }
+}
 
 Exported exportForPreview(const std::string& subject, Bytes input) {
   Exported exported;
@@ -232,6 +249,7 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
         storeLe<std::uint32_t>(block, 0, static_cast<std::uint32_t>(block.size()));
       }
       placed = placeInDocument(block, [](Bytes record) { return !exportRefusesName(record); });
+      if (table.container == Container::Document) keepListTypes(placed.bytes, input, spans);
       document = placed.bytes;
     }
   } catch (const LayoutError& error) {
@@ -314,8 +332,12 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
       continue;
     }
     if (style.nameRefused) {
-      page.leftOut.push_back({record.name,
-                              "the name holds one of # { } / @ \\ and cannot be a selector, so "
+      page.leftOut.push_back(
+          {record.name, inputs.isDocument
+                            ? "the name holds one of # { } / @ \\ and cannot be a selector: the "
+                              "export of this document ends with result 11 on it; the other "
+                              "styles are shown as the export writes them without it"
+                            : "the name holds one of # { } / @ \\ and cannot be a selector, so "
                               "the export refuses it (result 11); convert leaves it out"});
       continue;
     }
@@ -403,8 +425,8 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     inputs.table = std::move(imported.table);
   } else {
     try {
-      inputs.container =
-          identifyContainer(bytes) == Container::ImportBlock ? "An import block" : "A document";
+      inputs.isDocument = identifyContainer(bytes) == Container::Document;
+      inputs.container = inputs.isDocument ? "A document" : "An import block";
     } catch (const LayoutError& error) {
       throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
     }
