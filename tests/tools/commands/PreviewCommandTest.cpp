@@ -98,8 +98,7 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
             html.find("<td class=\"name\">p.gone</td><td>display: none makes a record of no "
                       "style kind"));
   EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td><td>the name holds"));
-  EXPECT_NE(std::string::npos,
-            html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
 }
@@ -136,7 +135,8 @@ TEST_F(Preview, ADocumentKeepsItsDefaultStyleAndRefusedNamesOut) {
   EXPECT_NE(std::string::npos, cardOf(html, "Heading 1").find("font-size: 24pt;"));
   EXPECT_NE(std::string::npos, cardOf(html, "Emph").find("font-style: italic;"));
   EXPECT_NE(std::string::npos, cardOf(html, "Plain").find("The export writes no rule"));
-  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">[Normal]</td><td>the host&#39;s default"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">[Normal]</td><td>the host&#39;s default"));
   EXPECT_NE(std::string::npos, html.find("<td class=\"name\">gone</td>"));
   EXPECT_NE(std::string::npos,
             html.find("<td class=\"name\">#main</td><td>the name holds one of # { } / @ \\ and "

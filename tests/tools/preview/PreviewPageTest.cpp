@@ -13,12 +13,14 @@ TEST(EscapeHtml, LeavesNoMarkupAndOnlyGoodText) {
   } kCases[] = {
       {"<script>a&b</script>", "&lt;script&gt;a&amp;b&lt;/script&gt;"},
       {"\"x\" 'y'", "&quot;x&quot; &#39;y&#39;"},
-      {"a\tb\nc\rd\x01" "e\x7F", "a\tb\ncde"},
+      {"a\tb\nc\rd\x01"
+       "e\x7F",
+       "a\tb\ncde"},
       {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
       {"\xC3", "\xEF\xBF\xBD"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // overlong "/"
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong "/"
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"\xC2\x85", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // C1 control
+      {"\xC2\x85", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // C1 control
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -66,10 +68,13 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
   EXPECT_EQ(0u, count(html, "<i>"));
   EXPECT_EQ(1u, count(html, "<style>"));
   EXPECT_EQ(1u, count(html, "</style>"));
-  const std::string style = html.substr(html.find("<style>"), html.find("</style>") - html.find("<style>"));
+  const std::string style =
+      html.substr(html.find("<style>"), html.find("</style>") - html.find("<style>"));
   EXPECT_EQ(0u, count(style, "url("));
   EXPECT_EQ(0u, count(style, "aside")) << "a rule of the sheet reached the style element";
-  EXPECT_EQ(1u, count(html, "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "));
+  EXPECT_EQ(
+      1u,
+      count(html, "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "));
   // The refused colour is not drawn but shown; the family is drawn through hex escapes.
   EXPECT_NE(std::string::npos,
             html.find(".s1w { font-family: \"\\3C \\2F style\\3E \\3C script\\3E alert\\28 3\\29 "

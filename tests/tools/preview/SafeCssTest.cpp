@@ -76,9 +76,16 @@ TEST(SafeCssValue, RefusesWhatCouldLoadRunOrBreakOut) {
 // style element, and its only backslashes start hex escapes.
 TEST(SafeCssValue, AcceptedValuesHoldNoMarkupOrPunctuation) {
   const char* const kHostile[] = {
-      "'</style><script>alert(1)</script>'", "\"x\\\"; } body { background: url(y) }\"",
-      "'\\7d \\7b \\3b \\40 import'", "'\\'; color: red'", "'a\\\nb'", "\"\\\\\"",
-      "'<!-- -->'", "'\xE2\x80\xA8'", "'\\110000'", "'\\d800'",
+      "'</style><script>alert(1)</script>'",
+      "\"x\\\"; } body { background: url(y) }\"",
+      "'\\7d \\7b \\3b \\40 import'",
+      "'\\'; color: red'",
+      "'a\\\nb'",
+      "\"\\\\\"",
+      "'<!-- -->'",
+      "'\xE2\x80\xA8'",
+      "'\\110000'",
+      "'\\d800'",
   };
   const std::regex unsafe("[<>@{};:']|/\\*|url\\(|\\\\(?![0-9A-F]{1,6} )");
   for (const char* value : kHostile) {
@@ -93,14 +100,13 @@ TEST(SafeCssValue, AcceptedValuesHoldNoMarkupOrPunctuation) {
 }
 
 TEST(SampleProperties, DrawTextAndBoxNotLayout) {
-  for (const char* property : {"color", "background-color", "font", "font-family", "margin",
-                               "margin-left", "padding-top", "border-left", "text-align",
-                               "text-indent", "line-height", "list-style"}) {
+  for (const char* property :
+       {"color", "background-color", "font", "font-family", "margin", "margin-left", "padding-top",
+        "border-left", "text-align", "text-indent", "line-height", "list-style"}) {
     EXPECT_TRUE(isSampleProperty(property)) << property;
   }
-  for (const char* property : {"display", "position", "float", "top", "width", "height",
-                               "z-index", "background-image", "content", "cursor", "colour",
-                               "Color"}) {
+  for (const char* property : {"display", "position", "float", "top", "width", "height", "z-index",
+                               "background-image", "content", "cursor", "colour", "Color"}) {
     EXPECT_FALSE(isSampleProperty(property)) << property;
   }
 }
@@ -128,7 +134,8 @@ TEST(Longhands, OfTheShorthandsThatTheExportWritesOrTheSheetsUse) {
        "border-left-color=black;"},
       {"margin", "1 2 3 4 5", "margin=1 2 3 4 5;"},
       {"font", "italic bold 12pt/1.5 'A B', serif",
-       "font-style=italic;font-weight=bold;font-size=12pt;line-height=1.5;font-family='A B', serif;"},
+       "font-style=italic;font-weight=bold;font-size=12pt;line-height=1.5;font-family='A B', "
+       "serif;"},
       {"font", "18pt Arial", "font-size=18pt;font-family=Arial;"},
       {"font", "caption", "font=caption;"},
       {"list-style", "square inside", "list-style-type=square;list-style-position=inside;"},

@@ -189,10 +189,10 @@ std::string skippedReason(const DecodedRecord& record) {
 struct Inputs {
   std::string container;
   bool isDocument = false;
-  std::optional<std::string> sheet;          // UTF-8, for a style sheet
-  std::vector<CheckFinding> findings;        // for a style sheet
-  CheckKept kept;                            // for a style sheet
-  ByteVector table;                          // an import block or a document
+  std::optional<std::string> sheet;    // UTF-8, for a style sheet
+  std::vector<CheckFinding> findings;  // for a style sheet
+  CheckKept kept;                      // for a style sheet
+  ByteVector table;                    // an import block or a document
 };
 
 // The document the export reads, and the styles of its table in order.
@@ -389,8 +389,8 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
 
 // Bytes that start as text: a style sheet rather than a binary block.
 bool looksLikeStyleSheet(Bytes bytes) {
-  if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                            (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+  if (bytes.size() >= 2 &&
+      ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
     return true;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return true;
@@ -407,7 +407,8 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
   Inputs inputs;
   ByteVector bytes = readInput(options.input, streams.in);
   if (bytes.empty()) {
-    throw ToolError(kResultBadInput, options.input, withResult("the file is empty", kResultBadInput));
+    throw ToolError(kResultBadInput, options.input,
+                    withResult("the file is empty", kResultBadInput));
   }
   if (!options.encoding.empty() || looksLikeStyleSheet(bytes)) {
     // The same reading as import and check; standard input can be read only once.
@@ -453,7 +454,8 @@ void addPreviewCommand(CLI::App& app, CommandContext& context) {
       ->add_option("IN", options->input,
                    "A style sheet, an import block or a document, - for standard input")
       ->required();
-  command->add_option("-o,--output", options->output, "Where the page goes (default: standard output)")
+  command
+      ->add_option("-o,--output", options->output, "Where the page goes (default: standard output)")
       ->type_name("OUT.html");
   addEncodingOption(*command, options->encoding);
   command->callback([&context, options] {

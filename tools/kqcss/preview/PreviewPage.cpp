@@ -91,8 +91,8 @@ void appendCodePoint(std::string& out, char32_t point) {
 
 // The declarations that draw a sample, and those it cannot draw, as text.
 struct SampleRules {
-  std::string css;                     // "property: value; ..." for the page's style sheet
-  std::vector<std::string> notDrawn;   // "position: absolute", as the sheet has them
+  std::string css;                    // "property: value; ..." for the page's style sheet
+  std::vector<std::string> notDrawn;  // "position: absolute", as the sheet has them
 };
 
 std::string declarationText(const PreviewDeclaration& declaration) {
@@ -183,14 +183,26 @@ std::string escapeHtml(std::string_view text) {
     if (byte < 0x80) {
       ++at;
       switch (byte) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
         default:
-          if (byte >= 0x20 && byte != 0x7F) out.push_back(static_cast<char>(byte));
-          else if (byte == '\t' || byte == '\n') out.push_back(static_cast<char>(byte));
+          if (byte >= 0x20 && byte != 0x7F)
+            out.push_back(static_cast<char>(byte));
+          else if (byte == '\t' || byte == '\n')
+            out.push_back(static_cast<char>(byte));
       }
       continue;
     }
@@ -262,8 +274,9 @@ std::string writePreviewHtml(const PreviewPage& page) {
     const PreviewCard& card = page.cards[i];
     const std::string number = std::to_string(i + 1);
     out << "<article class=\"card\" id=\"style-" << number << "\" data-style=\"" << number
-        << "\">\n<h2><span class=\"name\">" << escapeHtml(card.name) << "</span><span class=\"kind\">"
-        << escapeHtml(card.kind) << "</span></h2>\n<div class=\"pair\">\n";
+        << "\">\n<h2><span class=\"name\">" << escapeHtml(card.name)
+        << "</span><span class=\"kind\">" << escapeHtml(card.kind)
+        << "</span></h2>\n<div class=\"pair\">\n";
     writeSide(out, card, "s" + number + "w", "written", "As written", card.written,
               writtenRules[i].notDrawn, page.hasSource,
               page.hasSource ? "The sheet sets nothing for this selector." : "No style sheet.");

@@ -21,14 +21,14 @@ struct PreviewDeclaration {
 };
 
 struct PreviewCard {
-  std::string name;                             // UTF-8
-  std::string kind;                             // "paragraph style", "table-cell style" ...
+  std::string name;  // UTF-8
+  std::string kind;  // "paragraph style", "table-cell style" ...
   SampleForm form = SampleForm::Paragraph;
-  std::vector<PreviewDeclaration> written;      // the sheet's declarations, in order
-  bool writtenBack = false;                     // false: the export writes no rule for it
-  std::vector<PreviewDeclaration> back;         // the rule the export writes
-  std::vector<std::string> dropped;             // what the import left unused, in check's words
-  std::vector<std::string> changed;             // "margin-left: 1cm is written back as 28.3pt"
+  std::vector<PreviewDeclaration> written;  // the sheet's declarations, in order
+  bool writtenBack = false;                 // false: the export writes no rule for it
+  std::vector<PreviewDeclaration> back;     // the rule the export writes
+  std::vector<std::string> dropped;         // what the import left unused, in check's words
+  std::vector<std::string> changed;         // "margin-left: 1cm is written back as 28.3pt"
 };
 
 struct LeftOutStyle {
@@ -42,9 +42,9 @@ struct PreviewFigure {
 };
 
 struct PreviewPage {
-  std::string file;                        // the input's name, as shown
-  std::string container;                   // "style sheet", "import block", "document"
-  bool hasSource = false;                  // false: no "as written" side
+  std::string file;        // the input's name, as shown
+  std::string container;   // "style sheet", "import block", "document"
+  bool hasSource = false;  // false: no "as written" side
   std::vector<PreviewFigure> summary;
   std::vector<PreviewCard> cards;          // in table order
   std::vector<std::string> sheetFindings;  // what the import dropped outside any style

@@ -11,25 +11,57 @@ namespace kqcss::tool {
 namespace {
 
 // Sorted, for the binary search; every one is a property of the filter's vocabulary.
-constexpr std::array<std::string_view, 51> kSampleProperties = {
-    "background",          "background-color",    "border",
-    "border-bottom",       "border-bottom-color", "border-bottom-style",
-    "border-bottom-width", "border-color",        "border-left",
-    "border-left-color",   "border-left-style",   "border-left-width",
-    "border-right",        "border-right-color",  "border-right-style",
-    "border-right-width",  "border-style",        "border-top",
-    "border-top-color",    "border-top-style",    "border-top-width",
-    "border-width",        "color",               "direction",
-    "font",                "font-family",         "font-size",
-    "font-style",          "font-variant",        "font-weight",
-    "letter-spacing",      "line-height",         "list-style",
-    "list-style-position",
-    "list-style-type",     "margin",              "margin-bottom",
-    "margin-left",         "margin-right",        "margin-top",
-    "opacity",             "padding",             "padding-bottom",
-    "padding-left",        "padding-right",       "padding-top",
-    "text-align",          "text-decoration",     "text-indent",
-    "text-transform",      "vertical-align"};
+constexpr std::array<std::string_view, 51> kSampleProperties = {"background",
+                                                                "background-color",
+                                                                "border",
+                                                                "border-bottom",
+                                                                "border-bottom-color",
+                                                                "border-bottom-style",
+                                                                "border-bottom-width",
+                                                                "border-color",
+                                                                "border-left",
+                                                                "border-left-color",
+                                                                "border-left-style",
+                                                                "border-left-width",
+                                                                "border-right",
+                                                                "border-right-color",
+                                                                "border-right-style",
+                                                                "border-right-width",
+                                                                "border-style",
+                                                                "border-top",
+                                                                "border-top-color",
+                                                                "border-top-style",
+                                                                "border-top-width",
+                                                                "border-width",
+                                                                "color",
+                                                                "direction",
+                                                                "font",
+                                                                "font-family",
+                                                                "font-size",
+                                                                "font-style",
+                                                                "font-variant",
+                                                                "font-weight",
+                                                                "letter-spacing",
+                                                                "line-height",
+                                                                "list-style",
+                                                                "list-style-position",
+                                                                "list-style-type",
+                                                                "margin",
+                                                                "margin-bottom",
+                                                                "margin-left",
+                                                                "margin-right",
+                                                                "margin-top",
+                                                                "opacity",
+                                                                "padding",
+                                                                "padding-bottom",
+                                                                "padding-left",
+                                                                "padding-right",
+                                                                "padding-top",
+                                                                "text-align",
+                                                                "text-decoration",
+                                                                "text-indent",
+                                                                "text-transform",
+                                                                "vertical-align"};
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -129,8 +161,10 @@ std::optional<std::string> safeNumber(std::string_view value, std::size_t& at) {
   bool digits = false;
   bool point = false;
   while (at < value.size() && (isDigit(value[at]) || (value[at] == '.' && !point))) {
-    if (value[at] == '.') point = true;
-    else digits = true;
+    if (value[at] == '.')
+      point = true;
+    else
+      digits = true;
     out.push_back(value[at++]);
   }
   if (!digits) return std::nullopt;
@@ -311,7 +345,7 @@ bool oneOf(std::string_view word, std::initializer_list<std::string_view> keywor
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> longhandsOf(std::string_view property,
-                                                            std::string_view value) {
+                                                             std::string_view value) {
   std::vector<std::pair<std::string, std::string>> longhands;
   std::string name(property);
   std::vector<std::string> parts = words(value);
@@ -341,8 +375,8 @@ std::vector<std::pair<std::string, std::string>> longhandsOf(std::string_view pr
         longhands.emplace_back("font-style", word);
       } else if (oneOf(word, {"small-caps"})) {
         longhands.emplace_back("font-variant", word);
-      } else if (oneOf(word, {"bold", "bolder", "lighter", "100", "200", "300", "400", "500",
-                              "600", "700", "800", "900"})) {
+      } else if (oneOf(word, {"bold", "bolder", "lighter", "100", "200", "300", "400", "500", "600",
+                              "700", "800", "900"})) {
         longhands.emplace_back("font-weight", word);
       } else if (!oneOf(word, {"normal"})) {
         break;
@@ -364,8 +398,10 @@ std::vector<std::pair<std::string, std::string>> longhandsOf(std::string_view pr
   }
   if (name == "list-style") {
     for (const std::string& word : parts) {
-      if (oneOf(word, {"inside", "outside"})) longhands.emplace_back("list-style-position", word);
-      else longhands.emplace_back("list-style-type", word);
+      if (oneOf(word, {"inside", "outside"}))
+        longhands.emplace_back("list-style-position", word);
+      else
+        longhands.emplace_back("list-style-type", word);
     }
     return longhands;
   }

@@ -38,6 +38,6 @@ std::string comparableValue(std::string_view value);
 // border-color), font or list-style sets, with the words of the value given to each; any other
 // property comes back alone. For telling which written value became which written-back one.
 std::vector<std::pair<std::string, std::string>> longhandsOf(std::string_view property,
-                                                            std::string_view value);
+                                                             std::string_view value);
 
 }  // namespace kqcss::tool

@@ -134,8 +134,10 @@ class Scanner {
         takeString(ignored);
         continue;
       }
-      if (c == '\\' && at_ + 1 < text_.size()) advance();
-      else if (c == '{') ++depth;
+      if (c == '\\' && at_ + 1 < text_.size())
+        advance();
+      else if (c == '{')
+        ++depth;
       else if (c == '}' && --depth == 0) {
         advance();
         return;
@@ -206,8 +208,10 @@ std::vector<SheetDeclaration> readDeclarations(std::string_view block, std::uint
     char c = block[i];
     if (c == '\n') ++line;
     if (quote) {
-      if (c == '\\' && i + 1 < block.size()) ++i;
-      else if (c == quote) quote = 0;
+      if (c == '\\' && i + 1 < block.size())
+        ++i;
+      else if (c == quote)
+        quote = 0;
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == '(' || c == '[') {
@@ -256,8 +260,10 @@ std::vector<SheetRule> readSheetRules(std::string_view text) {
     std::uint32_t firstLine = scanner.line();
     if (scanner.peek() == '@') {
       scanner.takeUntil(";{}");
-      if (!scanner.atEnd() && scanner.peek() == '{') scanner.skipBlock();
-      else if (!scanner.atEnd()) scanner.advance();
+      if (!scanner.atEnd() && scanner.peek() == '{')
+        scanner.skipBlock();
+      else if (!scanner.atEnd())
+        scanner.advance();
       continue;
     }
     std::string prelude = scanner.takeUntil("{");

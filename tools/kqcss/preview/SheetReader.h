@@ -11,8 +11,8 @@
 namespace kqcss::tool {
 
 struct SheetDeclaration {
-  std::string property;    // lower-cased, as a browser compares property names
-  std::string value;       // trimmed, comments removed, without its !important
+  std::string property;  // lower-cased, as a browser compares property names
+  std::string value;     // trimmed, comments removed, without its !important
   bool important = false;
   std::uint32_t line = 0;  // of the text, from 1, where the declaration begins
 };
