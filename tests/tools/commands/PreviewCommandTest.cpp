@@ -160,6 +160,31 @@ TEST_F(Preview, ADocumentKeepsItsDefaultStyleAndRefusedNamesOut) {
   EXPECT_EQ(std::string::npos, cardOf(fromBlock.out, "Heading 1").find("list-style-type"));
 }
 
+TEST_F(Preview, AHostileSheetReachesThePageAsTextOnly) {
+  std::string sheet = write("h.css",
+                            "@import url(http://127.0.0.1:1/x.css);\n"
+                            "p.x<img src=y onerror=\"alert(1)\"> { color: red }\n"
+                            "p.a { font-family: \"</style><script>alert(2)</script>\" }\n"
+                            "p.b { color: red; background: url(javascript:alert(3)) }\n"
+                            "p.c { width: expression(alert(4)); font-family: '\\3c/style\\3e' }\n"
+                            "p.d { color: red } </style><link rel=stylesheet href=z>\n"
+                            "p.e { color: blue }\n");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string& html = run.out;
+  for (const char* markup : {"<script", "<img", "<link", "</style><"}) {
+    EXPECT_EQ(0u, count(html, markup)) << markup;
+  }
+  const std::string style = html.substr(0, html.find("</style>"));
+  for (const char* load : {"url(", "expression(", "@import"}) {
+    EXPECT_EQ(0u, count(style, load)) << load;
+    EXPECT_NE(0u, count(html, load)) << load << " is shown as text";
+  }
+  EXPECT_EQ(1u, count(html, "</style>"));
+  EXPECT_NE(std::string::npos, html.find("p.x&lt;img src=y onerror=&quot;alert(1)&quot;&gt;"));
+  EXPECT_NE(std::string::npos, html.find("font-family: \"\\3C \\2F style\\3E \";"));
+}
+
 TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
   const struct {
     std::vector<std::string> args;
