@@ -38,6 +38,20 @@ kqcss_wine_done
 # built, so that they never rot.
 run_suite "bench and fuzz builds" sh -c 'cmake --preset bench >/dev/null && cmake --build --preset bench -j "$1" >/dev/null && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$1" >/dev/null' sh "$jobs"
 
+# A clone of HEAD into a folder with nothing beside it passes the native suite: a test that
+# reaches outside the repository (the corpus folder beside our own checkout, say) fails here.
+fresh_clone() {
+  local dir rc=0
+  dir=$(mktemp -d /tmp/kqcss-clone.XXXXXX)
+  git clone -q . "$dir/kqcss" &&
+    (cd "$dir/kqcss" && [ ! -e ../shared ] &&
+      cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" &&
+      ctest --preset native -j "$jobs") || rc=1
+  rm -rf "$dir"
+  return $rc
+}
+run_suite "fresh clone, native" fresh_clone
+
 if [ $status -ne 0 ]; then
   echo "test.sh: some suites failed"
 fi

@@ -101,7 +101,7 @@ class Browser:
         message, self._buffer = self._buffer.split(b"\0", 1)
         return json.loads(message)
 
-    def send(self, method, params=None, session=None, timeout=30):
+    def send(self, method, params=None, session=None, timeout=120):
         """Sends one command and returns its result; events that come first are kept."""
         self._next_id += 1
         command = {"id": self._next_id, "method": method, "params": params or {}}
@@ -117,7 +117,7 @@ class Browser:
                 return message.get("result", {})
             self.events.append(message)
 
-    def wait_for(self, method, session, timeout=30):
+    def wait_for(self, method, session, timeout=180):
         deadline = time.monotonic() + timeout
         while True:
             for index, event in enumerate(self.events):

@@ -3,9 +3,13 @@
 rule the export writes, the page is not blank, and a hostile sheet runs nothing, adds no element
 and loads nothing.
 
-    preview_test.py KQCSS SAMPLE.css [CORPUS_DIR]
+    preview_test.py KQCSS SAMPLE.css [CORPUS_DIR [CORPUS_SOURCES]]
+
+CORPUS_DIR is a folder of sheets, read when it is there; CORPUS_SOURCES the list of sheets that
+Debian packages install (tests/data/corpus-sources.txt), of which those on this machine are read.
 """
 
+import glob
 import http.server
 import json
 import os
@@ -315,22 +319,38 @@ def check_hostile(browser, kqcss, work):
         print("ok: hostile sheet")
 
 
+def corpus_sheets(folder, sources):
+    """The folder's *.css files and the files the sources list names that are here, sorted."""
+    sheets = set()
+    if folder and os.path.isdir(folder):
+        sheets.update(os.path.join(folder, name) for name in os.listdir(folder)
+                      if name.endswith(".css"))
+    if sources and os.path.isfile(sources):
+        for line in open(sources, encoding="utf-8"):
+            words = line.split()
+            if len(words) >= 2 and not words[0].startswith("#"):
+                sheets.update(glob.glob(words[1]))
+    return sorted(sheets)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
     kqcss, sample = sys.argv[1], sys.argv[2]
-    corpus = sys.argv[3] if len(sys.argv) > 3 else ""
+    corpus = corpus_sheets(sys.argv[3] if len(sys.argv) > 3 else "",
+                           sys.argv[4] if len(sys.argv) > 4 else "")
     browser_path = devtools.chromium_or_skip("preview_browser")
     with tempfile.TemporaryDirectory(prefix="kqcss-preview-") as work, \
             devtools.Browser(browser_path) as browser:
         check_cards(browser, kqcss, sample, work, sample=True)
-        if corpus and os.path.isdir(corpus):
-            for name in sorted(os.listdir(corpus)):
-                if name.endswith(".css"):
-                    check_cards(browser, kqcss, os.path.join(corpus, name), work, sample=False)
-        else:
-            print(f"note: no corpus folder at {corpus!r}; only the sample was opened")
+        for sheet in corpus:
+            try:
+                check_cards(browser, kqcss, sheet, work, sample=False)
+            except (RuntimeError, TimeoutError) as error:
+                fail(f"{sheet}: {error}")
+        if not corpus:
+            print("note: no corpus sheet on this machine; only the sample was opened")
         check_hostile(browser, kqcss, work)
     if failures:
         print(f"{len(failures)} failures")

@@ -43,7 +43,8 @@ TEST(CheckSummary, ClassesOfValuesAsTheFilterSawThem) {
       {KQ_CHECK_TOO_MANY_VALUES, "padding", "1px 2px 3px 4px 5px", ValueClass::SeveralWords},
       {KQ_CHECK_SHORTHAND_WORD, "border", "groove2", ValueClass::Keyword},
       {KQ_CHECK_SHORTHAND_WORD, "font-family", "sans-serif", ValueClass::LaterFamily},
-      {KQ_CHECK_SHORTHAND_WORD, "font", "sans-serif", ValueClass::Keyword},
+      {KQ_CHECK_SHORTHAND_WORD, "font", "'Trebuchet MS'", ValueClass::LaterFamily},
+      {KQ_CHECK_SHORTHAND_WORD, "list-style", "'x'", ValueClass::Quoted},
       // A colour the import cannot read is told by its kind, whatever its form.
       {KQ_CHECK_UNREAD_COLOR, "color", "rgb(1.5,0,0)", ValueClass::UnreadColor},
       {KQ_CHECK_UNREAD_COLOR, "color", "rgba(var(--x), 1)", ValueClass::UnreadColor},
@@ -153,9 +154,14 @@ TEST(CheckSummary, TextAndJsonForms) {
       summaryText("s.css", summary));
   // A sheet the filter uses whole.
   EXPECT_EQ(
-      "s.css: 0 findings, 1 rules\n"
+      "s.css: 0 findings, 1 rule\n"
       "s.css: 4 of 4 declarations reached a record (100.0%): 0 dropped, 0 colours unread\n",
       summaryText("s.css", summarizeCheck({}, CheckKept{1, 4})));
+  const std::vector<CheckFinding> one = {finding(KQ_CHECK_UNREAD_COLOR, 1, "color", "rgb(0,0)")};
+  EXPECT_EQ(0u, summaryText("s.css", summarizeCheck(one, CheckKept{2, 1}))
+                    .find("s.css: 1 finding, 2 rules\n"
+                          "s.css: 0 of 1 declaration reached a record (0.0%): 0 dropped, 1 colour "
+                          "unread\n"));
 
   const nlohmann::ordered_json json = summaryJson(summary);
   EXPECT_EQ(2, json["findingCount"]);

@@ -82,7 +82,8 @@ PropertyClass classifyProperty(std::string_view property, std::string* entry) {
 
 ValueClass classifyValue(const CheckFinding& finding) {
   if (finding.kind == KQ_CHECK_UNREAD_COLOR) return ValueClass::UnreadColor;
-  if (finding.kind == KQ_CHECK_SHORTHAND_WORD && finding.text == "font-family") {
+  if (finding.kind == KQ_CHECK_SHORTHAND_WORD &&
+      (finding.text == "font-family" || finding.text == "font")) {
     return ValueClass::LaterFamily;
   }
   const std::string value = lowered(finding.detail.value_or(""));
@@ -198,7 +199,7 @@ const char* valueClassLabel(ValueClass valueClass) {
   // clang-format off
   switch (valueClass) {
     case ValueClass::UnreadColor: return "colour form the import cannot read";
-    case ValueClass::LaterFamily: return "family after the first of font-family";
+    case ValueClass::LaterFamily: return "family after the first of font-family or font";
     case ValueClass::Important: return "marked !important (read as the word important)";
     case ValueClass::VarReference: return "var() reference";
     case ValueClass::Function: return "other function or parenthesis";
@@ -220,6 +221,10 @@ namespace {
 std::string percent(double share) {
   const auto tenths = static_cast<std::uint64_t>(share * 1000.0 + 0.5);
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string padded(std::size_t count, std::size_t width) {
@@ -250,12 +255,12 @@ std::string propertyDetail(const PropertyCount& count) {
 std::string summaryText(const std::string& file, const CheckSummary& summary, std::size_t top) {
   std::string out;
   const std::string lead = file + ": ";
-  out += lead + std::to_string(summary.findings) + " findings, " + std::to_string(summary.rules) +
-         " rules\n";
+  out += lead + counted(summary.findings, "finding", "findings") + ", " +
+         counted(summary.rules, "rule", "rules") + "\n";
   out += lead + std::to_string(summary.reached()) + " of " +
-         std::to_string(summary.declarations()) + " declarations reached a record (" +
+         counted(summary.declarations(), "declaration", "declarations") + " reached a record (" +
          percent(summary.reachedShare()) + "): " + std::to_string(summary.dropped) + " dropped, " +
-         std::to_string(summary.unreadColors) + " colours unread\n";
+         counted(summary.unreadColors, "colour", "colours") + " unread\n";
 
   constexpr std::size_t kWidth = 6;
   if (!summary.kinds.empty()) out += lead + "findings by kind:\n";

@@ -26,7 +26,7 @@ enum class PropertyClass {
 // is taken, in this order.
 enum class ValueClass {
   UnreadColor,     // a colour text the value check lets through and the import cannot read
-  LaterFamily,     // a family of font-family after the first, which the filter does not keep
+  LaterFamily,     // a family of font-family or font after the first, which the filter drops
   Important,       // "!important", which arrives as the word "important"
   VarReference,    // a var() reference
   Function,        // any other function or parenthesis: calc(), url(), a cut rgba()

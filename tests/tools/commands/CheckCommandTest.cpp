@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
+#include "support/Corpus.h"
 
 namespace kqcss::tool {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(CheckCommand, LinesAndTextsThroughTheEncodings) {
       "\xEF\xBB\xBFp.caf\xC3\xA9 { colour: caf\xC3\xA9 }\n\n"
       "p.caf\xC3\xA9 { color: red }\n";
   const std::string expected =
-      "FILE:1: unknown property dropped: colour: caf\n"
+      "FILE:1: unknown property dropped: colour: caf\\xE9\n"
       "FILE:3: selector makes no style of its own, its declarations join the earlier style of "
       "that name: p.caf\\xE9\n";
   ToolRun run = runKqcss({"check", write("utf8.css", utf8)});
@@ -261,21 +262,19 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
   const std::string sample = std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css";
   ToolRun run = runKqcss({"check", "--summary", sample});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ(
-      withFile("FILE: 5 findings, 7 rules\n"
-               "FILE: 33 of 33 declarations reached a record (100.0%): 0 dropped, 0 colours "
-               "unread\n"
-               "FILE: findings by kind:\n"
-               "FILE:      1  prelude cut off by the end of the text\n"
-               "FILE:      1  at-rule dropped with its block\n"
-               "FILE:      2  word dropped from a shorthand\n"
-               "FILE:      1  selector joining an earlier style\n"
-               "FILE: most-dropped values, as the filter saw them:\n"
-               "FILE:      1  family after the first of font-family, first on line 3: "
-               "font-family: serif\n"
-               "FILE:      1  keyword the property refuses, first on line 10: font: sans-serif\n",
-               sample),
-      run.out);
+  EXPECT_EQ(withFile("FILE: 5 findings, 7 rules\n"
+                     "FILE: 33 of 33 declarations reached a record (100.0%): 0 dropped, 0 colours "
+                     "unread\n"
+                     "FILE: findings by kind:\n"
+                     "FILE:      1  prelude cut off by the end of the text\n"
+                     "FILE:      1  at-rule dropped with its block\n"
+                     "FILE:      2  word dropped from a shorthand\n"
+                     "FILE:      1  selector joining an earlier style\n"
+                     "FILE: most-dropped values, as the filter saw them:\n"
+                     "FILE:      2  family after the first of font-family or font, first on line "
+                     "3: font-family: serif\n",
+                     sample),
+            run.out);
 
   ToolRun json = runKqcss({"check", "--summary", "--json", sample});
   ASSERT_EQ(0, json.status) << json.err;
@@ -293,17 +292,16 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
 TEST_F(CheckCommand, SummaryAgreesWithTheFindings) {
   std::string sheet;
   std::size_t most = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() != ".css") continue;
-    ToolRun run = runKqcss({"check", "--json", entry.path().string()});
+  for (const std::filesystem::path& path : kqcss::test::corpusSheets()) {
+    ToolRun run = runKqcss({"check", "--json", path.string()});
     if (run.status != 0) continue;
     const std::size_t count = Json::parse(run.out)["findingCount"].get<std::size_t>();
     if (count > most) {
       most = count;
-      sheet = entry.path().string();
+      sheet = path.string();
     }
   }
-  ASSERT_FALSE(sheet.empty()) << "no style sheets in " << KQCSS_CORPUS_DIR;
+  ASSERT_FALSE(sheet.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
   SCOPED_TRACE(sheet);
 
   const Json findings = Json::parse(runKqcss({"check", "--json", sheet}).out)["findings"];
@@ -359,13 +357,10 @@ TEST_F(CheckCommand, SummaryAgreesWithTheFindings) {
 }
 
 TEST_F(CheckCommand, EverySheetOfTheCorpus) {
-  std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
-  for (const std::string& sheet : sheets) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun run = runKqcss({"check", sheet});
     ASSERT_EQ(0, run.status) << run.err;

@@ -9,6 +9,7 @@
 #include "DocumentPlacement.h"
 #include "TableBuilder.h"
 #include "ToolRun.h"
+#include "support/Corpus.h"
 
 namespace kqcss::tool {
 namespace {
@@ -101,6 +102,34 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
   EXPECT_NE(std::string::npos, html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
+}
+
+// A minified sheet has every rule on line 1: each finding still goes to its own rule only.
+TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
+  std::string sheet = write(
+      "min.css",
+      "h1{colour:red;color:red}h2,h3{colour:blue;margin:0;color:blue}p{color:red;font:12pt a,b}"
+      "em{}h4{colour:green}");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string h1 = cardOf(run.out, "h1");
+  const std::string h2 = cardOf(run.out, "h2");
+  const std::string h3 = cardOf(run.out, "h3");
+  const std::string p = cardOf(run.out, "p");
+  EXPECT_EQ(1u, count(h1, "<li>line 1: ")) << h1;
+  EXPECT_EQ(1u, count(h1, "unknown property dropped: colour: red"));
+  EXPECT_EQ(5u, count(h2, "<li>line 1: ")) << h2;
+  EXPECT_EQ(1u, count(h2, "value refused: margin-left: 0"));
+  EXPECT_EQ(0u, count(h2, "colour: red"));
+  EXPECT_EQ(h2.substr(h2.find("<h3>")), h3.substr(h3.find("<h3>")));
+  EXPECT_EQ(1u, count(p, "<li>line 1: ")) << p;
+  EXPECT_EQ(1u, count(p, "word dropped from font: b"));
+  EXPECT_NE(std::string::npos, run.out.find("rule with an empty block makes no style: em"));
+  // A style that keeps nothing is left out, with what its rules lost.
+  EXPECT_NE(std::string::npos,
+            run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "
+                         "is of no style kind, which the export skips<ul><li>line 1: unknown "
+                         "property dropped: colour: green</li></ul>"));
 }
 
 TEST_F(Preview, AnImportBlockShowsWhatItsSheetWritesBack) {
@@ -216,13 +245,10 @@ TEST_F(Preview, ReadsStandardInputOnce) {
 }
 
 TEST_F(Preview, WorksOnEveryCorpusSheet) {
-  std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
-  for (const std::string& sheet : sheets) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun run = runKqcss({"preview", sheet, "-o", path("page.html")});
     ASSERT_EQ(0, run.status) << run.err;

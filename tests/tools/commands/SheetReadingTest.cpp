@@ -228,15 +228,20 @@ TEST_F(SheetReading, WhichTextsGiveBadInputAndWhichNoRule) {
   }
 }
 
-TEST_F(SheetReading, AUtf16TextTheCodePageCannotHoldIsBadInput) {
-  // A character that needs two bytes in the ANSI code page gives 1, not 9.
+TEST_F(SheetReading, AUtf16TextWithADoubleByteCharacterIsRead) {
+  // A character that needs two bytes in the ANSI code page is read whole, not refused with 1.
   if (!hostChoosesCodePage()) GTEST_SKIP() << "the system chooses the ANSI code page";
-  const std::string kanji("\xFF\xFE\xE5\x65{\0}\0", 8);  // U+65E5, then "{}"
+  const std::string kanji("\xFF\xFE\xE5\x65{\0c\0o\0l\0o\0r\0:\0r\0e\0d\0}\0", 26);  // U+65E5
   Imported japanese = import(kanji, {"--codepage", "932"});
   ASSERT_TRUE(setAnsiCodePage(1252));
-  EXPECT_EQ(1, japanese.status) << japanese.err;
-  // Under 1252 the same character becomes ?, and the text holds no rule.
-  EXPECT_EQ(9, import(kanji).status);
+  ASSERT_EQ(0, japanese.status) << japanese.err;
+  ASSERT_EQ(1u, japanese.records.size());
+  EXPECT_EQ("\u65E5", japanese.records[0].at("name").get<std::string>());
+  // Under 1252 the same character becomes ?, the default character, and still makes a record.
+  Imported western = import(kanji);
+  ASSERT_EQ(0, western.status) << western.err;
+  ASSERT_EQ(1u, western.records.size());
+  EXPECT_EQ("?", western.records[0].at("name").get<std::string>());
 }
 
 }  // namespace

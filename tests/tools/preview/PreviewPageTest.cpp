@@ -58,7 +58,7 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
                      {"position", "absolute"}};
   hostile.dropped = {"line 1: unknown property dropped: x: <b>"};
   page.cards.push_back(hostile);
-  page.leftOut.push_back({"#main<script>", "why <i>"});
+  page.leftOut.push_back({"#main<script>", "why <i>", {"line 2: <u>"}});
   page.sheetFindings.push_back("line 9: at-rule dropped: @import url(<x>)");
   const std::string html = writePreviewHtml(page);
 
@@ -66,6 +66,8 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
   EXPECT_EQ(0u, count(html, "<img"));
   EXPECT_EQ(0u, count(html, "<b>"));
   EXPECT_EQ(0u, count(html, "<i>"));
+  EXPECT_EQ(0u, count(html, "<u>"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 2: &lt;u&gt;</li>"));
   EXPECT_EQ(1u, count(html, "<style>"));
   EXPECT_EQ(1u, count(html, "</style>"));
   const std::string style =

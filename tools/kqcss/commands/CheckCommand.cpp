@@ -165,7 +165,8 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
       "check",
       "Show what the filter's import leaves unused in a style sheet, one line each with its "
       "line number: dropped preludes and at-rules, blocks without a selector, dropped "
-      "declarations and shorthand words, and selectors that make no style");
+      "declarations and shorthand words, selectors that make no style, and colours the import "
+      "cannot read; in line order");
   command->add_option("IN.css", options->input, "The style sheet, - for standard input")
       ->required();
   command

@@ -274,6 +274,65 @@ std::string findingText(const CheckFinding& finding) {
   return "line " + std::to_string(finding.line) + ": " + checkMessage(finding);
 }
 
+// Finds the rule of each declaration finding. Findings come in text order and name their
+// line and property, so one cursor walks the sheet's declarations forward: a minified sheet has
+// all its rules on one line, where the line alone tells nothing.
+class FindingPlaces {
+ public:
+  explicit FindingPlaces(const std::vector<SheetRule>& rules) : rules_(rules) {}
+
+  // The rule that holds the finding's declaration, or nullptr when none does (the finding is
+  // then the sheet's, not a style's).
+  const SheetRule* ruleOf(const CheckFinding& finding) {
+    for (std::size_t rule = rule_; rule < rules_.size(); ++rule) {
+      const std::vector<SheetDeclaration>& list = rules_[rule].declarations;
+      for (std::size_t at = rule == rule_ ? declaration_ : 0; at < list.size(); ++at) {
+        if (list[at].line == finding.line && names(list[at].property, finding.text)) {
+          // A shorthand gives a finding for each longhand it fills and each word it drops, so
+          // the next finding may be about it as well; any other finding is its declaration's
+          // only one.
+          const bool more =
+              finding.kind == KQ_CHECK_SHORTHAND_WORD || !sameName(list[at].property, finding.text);
+          rule_ = rule;
+          declaration_ = more ? at : at + 1;
+          return &rules_[rule];
+        }
+        if (list[at].line > finding.line) break;
+      }
+      if (rules_[rule].firstLine > finding.line) break;
+    }
+    // A declaration the browser's reading drops too (a name without a value): the first rule
+    // from the cursor on that holds the line.
+    for (std::size_t rule = rule_; rule < rules_.size(); ++rule) {
+      if (rules_[rule].firstLine > finding.line) break;
+      if (finding.line <= rules_[rule].lastLine &&
+          finding.kind == KQ_CHECK_INCOMPLETE_DECLARATION) {
+        return &rules_[rule];
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  // The declaration's property is the finding's, or the shorthand of the longhand it names
+  // (margin for margin-top, border for border-top-width).
+  static bool names(const std::string& property, const std::string& named) {
+    return sameName(property, named) || lowered(named).starts_with(property + "-");
+  }
+  static bool sameName(const std::string& property, const std::string& named) {
+    return lowered(named) == property;
+  }
+  static std::string lowered(const std::string& text) {
+    std::string lower;
+    for (char c : text) lower.push_back(toLowerAscii(c));
+    return lower;
+  }
+
+  const std::vector<SheetRule>& rules_;
+  std::size_t rule_ = 0;
+  std::size_t declaration_ = 0;
+};
+
 PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
   PreviewPage page;
   page.file = file;
@@ -285,7 +344,8 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
   std::vector<SheetRule> sheetRules;
   if (inputs.sheet) sheetRules = readSheetRules(*inputs.sheet);
 
-  // The findings of each selector, by the lines of its rules.
+  // The findings of each selector, by the declarations of its rules.
+  FindingPlaces declarations(sheetRules);
   std::map<std::string, std::vector<std::string>> findingsOf;
   std::map<std::string, std::set<std::string>> droppedOf;
   std::set<std::string> styleNames;
@@ -298,14 +358,13 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
     }
     if (finding.kind == KQ_CHECK_EMPTY_BLOCK || finding.kind == KQ_CHECK_SELECTOR_TOO_LONG ||
         finding.kind == KQ_CHECK_DUPLICATE_SELECTOR) {
-      page.leftOut.push_back({escapeBytes(finding.text), checkMessage(finding)});
+      page.leftOut.push_back({escapeBytes(finding.text), checkMessage(finding), {}});
       continue;
     }
     bool placed = false;
     if (isDeclarationFinding(finding.kind)) {
-      for (const SheetRule& rule : sheetRules) {
-        if (finding.line < rule.firstLine || finding.line > rule.lastLine) continue;
-        for (const std::string& selector : rule.selectors) {
+      if (const SheetRule* rule = declarations.ruleOf(finding)) {
+        for (const std::string& selector : rule->selectors) {
           if (!styleNames.count(selector)) continue;
           findingsOf[selector].push_back(text);
           droppedOf[selector].insert(finding.text);
@@ -323,27 +382,29 @@ PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
     const DecodedRecord& record = style.record;
     const bool styleKind = record.kind == kParagraphStyle || record.kind == kCharacterStyle;
     if (!styleKind) {
-      page.leftOut.push_back({record.name, skippedReason(record)});
+      page.leftOut.push_back({record.name, skippedReason(record), findingsOf[record.name]});
       continue;
     }
     if (record.name.empty()) {
       page.leftOut.push_back({"(record " + std::to_string(record.position) + ")",
-                              "a style without a name, which the export skips"});
+                              "a style without a name, which the export skips",
+                              {}});
       continue;
     }
     if (style.nameRefused) {
       page.leftOut.push_back(
-          {record.name, inputs.isDocument
-                            ? "the name holds one of # { } / @ \\ and cannot be a selector: the "
-                              "export of this document ends with result 11 on it; the other "
-                              "styles are shown as the export writes them without it"
-                            : "the name holds one of # { } / @ \\ and cannot be a selector, so "
-                              "the export refuses it (result 11); convert leaves it out"});
+          {record.name,
+           inputs.isDocument ? "the name holds one of # { } / @ \\ and cannot be a selector: the "
+                               "export of this document ends with result 11 on it; the other "
+                               "styles are shown as the export writes them without it"
+                             : "the name holds one of # { } / @ \\ and cannot be a selector, so "
+                               "the export refuses it (result 11); convert leaves it out",
+           {}});
       continue;
     }
     if (isNormalStyle(record.name) && !normalSeen) {
       normalSeen = true;
-      page.leftOut.push_back({record.name, "the host's default style, which the export skips"});
+      page.leftOut.push_back({record.name, "the host's default style, which the export skips", {}});
       continue;
     }
     PreviewCard card;

@@ -307,7 +307,13 @@ std::string writePreviewHtml(const PreviewPage& page) {
         << "<table class=\"left\"><tr><th>Selector or style</th><th>Why</th></tr>\n";
     for (const LeftOutStyle& style : page.leftOut) {
       out << "<tr><td class=\"name\">" << escapeHtml(style.name) << "</td><td>"
-          << escapeHtml(style.reason) << "</td></tr>\n";
+          << escapeHtml(style.reason);
+      if (!style.dropped.empty()) {
+        out << "<ul>";
+        for (const std::string& item : style.dropped) out << "<li>" << escapeHtml(item) << "</li>";
+        out << "</ul>";
+      }
+      out << "</td></tr>\n";
     }
     out << "</table></section>\n";
   }

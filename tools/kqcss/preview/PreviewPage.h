@@ -34,6 +34,7 @@ struct PreviewCard {
 struct LeftOutStyle {
   std::string name;
   std::string reason;
+  std::vector<std::string> dropped;  // what the import left unused of its rules
 };
 
 struct PreviewFigure {
