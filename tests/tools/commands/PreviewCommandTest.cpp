@@ -106,10 +106,10 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
 
 // A minified sheet has every rule on line 1: each finding still goes to its own rule only.
 TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
-  std::string sheet = write(
-      "min.css",
-      "h1{colour:red;color:red}h2,h3{colour:blue;margin:0;color:blue}p{color:red;font:12pt a,b}"
-      "em{}h4{colour:green}");
+  std::string sheet = write("min.css",
+                            "h1{colour:red;color:red}h2,h3{colour:blue;margin:0;color:blue}"
+                            "p{color:red;background-color:rgba(1,2,3);font:12pt a,b}"
+                            "em{}h4{colour:green}");
   ToolRun run = runKqcss({"preview", sheet});
   ASSERT_EQ(0, run.status) << run.err;
   const std::string h1 = cardOf(run.out, "h1");
@@ -122,9 +122,14 @@ TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
   EXPECT_EQ(1u, count(h2, "value refused: margin-left: 0"));
   EXPECT_EQ(0u, count(h2, "colour: red"));
   EXPECT_EQ(h2.substr(h2.find("<h3>")), h3.substr(h3.find("<h3>")));
-  EXPECT_EQ(1u, count(p, "<li>line 1: ")) << p;
+  EXPECT_EQ(2u, count(p, "<li>line 1: ")) << p;
   EXPECT_EQ(1u, count(p, "word dropped from font: b"));
   EXPECT_NE(std::string::npos, run.out.find("rule with an empty block makes no style: em"));
+  // The colours the import cannot read are told after the rest of their line.
+  EXPECT_EQ(1u, count(p,
+                      "colour the import cannot read, nothing set: background-color: "
+                      "rgba(1,2,3)"))
+      << p;
   // A style that keeps nothing is left out, with what its rules lost.
   EXPECT_NE(std::string::npos,
             run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "

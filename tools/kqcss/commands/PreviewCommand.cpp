@@ -264,7 +264,7 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
   return exported;
 }
 
-// The findings about one declaration, which belong to the style whose rule holds their line.
+// The findings about one declaration, which belong to the styles of the rule that holds it.
 bool isDeclarationFinding(int kind) {
   return (kind >= KQ_CHECK_UNKNOWN_PROPERTY && kind <= KQ_CHECK_TOO_MANY_VALUES) ||
          kind == KQ_CHECK_UNREAD_COLOR;
@@ -274,9 +274,11 @@ std::string findingText(const CheckFinding& finding) {
   return "line " + std::to_string(finding.line) + ": " + checkMessage(finding);
 }
 
-// Finds the rule of each declaration finding. Findings come in text order and name their
-// line and property, so one cursor walks the sheet's declarations forward: a minified sheet has
-// all its rules on one line, where the line alone tells nothing.
+// Finds the rule of each declaration finding. The reader's findings come in text order and name
+// their line and property, so a cursor walks the sheet's declarations forward: a minified sheet
+// has all its rules on one line, where the line alone tells nothing. The colours the import
+// cannot read are told once the styles are made, after the reader's findings of their line, so
+// they walk with a cursor of their own.
 class FindingPlaces {
  public:
   explicit FindingPlaces(const std::vector<SheetRule>& rules) : rules_(rules) {}
@@ -284,17 +286,18 @@ class FindingPlaces {
   // The rule that holds the finding's declaration, or nullptr when none does (the finding is
   // then the sheet's, not a style's).
   const SheetRule* ruleOf(const CheckFinding& finding) {
-    for (std::size_t rule = rule_; rule < rules_.size(); ++rule) {
+    Cursor& cursor = finding.kind == KQ_CHECK_UNREAD_COLOR ? colors_ : reader_;
+    for (std::size_t rule = cursor.rule; rule < rules_.size(); ++rule) {
       const std::vector<SheetDeclaration>& list = rules_[rule].declarations;
-      for (std::size_t at = rule == rule_ ? declaration_ : 0; at < list.size(); ++at) {
+      for (std::size_t at = rule == cursor.rule ? cursor.declaration : 0; at < list.size(); ++at) {
         if (list[at].line == finding.line && names(list[at].property, finding.text)) {
           // A shorthand gives a finding for each longhand it fills and each word it drops, so
           // the next finding may be about it as well; any other finding is its declaration's
           // only one.
           const bool more =
               finding.kind == KQ_CHECK_SHORTHAND_WORD || !sameName(list[at].property, finding.text);
-          rule_ = rule;
-          declaration_ = more ? at : at + 1;
+          cursor.rule = rule;
+          cursor.declaration = more ? at : at + 1;
           return &rules_[rule];
         }
         if (list[at].line > finding.line) break;
@@ -303,7 +306,7 @@ class FindingPlaces {
     }
     // A declaration the browser's reading drops too (a name without a value): the first rule
     // from the cursor on that holds the line.
-    for (std::size_t rule = rule_; rule < rules_.size(); ++rule) {
+    for (std::size_t rule = cursor.rule; rule < rules_.size(); ++rule) {
       if (rules_[rule].firstLine > finding.line) break;
       if (finding.line <= rules_[rule].lastLine &&
           finding.kind == KQ_CHECK_INCOMPLETE_DECLARATION) {
@@ -314,6 +317,11 @@ class FindingPlaces {
   }
 
  private:
+  struct Cursor {
+    std::size_t rule = 0;
+    std::size_t declaration = 0;
+  };
+
   // The declaration's property is the finding's, or the shorthand of the longhand it names
   // (margin for margin-top, border for border-top-width).
   static bool names(const std::string& property, const std::string& named) {
@@ -329,8 +337,8 @@ class FindingPlaces {
   }
 
   const std::vector<SheetRule>& rules_;
-  std::size_t rule_ = 0;
-  std::size_t declaration_ = 0;
+  Cursor reader_;
+  Cursor colors_;
 };
 
 PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
