@@ -2,7 +2,11 @@
 // words, so that a change of the reader's tables never changes the sheets made from a seed.
 #include "support/GeneratedSheets.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace kqcss::test {
@@ -636,6 +640,54 @@ std::vector<NamedSheet> randomSheets(const std::string& prefix, std::uint64_t fi
     sheets.push_back(std::move(sheet));
   }
   return sheets;
+}
+
+namespace {
+
+bool hasByteOrderMark(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 2 &&
+         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+}  // namespace
+
+std::vector<NamedSheet> corpusSheets(const std::string& folder) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".css")
+      paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<NamedSheet> sheets;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    NamedSheet sheet{"corpus/" + path.filename().string(),
+                     std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
+    const bool utf16 = hasByteOrderMark(sheet.text);
+    sheet.text.push_back(0);
+    if (utf16) sheet.text.push_back(0);
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
+}
+
+std::vector<NamedSheet> generatedSheets() {
+  std::vector<NamedSheet> sheets;
+  for (int n : {1000, 10000})
+    sheets.push_back(ansiSheet("generated-" + std::to_string(n), generatedSheet(n)));
+  return sheets;
+}
+
+std::vector<NamedSheet> goldenRandomSheets() {
+  return randomSheets("random", 1, 300, SheetBytes::Printable);
+}
+
+std::vector<std::uint8_t> fileBytes(const NamedSheet& sheet) {
+  std::vector<std::uint8_t> bytes = sheet.text;
+  const std::size_t terminator = hasByteOrderMark(bytes) ? 2 : 1;
+  bytes.resize(bytes.size() >= terminator ? bytes.size() - terminator : 0);
+  return bytes;
 }
 
 }  // namespace kqcss::test

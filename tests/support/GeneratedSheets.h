@@ -35,4 +35,17 @@ std::vector<NamedSheet> randomSheets(const std::string& prefix, std::uint64_t fi
 // The host's text for ANSI bytes: the bytes and a zero byte.
 NamedSheet ansiSheet(std::string name, const std::string& css);
 
+// The .css files of a folder in name order, each named corpus/FILE and ended as the host ends
+// it: a zero byte, or a zero unit after a byte-order mark. Empty when the folder is missing.
+std::vector<NamedSheet> corpusSheets(const std::string& folder);
+
+// generated-1000 and generated-10000: the benchmark's sheets of that many selectors.
+std::vector<NamedSheet> generatedSheets();
+
+// random-1 to random-300: the printable random sheets whose outputs tests/golden pins.
+std::vector<NamedSheet> goldenRandomSheets();
+
+// The sheet's bytes as a file holds them: without the host's terminating zero byte or unit.
+std::vector<std::uint8_t> fileBytes(const NamedSheet& sheet);
+
 }  // namespace kqcss::test
