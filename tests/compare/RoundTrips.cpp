@@ -51,7 +51,11 @@ std::vector<NamedSheet> madeSheets() {
 int summary(unsigned codePage, const char* corpus) {
   if (!useCodePage(codePage)) return 2;
   std::vector<NamedSheet> sheets;
-  if (corpus != nullptr) sheets = kqcss::test::corpusSheets(corpus);
+  if (corpus != nullptr) {
+    sheets = kqcss::test::corpusSheets(corpus);
+    const std::vector<NamedSheet> selectable = kqcss::test::selectableVariants(sheets);
+    sheets.insert(sheets.end(), selectable.begin(), selectable.end());
+  }
   const std::vector<NamedSheet> made = madeSheets();
   sheets.insert(sheets.end(), made.begin(), made.end());
   for (const NamedSheet& sheet : sheets) {

@@ -35,6 +35,8 @@ const char kGoldenHeader[] =
     "# block (GlobalSize bytes), with the result codes and the counts; \"-\" where no export was "
     "made.\n"
     "# corpus/FILE: the sheets of the shared corpus folder (skipped where it is absent);\n"
+    "# selectable/corpus/FILE: the same with the records whose names cannot stand in a selector\n"
+    "# (#{}/@\\) left out of the table before the export, so that the export sees real sheets;\n"
     "# generated-N: the benchmark's sheet of N selectors; random-SEED: the seeded random sheets "
     "of\n"
     "# tests/support/GeneratedSheets.cpp.\n"
@@ -94,7 +96,7 @@ class GoldenOutputs : public ::testing::Test {
         ADD_FAILURE() << sheet.name << " has no golden line in " << kGoldenFile;
         continue;
       }
-      EXPECT_EQ(expected->second, summaryLine(sheet.name, roundTrip(sheet.text)))
+      EXPECT_EQ(expected->second, summarize(sheet))
           << "the outputs of " << sheet.name << " changed";
     }
   }
@@ -108,6 +110,7 @@ TEST_F(GoldenOutputs, CorpusSheets) {
   const std::vector<NamedSheet> sheets = sharedCorpus();
   ASSERT_FALSE(sheets.empty());
   expectGolden(sheets);
+  expectGolden(selectableVariants(sheets));
   // A sheet recorded once and gone from the corpus is a loss of cover worth a note, not a fault.
   for (const auto& [name, line] : goldenLines()) {
     if (name.rfind("corpus/", 0) != 0) continue;
@@ -127,9 +130,9 @@ TEST_F(GoldenOutputs, Regenerate) {
   ASSERT_TRUE(haveCorpus()) << "the golden file needs the corpus folder " << KQCSS_CORPUS_DIR;
   std::ostringstream out;
   out << kGoldenHeader;
-  for (const auto& group : {sharedCorpus(), generatedSheets(), goldenRandomSheets()}) {
-    for (const NamedSheet& sheet : group)
-      out << summaryLine(sheet.name, roundTrip(sheet.text)) << '\n';
+  for (const auto& group : {sharedCorpus(), selectableVariants(sharedCorpus()), generatedSheets(),
+                            goldenRandomSheets()}) {
+    for (const NamedSheet& sheet : group) out << summarize(sheet) << '\n';
   }
   std::ofstream file(kGoldenFile, std::ios::binary | std::ios::trunc);
   file << out.str();
