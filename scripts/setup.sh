@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need, when they are missing.
+# Installs the Debian packages the build, the tests and the tools need, when they are missing:
+# the tools, and the packages of tests/data/corpus-sources.txt for their style sheets.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,11 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   libcli11-dev nlohmann-json3-dev
 )
+# The packages whose real-world style sheets the corpus tests and the fuzzers read.
+while read -r package _; do
+  case "$package" in ''|'#'*) continue ;; esac
+  case " ${packages[*]} " in *" $package "*) ;; *) packages+=("$package") ;; esac
+done <"$(dirname "$0")/../tests/data/corpus-sources.txt"
 
 missing=()
 for p in "${packages[@]}"; do

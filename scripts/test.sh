@@ -29,6 +29,9 @@ cmake --build --preset windows -j "$jobs"
 . scripts/wine-env.sh
 "$KQCSS_WINE" cmd /c exit >/dev/null 2>&1 || true   # create the prefix once, before tests run in parallel
 run_suite windows ctest --preset windows -j "$jobs"
+# The DLL and the tool alone, as the README tells a Windows host developer to build them, then
+# installed and used from the prefix.
+run_suite "windows-dll build and install" sh -c 'cmake --preset windows-dll >/dev/null && cmake --build --preset windows-dll -j "$1" >/dev/null && bash tests/wine/check-install.sh build/windows-dll' sh "$jobs"
 kqcss_wine_done
 
 # The benchmarks and the fuzz targets are run by hand (scripts/fuzz.sh); here they are only
@@ -51,6 +54,20 @@ net_step "native and Windows builds compared" env -u WINEPREFIX bash tests/compa
   build/native/tests/compare/kqcss_roundtrips build/windows/bin/kqcss_roundtrips.exe \
   "${KQCSS_CORPUS_DIR:-../shared/corpus}"
 # ---- end of the safety net ---------------------------------------------------------------
+
+# A clone of HEAD into a folder with nothing beside it passes the native suite: a test that
+# reaches outside the repository (the corpus folder beside our own checkout, say) fails here.
+fresh_clone() {
+  local dir rc=0
+  dir=$(mktemp -d /tmp/kqcss-clone.XXXXXX)
+  git clone -q . "$dir/kqcss" &&
+    (cd "$dir/kqcss" && [ ! -e ../shared ] &&
+      cmake --preset native >/dev/null && cmake --build --preset native -j "$jobs" &&
+      ctest --preset native -j "$jobs") || rc=1
+  rm -rf "$dir"
+  return $rc
+}
+run_suite "fresh clone, native" fresh_clone
 
 if [ $status -ne 0 ]; then
   echo "test.sh: some suites failed"

@@ -12,9 +12,6 @@
 #include "kqcss/kqcss.h"
 #include "kqcss/posix_host.h"
 
-/* The file handle that asks KQ_Export for a memory block instead of a file. */
-#define KQ_NO_FILE ((void*)(intptr_t)-1)
-
 /* The minimal document: a 14-byte header, one empty chunk, then the style table section with
    an 8-byte section head, a 48-byte table head and the records. */
 enum {

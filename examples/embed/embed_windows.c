@@ -5,7 +5,8 @@
    Build (mingw-w64; no import library needed, the DLL is found at run time):
      x86_64-w64-mingw32-gcc-posix -std=c99 -Wall -Wextra -I include \
          examples/embed/embed_windows.c -o embed_windows.exe
-   Run next to kqcss.dll: embed_windows.exe [out.css] */
+   Run next to kqcss.dll (the build puts it in build/windows-dll/bin/ or build/windows/bin/,
+   cmake --install in PREFIX/bin/): embed_windows.exe [out.css] */
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

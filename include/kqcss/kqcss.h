@@ -23,10 +23,14 @@ extern "C" {
 /* Result codes of KQ_Import and KQ_Export. */
 enum {
   KQ_RESULT_OK = 0,             /* success */
-  KQ_RESULT_BAD_INPUT = 1,      /* text or document missing, empty, unreadable or malformed */
+  KQ_RESULT_BAD_INPUT = 1,      /* no text to read: null, unreadable (also a UTF-16 text that runs
+                                   into unreadable memory before its zero unit), first byte zero;
+                                   document missing or malformed */
   KQ_RESULT_MEMORY = 3,         /* a global memory block could not be allocated, grown or locked */
   KQ_RESULT_OUTPUT = 5,         /* the file could not be cut or written, or no place for the block */
-  KQ_RESULT_BAD_ARGUMENT = 9,   /* unusable handle pointer, no rule in the text, or any other failure */
+  KQ_RESULT_BAD_ARGUMENT = 9,   /* unusable handle pointer; a readable text with no rule (white
+                                   space, a byte-order mark only, empty blocks, HTML); or any
+                                   other failure */
   KQ_RESULT_NEWER_DATA = 10,    /* the document's data version is above 2000 */
   KQ_RESULT_BAD_STYLE_NAME = 11 /* a style name holds a character that cannot stand in a selector */
 };

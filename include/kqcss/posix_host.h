@@ -1,9 +1,11 @@
 /* posix_host.h: what a POSIX host of libkqcss needs besides kqcss.h: the global-memory calls
-   that make and free the blocks it exchanges with the filter, and the ANSI code page. */
+   that make and free the blocks it exchanges with the filter, the "no file" handle that asks
+   KQ_Export for a memory block, and the ANSI code page. */
 #ifndef KQCSS_POSIX_HOST_H
 #define KQCSS_POSIX_HOST_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "kqcss.h"
 
@@ -20,6 +22,11 @@
 #ifndef GHND
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #endif
+
+/* The file handle that asks KQ_Export for a memory block instead of a file: the pointer with all
+   bits set, what a Windows host passes as INVALID_HANDLE_VALUE. Any other value is taken for a
+   file descriptor cast to a pointer. */
+#define KQ_NO_FILE ((void*)(intptr_t)-1)
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,6 +5,7 @@
 
 #include "export/StyleNames.h"
 #include "model/StyleFactory.h"
+#include "platform/Platform.h"
 #include "reader/Vocabulary.h"
 #include "values/Colors.h"
 #include "values/Lengths.h"
@@ -119,14 +120,32 @@ void appendParagraphRows(DeclarationAppender& add, const StyleRecordHead& h, boo
   }
 }
 
+// The face name up to its last whole character. A host that cut a double-byte name at 32 bytes
+// may leave a lead byte last; written before the closing apostrophe, it would take the
+// apostrophe as its trail byte when the text is read again.
+std::string_view wholeCharacters(std::string_view face) {
+  std::size_t end = 0;
+  while (end < face.size()) {
+    if (!IsDBCSLeadByte(static_cast<BYTE>(face[end]))) {
+      ++end;
+    } else if (end + 1 < face.size()) {
+      end += 2;
+    } else {
+      break;
+    }
+  }
+  return face.substr(0, end);
+}
+
 void appendCharacterRows(DeclarationAppender& add, const StyleRecord& record) {
   const StyleRecordHead& h = record.head();
   bool paragraph = h.kind == kKindParagraph;
   std::uint32_t flags = h.attrFlags;
   auto applies = [&](std::uint32_t flag) { return paragraph || (flags & flag) != 0; };
 
-  if (applies(attr::kFaceName) && !record.faceName().empty()) {
-    add(prop::kFontFamily, record.faceName());
+  if (const std::string_view face = wholeCharacters(record.faceName());
+      applies(attr::kFaceName) && !face.empty()) {
+    add(prop::kFontFamily, face);
   }
   std::int32_t fontSize = h.fontSize;
   if (applies(attr::kFontSize) && fontSize != 0) add(prop::kFontSize, points(-fontSize));

@@ -143,11 +143,14 @@ void Importer::decodeUtf16(bool bigEndian) {
     units = swapped.get();
   }
 
-  // One byte per unit: the units after the mark, the terminator last. A text that needs more
-  // than one byte for any character in the ANSI code page does not fit and is refused.
-  decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(count));
+  // The units after the mark, the terminator last. The buffer is sized by the code page, so a
+  // double-byte code page gets the two bytes of each of its characters; what the code page
+  // lacks becomes its default character.
+  const int needed = WideCharToMultiByte(CP_ACP, 0, units + 1, count, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) fail(Result::BadInput);
+  decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(needed));
   const int written =
-      WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded_.get(), count, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded_.get(), needed, nullptr, nullptr);
   if (written == 0) fail(Result::BadInput);
   text_ = decoded_.get();
 }

@@ -306,26 +306,51 @@ void mapListFields(const MappingContext& context) {
   head.paraAttrFlags |= para::kListC | para::kListA | para::kListD | para::kListB;
 }
 
+constexpr std::size_t kFaceNameBytes = 32;
+constexpr std::size_t kWideFaceNameUnits = 32;
+
+// How many bytes of the name fill the face name field: at most 32, and never the lead byte of
+// a character of two bytes without its trail, which the host would join to the zero after it.
+std::size_t faceNameBytes(std::string_view name) {
+  std::size_t end = 0;
+  while (end < name.size()) {
+    const bool pair = end + 1 < name.size() && IsDBCSLeadByte(static_cast<BYTE>(name[end]));
+    const std::size_t length = pair ? 2 : 1;
+    if (end + length > kFaceNameBytes) break;
+    end += length;
+  }
+  return end;
+}
+
+// The position of the first comma at or after from that starts a character; npos for none.
+std::size_t nextComma(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == ',') return i;
+    if (i + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[i]))) ++i;
+  }
+  return std::string_view::npos;
+}
+
 void mapFaceName(const MappingContext& context) {
-  constexpr std::size_t kFaceNameBytes = 32;
-  constexpr std::size_t kWideFaceNameUnits = 32;
   const std::string value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
 
-  // The first family of the list, as written.
+  // The first family of the list, as written. A comma that is the trail byte of a character
+  // of two bytes separates nothing.
   std::string_view family;
   const std::size_t start = value.find_first_not_of(',');
   if (start != std::string::npos) {
-    const std::size_t end = value.find(',', start);
+    const std::size_t end = nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
   const std::string name(substituteGenericFamily(family));
 
   StyleRecordHead& head = context.head();
   std::memset(head.faceName, 0, sizeof head.faceName);
-  std::memcpy(head.faceName, name.data(), std::min(name.size(), kFaceNameBytes));
+  std::memcpy(head.faceName, name.data(), faceNameBytes(name));
 
-  // Copy by offset: the field lies unaligned in the packed head.
+  // The wide name is made from the whole name, so it keeps its first 32 units even where the
+  // narrow one had to stop short. Copy by offset: the field lies unaligned in the packed head.
   const std::u16string wide = toWide(name, CP_ACP);
   unsigned char* wideField =
       reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);

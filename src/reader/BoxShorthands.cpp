@@ -60,34 +60,34 @@ const char* shorthandOf(BoxFamily family) {
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
 template <typename Text>
 void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values,
-                std::string_view shorthand, const DeclarationSite* site) {
+                std::string_view shorthand, const LeadBytes& leads, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
   switch (values.size()) {
     case 0:
       break;
     case 1:
-      addLonghand(list, names[kTop], values[0], site);
-      addLonghand(list, names[kBottom], values[0], site);
-      addLonghand(list, names[kRight], values[0], site);
-      addLonghand(list, names[kLeft], values[0], site);
+      addLonghand(list, names[kTop], values[0], leads, site);
+      addLonghand(list, names[kBottom], values[0], leads, site);
+      addLonghand(list, names[kRight], values[0], leads, site);
+      addLonghand(list, names[kLeft], values[0], leads, site);
       break;
     case 2:
-      addLonghand(list, names[kTop], values[0], site);
-      addLonghand(list, names[kBottom], values[0], site);
-      addLonghand(list, names[kRight], values[1], site);
-      addLonghand(list, names[kLeft], values[1], site);
+      addLonghand(list, names[kTop], values[0], leads, site);
+      addLonghand(list, names[kBottom], values[0], leads, site);
+      addLonghand(list, names[kRight], values[1], leads, site);
+      addLonghand(list, names[kLeft], values[1], leads, site);
       break;
     case 3:
-      addLonghand(list, names[kTop], values[0], site);
-      addLonghand(list, names[kRight], values[1], site);
-      addLonghand(list, names[kLeft], values[1], site);
-      addLonghand(list, names[kBottom], values[2], site);
+      addLonghand(list, names[kTop], values[0], leads, site);
+      addLonghand(list, names[kRight], values[1], leads, site);
+      addLonghand(list, names[kLeft], values[1], leads, site);
+      addLonghand(list, names[kBottom], values[2], leads, site);
       break;
     case 4:
-      addLonghand(list, names[kTop], values[0], site);
-      addLonghand(list, names[kRight], values[1], site);
-      addLonghand(list, names[kBottom], values[2], site);
-      addLonghand(list, names[kLeft], values[3], site);
+      addLonghand(list, names[kTop], values[0], leads, site);
+      addLonghand(list, names[kRight], values[1], leads, site);
+      addLonghand(list, names[kBottom], values[2], leads, site);
+      addLonghand(list, names[kLeft], values[3], leads, site);
       break;
     default:
       if (site != nullptr) {
@@ -110,15 +110,16 @@ std::string pixelsText(int pixels) {
 }  // namespace
 
 void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
-               const DeclarationSite* site) {
-  distribute(list, namesOf(family), splitWords(value), shorthandOf(family), site);
+               const LeadBytes& leads, const DeclarationSite* site) {
+  distribute(list, namesOf(family), splitWords(value, leads), shorthandOf(family), leads, site);
 }
 
-void expandBorder(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
+void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
+                  const DeclarationSite* site) {
   std::vector<std::string> widths;
   std::vector<std::string_view> styles;
   std::vector<std::string_view> colors;
-  for (std::string_view word : splitWords(value)) {
+  for (std::string_view word : splitWords(value, leads)) {
     if (isLength(word)) {
       widths.emplace_back(word);
     } else if (isBorderStyle(word)) {
@@ -131,26 +132,26 @@ void expandBorder(DeclarationList& list, std::string_view value, const Declarati
       reportWord(site, "border", word);
     }
   }
-  distribute(list, kWidthNames, widths, "border", site);
-  distribute(list, kStyleNames, styles, "border", site);
-  distribute(list, kColorNames, colors, "border", site);
+  distribute(list, kWidthNames, widths, "border", leads, site);
+  distribute(list, kStyleNames, styles, "border", leads, site);
+  distribute(list, kColorNames, colors, "border", leads, site);
 }
 
 void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value,
-                      const DeclarationSite* site) {
+                      const LeadBytes& leads, const DeclarationSite* site) {
   constexpr std::array<const char*, 4> kSideShorthands = {"border-top", "border-right",
                                                           "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
-  for (std::string_view word : splitWords(value)) {
+  for (std::string_view word : splitWords(value, leads)) {
     // Each word is added at once, so a second width on the same side wins over the first.
     if (isLength(word)) {
-      addLonghand(list, kWidthNames[index], word, site);
+      addLonghand(list, kWidthNames[index], word, leads, site);
     } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      addLonghand(list, kWidthNames[index], pixelsText(pixels), site);
+      addLonghand(list, kWidthNames[index], pixelsText(pixels), leads, site);
     } else if (isBorderStyle(word)) {
-      addLonghand(list, kStyleNames[index], word, site);
+      addLonghand(list, kStyleNames[index], word, leads, site);
     } else if (isColorText(word)) {
-      addLonghand(list, kColorNames[index], word, site);
+      addLonghand(list, kColorNames[index], word, leads, site);
     } else {
       reportWord(site, kSideShorthands[index], word);
     }

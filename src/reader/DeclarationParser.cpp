@@ -17,7 +17,7 @@ constexpr bool isNameByte(unsigned char c) { return isAlnum(c) || c == '-' || c 
 
 constexpr bool isValueByte(unsigned char c) {
   constexpr std::string_view kPunctuation = "#.-(),\"'%/";
-  return isAlnum(c) ||
+  return isAlnum(c) || c >= 0x80 ||
          (c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
@@ -32,6 +32,7 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
+                                                       const LeadBytes& leads,
                                                        const BlockSite* site) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createDeclarationList();
@@ -39,75 +40,85 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
   std::string value;
   bool inValue = false;
   std::size_t pairStart = 0;
-  for (std::size_t i = 0; i < collected.size(); ++i) {
+  for (std::size_t i = 0; i < collected.size();) {
+    const std::size_t length = leads.charLength(collected, i);
     const auto c = static_cast<unsigned char>(collected[i]);
-    if (c == ':') inValue = true;
-    // Everything outside the two byte sets is lost: "!" of !important, "_", a second ":",
-    // and every byte from 0x80 up. A ";" ends the pair even inside quotes or parentheses.
+    const bool single = length == 1;
+    if (single && c == ':') inValue = true;
+    // Everything outside the two byte sets is lost: "!" of !important, "_", a second ":".
+    // A value keeps the bytes from 0x80 up as it keeps letters, and a character of two bytes
+    // whole, so a font name in Japanese or with an accented letter is stored as written. A ";"
+    // ends the pair even inside quotes or parentheses.
     if (!inValue) {
-      if (isNameByte(c)) name += static_cast<char>(c);
+      if (single && isNameByte(c)) name += static_cast<char>(c);
+    } else if (!single) {
+      value.append(collected, i, 2);
     } else if (isValueByte(c)) {
       value += static_cast<char>(c);
     } else if (isSpace(c)) {
       if (!value.empty()) value += ' ';
     }
-    if (c == ';' || i + 1 == collected.size()) {
+    i += length;
+    if ((single && c == ';') || i == collected.size()) {
       inValue = false;
       if (site == nullptr) {
-        if (!name.empty() && !value.empty()) addDeclaration(*list, name, value);
+        if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
       } else if (!name.empty() || !value.empty()) {
         const DeclarationSite declaration{site->diagnostics,
-                                          lineOfPair(*site, collected, pairStart, i)};
+                                          lineOfPair(*site, collected, pairStart, i - 1)};
         if (name.empty() || value.empty()) {
-          declaration.report(DiagnosticKind::IncompleteDeclaration, name, trimTrailingSpace(value));
+          declaration.report(DiagnosticKind::IncompleteDeclaration, name,
+                             leads.trimTrailingSpace(value));
         } else {
-          addDeclaration(*list, name, value, &declaration);
+          addDeclaration(*list, name, value, leads, &declaration);
         }
       }
       name.clear();
       value.clear();
-      pairStart = i + 1;
+      pairStart = i;
     }
   }
   return list;
 }
 
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
-                    const DeclarationSite* site) {
+                    const LeadBytes& leads, const DeclarationSite* site) {
   // clang-format off
   switch (propertyId(name)) {
-    case prop::kBackground: expandBackground(list, value, site); break;
-    case prop::kBorder: expandBorder(list, value, site); break;
-    case prop::kBorderTop: expandBorderSide(list, BoxSide::Top, value, site); break;
-    case prop::kBorderRight: expandBorderSide(list, BoxSide::Right, value, site); break;
-    case prop::kBorderBottom: expandBorderSide(list, BoxSide::Bottom, value, site); break;
-    case prop::kBorderLeft: expandBorderSide(list, BoxSide::Left, value, site); break;
-    case prop::kBorderWidth: expandBox(list, value, BoxFamily::BorderWidth, site); break;
-    case prop::kBorderStyle: expandBox(list, value, BoxFamily::BorderStyle, site); break;
-    case prop::kBorderColor: expandBox(list, value, BoxFamily::BorderColor, site); break;
-    case prop::kMargin: expandBox(list, value, BoxFamily::Margin, site); break;
-    case prop::kPadding: expandBox(list, value, BoxFamily::Padding, site); break;
-    case prop::kFont: expandFont(list, value, site); break;
-    case prop::kFontFamily: addFontFamily(list, value, site); break;
-    case prop::kListStyle: expandListStyle(list, value, site); break;
-    case prop::kTextDecoration: addTextDecoration(list, value, site); break;
+    case prop::kBackground: expandBackground(list, value, leads, site); break;
+    case prop::kBorder: expandBorder(list, value, leads, site); break;
+    case prop::kBorderTop: expandBorderSide(list, BoxSide::Top, value, leads, site); break;
+    case prop::kBorderRight: expandBorderSide(list, BoxSide::Right, value, leads, site); break;
+    case prop::kBorderBottom: expandBorderSide(list, BoxSide::Bottom, value, leads, site); break;
+    case prop::kBorderLeft: expandBorderSide(list, BoxSide::Left, value, leads, site); break;
+    case prop::kBorderWidth: expandBox(list, value, BoxFamily::BorderWidth, leads, site); break;
+    case prop::kBorderStyle: expandBox(list, value, BoxFamily::BorderStyle, leads, site); break;
+    case prop::kBorderColor: expandBox(list, value, BoxFamily::BorderColor, leads, site); break;
+    case prop::kMargin: expandBox(list, value, BoxFamily::Margin, leads, site); break;
+    case prop::kPadding: expandBox(list, value, BoxFamily::Padding, leads, site); break;
+    case prop::kFont: expandFont(list, value, leads, site); break;
+    case prop::kFontFamily: addFontFamily(list, value, leads, site); break;
+    case prop::kListStyle: expandListStyle(list, value, leads, site); break;
+    case prop::kTextDecoration: addTextDecoration(list, value, leads, site); break;
     case kUnknownProperty:
-      if (site) site->report(DiagnosticKind::UnknownProperty, name, trimTrailingSpace(value));
+      if (site) {
+        site->report(DiagnosticKind::UnknownProperty, name, leads.trimTrailingSpace(value));
+      }
       break;
-    default: addLonghand(list, name, value, site); break;
+    default: addLonghand(list, name, value, leads, site); break;
   }
   // clang-format on
 }
 
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
-                 const DeclarationSite* site) {
+                 const LeadBytes& leads, const DeclarationSite* site) {
   const std::int16_t id = propertyId(name);
-  value = trimTrailingSpace(value);
+  value = leads.trimTrailingSpace(value);
   if (id == kUnknownProperty) {
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
     return;
   }
-  if (!isValidValue(id, value)) {
+  if (!isValidValue(id, value, leads)) {
     if (site) site->report(DiagnosticKind::RefusedValue, name, value);
     return;
   }

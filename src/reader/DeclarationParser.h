@@ -8,6 +8,7 @@
 
 #include "model/Declarations.h"
 #include "reader/Diagnostics.h"
+#include "values/LeadBytes.h"
 
 namespace kqcss {
 
@@ -20,20 +21,23 @@ struct BlockSite {
 
 // The declarations of a collected block text, in the order they were accepted; none when the
 // text is empty. The list may hold no declaration. The list and its declarations belong to
-// the caller. With a site, every pair that makes no declaration is reported on its line.
+// the caller. With a site, every pair that makes no declaration is reported on its line. The
+// lead bytes are those of the text's code page: a character of two bytes is kept whole in a
+// value and never ends a pair.
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
+                                                       const LeadBytes& leads,
                                                        const BlockSite* site = nullptr);
 
 // One name/value pair as the block filter built it: shorthands and the two cut-down properties
 // go to their handlers, every other known property to addLonghand. Appends zero or more
 // declarations; an unknown name appends nothing. The site, when given, hears of what is dropped.
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
-                    const DeclarationSite* site = nullptr);
+                    const LeadBytes& leads, const DeclarationSite* site = nullptr);
 
 // One longhand: the value without trailing white space is appended when the value check
 // accepts it for the property. Appends zero or one declaration; a refused value is reported to
 // the site.
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
-                 const DeclarationSite* site = nullptr);
+                 const LeadBytes& leads, const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

@@ -20,11 +20,13 @@ std::size_t skipBlanks(std::string_view text, std::size_t pos) {
 // The families of a list after its first, each reported as a word the property leaves unused.
 // Commas inside quotes do not cut.
 void reportOtherFamilies(const DeclarationSite& site, std::string_view property,
-                         std::string_view rest) {
+                         std::string_view rest, const LeadBytes& leads) {
   char quote = 0;
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size(); ++i) {
+  for (std::size_t i = 0, length = 1; i <= rest.size(); i += length) {
     const bool atEnd = i == rest.size();
+    length = atEnd ? 1 : leads.charLength(rest, i);
+    if (length == 2) continue;
     if (!atEnd && quote != 0) {
       if (rest[i] == quote) quote = 0;
       continue;
@@ -35,7 +37,7 @@ void reportOtherFamilies(const DeclarationSite& site, std::string_view property,
     }
     if (!atEnd && rest[i] != ',') continue;
     std::string_view family = rest.substr(start, i - start);
-    family = trimTrailingSpace(family.substr(skipBlanks(family, 0)));
+    family = leads.trimTrailingSpace(family.substr(skipBlanks(family, 0)));
     reportWord(&site, property, family);
     start = i + 1;
   }
@@ -44,7 +46,7 @@ void reportOtherFamilies(const DeclarationSite& site, std::string_view property,
 // The first family of the list as font-family; with a site, the others are reported as words
 // of the property.
 void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_view property,
-                     const DeclarationSite* site) {
+                     const LeadBytes& leads, const DeclarationSite* site) {
   if (value.empty()) return;
   std::size_t pos = skipBlanks(value, 0);
   if (pos == value.size()) return;
@@ -54,26 +56,27 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
     pos = 1;
   }
   pos = skipBlanks(value, pos);
-  std::size_t end = value.find(terminator, pos);
+  std::size_t end = leads.find(value, terminator, pos);
   if (end == std::string_view::npos) end = value.size();
-  const std::string_view family = trimTrailingSpace(value.substr(pos, end - pos));
-  if (!family.empty()) addLonghand(list, "font-family", family, site);
+  const std::string_view family = leads.trimTrailingSpace(value.substr(pos, end - pos));
+  if (!family.empty()) addLonghand(list, "font-family", family, leads, site);
   if (site != nullptr && end < value.size()) {
     std::string_view rest = value.substr(end + 1);
     // After a quoted first family, the list goes on behind its comma.
     if (terminator != ',') {
-      const std::size_t comma = rest.find(',');
+      const std::size_t comma = leads.find(rest, ',');
       const std::string_view between = rest.substr(0, comma);
-      reportWord(site, property, trimTrailingSpace(between.substr(skipBlanks(between, 0))));
+      reportWord(site, property, leads.trimTrailingSpace(between.substr(skipBlanks(between, 0))));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
-    reportOtherFamilies(*site, property, rest);
+    reportOtherFamilies(*site, property, rest, leads);
   }
 }
 
 }  // namespace
 
-void expandFont(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
+void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
+                const DeclarationSite* site) {
   // Cut at blanks by hand rather than with splitWords: a quoted family name spans words.
   std::string text(value);
   text += ' ';
@@ -81,7 +84,7 @@ void expandFont(DeclarationList& list, std::string_view value, const Declaration
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
   std::size_t pos = 0;
   while (true) {
-    const std::size_t blank = text.find(' ', pos);
+    const std::size_t blank = leads.find(text, ' ', pos);
     if (blank == std::string::npos) break;
     const std::string_view word = std::string_view(text).substr(pos, blank - pos);
 
@@ -89,38 +92,41 @@ void expandFont(DeclarationList& list, std::string_view value, const Declaration
     std::size_t familyEnd = 0;
     if (!word.empty() && isQuote(word.front())) {
       const std::size_t start = pos + 1;
-      std::size_t end = text.find(word.front(), start);
+      std::size_t end = leads.find(text, word.front(), start);
       if (end == std::string::npos) end = text.size();
       family = std::string_view(text).substr(start, end - start);
       familyEnd = end;
     }
 
-    const std::string lower = toLowerAscii(word);
+    // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
+    // written after the unit.
+    const std::string lower = leads.toLowerAscii(word);
     const int k = valueKeywordId(lower);
     if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
-      addLonghand(list, "font-style", lower, site);
+      addLonghand(list, "font-style", lower, leads, site);
     } else if (k == kw::kSmallCaps) {
-      addLonghand(list, "font-variant", lower, site);
+      addLonghand(list, "font-variant", lower, leads, site);
     } else if (k >= kw::kBold && k <= kw::kWeight900) {
-      addLonghand(list, "font-weight", lower, site);
+      addLonghand(list, "font-weight", lower, leads, site);
     } else if (isLength(lower) || isDigitString(lower)) {
       // Size keywords such as "large" are not sizes here; they end up as the family.
-      const std::size_t slash = lower.find('/');
+      const std::size_t slash = leads.find(lower, '/');
       if (slash == std::string::npos) {
-        addLonghand(list, "font-size", lower, site);
+        addLonghand(list, "font-size", lower, leads, site);
       } else {
-        addLonghand(list, "font-size", std::string_view(lower).substr(0, slash), site);
-        addLonghand(list, "line-height", std::string_view(lower).substr(slash + 1), site);
+        addLonghand(list, "font-size", std::string_view(lower).substr(0, slash), leads, site);
+        addLonghand(list, "line-height", std::string_view(lower).substr(slash + 1), leads, site);
       }
     } else if (!familyDone) {
-      takeFirstFamily(list, family, "font", site);
+      takeFirstFamily(list, family, "font", leads, site);
       familyDone = true;
       quotedEnd = familyEnd;
     } else if (site != nullptr && pos >= quotedEnd) {
       // A later family: a quoted one is told once, with its quotes, and its words go with it.
       if (familyEnd != 0) {
         const std::size_t stop = familyEnd < text.size() ? familyEnd + 1 : text.size();
-        reportWord(site, "font", trimTrailingSpace(std::string_view(text).substr(pos, stop - pos)));
+        reportWord(site, "font",
+                   leads.trimTrailingSpace(std::string_view(text).substr(pos, stop - pos)));
         quotedEnd = familyEnd;
       } else {
         reportWord(site, "font", word);
@@ -132,8 +138,9 @@ void expandFont(DeclarationList& list, std::string_view value, const Declaration
   }
 }
 
-void addFontFamily(DeclarationList& list, std::string_view value, const DeclarationSite* site) {
-  takeFirstFamily(list, value, "font-family", site);
+void addFontFamily(DeclarationList& list, std::string_view value, const LeadBytes& leads,
+                   const DeclarationSite* site) {
+  takeFirstFamily(list, value, "font-family", leads, site);
 }
 
 }  // namespace kqcss

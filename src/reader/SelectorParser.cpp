@@ -5,68 +5,90 @@
 #include "values/Chars.h"
 
 namespace kqcss {
-std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected) {
+namespace {
+
+// A single byte that is white space; a character of two bytes never is.
+bool isSpaceAt(std::string_view text, std::size_t at, const LeadBytes& leads) {
+  return leads.charLength(text, at) == 1 && isSpace(static_cast<unsigned char>(text[at]));
+}
+
+}  // namespace
+
+std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
+                                                 const LeadBytes& leads) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createSelectorList();
   std::string part;
   auto flush = [&]() {
     if (part.empty()) return;
-    list->push_back(parseSelector(normaliseSelectorText(part)));
+    list->push_back(parseSelector(normaliseSelectorText(part, leads), leads));
     part.clear();
   };
-  for (char c : collected) {
-    if (c == ',') {
+  for (std::size_t i = 0; i < collected.size();) {
+    const std::size_t length = leads.charLength(collected, i);
+    const char c = collected[i];
+    if (length == 2) {
+      part.append(collected.substr(i, 2));
+    } else if (c == ',') {
       flush();
     } else if (!isControl(static_cast<unsigned char>(c))) {
       part.push_back(c);
     }
+    i += length;
   }
   flush();
   return list;
 }
 
-std::string normaliseSelectorText(std::string_view text) {
+std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads) {
   if (text.size() <= 1) return std::string(text);
 
   std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && isSpace(static_cast<unsigned char>(text[first]))) ++first;
-  while (last > first && isSpace(static_cast<unsigned char>(text[last - 1]))) --last;
+  while (first < text.size() && isSpaceAt(text, first, leads)) ++first;
+  const std::string_view trimmed = leads.trimTrailingSpace(text.substr(first));
 
   // Each run of white space keeps its first byte.
   std::string collapsed;
-  collapsed.reserve(last - first);
+  collapsed.reserve(trimmed.size());
   bool inSpace = false;
-  for (std::size_t i = first; i < last; ++i) {
-    const bool space = isSpace(static_cast<unsigned char>(text[i]));
-    if (!space || !inSpace) collapsed.push_back(text[i]);
+  for (std::size_t i = 0; i < trimmed.size();) {
+    const std::size_t length = leads.charLength(trimmed, i);
+    const bool space = isSpaceAt(trimmed, i, leads);
+    if (!space || !inSpace) collapsed.append(trimmed.substr(i, length));
     inSpace = space;
+    i += length;
   }
 
   // Child and adjacent combinators take no white space on either side; every other character,
   // "~" included, is left alone. One pass, so a long chain of combinators costs linear time.
   std::string out;
   out.reserve(collapsed.size());
-  for (std::size_t i = 0; i < collapsed.size(); ++i) {
+  bool lastIsSpace = false;  // the last character in out is a single white-space byte
+  for (std::size_t i = 0; i < collapsed.size();) {
+    const std::size_t length = leads.charLength(collapsed, i);
     const char c = collapsed[i];
-    if (c != '>' && c != '+') {
-      out.push_back(c);
+    if (length == 2 || (c != '>' && c != '+')) {
+      out.append(collapsed, i, length);
+      lastIsSpace = isSpaceAt(collapsed, i, leads);
+      i += length;
       continue;
     }
-    if (!out.empty() && isSpace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    if (lastIsSpace) out.pop_back();
     out.push_back(c);
-    if (i + 1 < collapsed.size() && isSpace(static_cast<unsigned char>(collapsed[i + 1]))) ++i;
+    lastIsSpace = false;
+    ++i;
+    if (i < collapsed.size() && isSpaceAt(collapsed, i, leads)) ++i;
   }
   return out;
 }
 
-std::unique_ptr<Selector> parseSelector(std::string_view text) {
+std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads) {
   const StyleFactory& factory = StyleFactory::instance();
   if (text == "*") return factory.createWildcardSelector();
-  if (const std::size_t dot = text.find('.'); dot != std::string_view::npos) {
+  if (const std::size_t dot = leads.find(text, '.'); dot != std::string_view::npos) {
     return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1));
   }
-  if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
+  if (const std::size_t hash = leads.find(text, '#'); hash != std::string_view::npos) {
     return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1));
   }
   return factory.createSimpleSelector(text);

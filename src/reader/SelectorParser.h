@@ -6,20 +6,23 @@
 #include <string_view>
 
 #include "model/Selectors.h"
+#include "values/LeadBytes.h"
 
 namespace kqcss {
 
 // The selectors of a collected selector text, one for every non-empty part between commas;
-// none when the text is empty. The list and its selectors belong to the caller.
-std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected);
+// none when the text is empty. The list and its selectors belong to the caller. A character of
+// two bytes of the code page is never a comma, a blank or a control character.
+std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
+                                                 const LeadBytes& leads);
 
 // The text with white space trimmed, runs of it cut to their first byte and the blanks next
 // to ">" and "+" removed. Texts of one byte or none are returned as they are.
-std::string normaliseSelectorText(std::string_view text);
+std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads);
 
 // The selector a normalised text stands for: "*" is universal, a "." makes a class selector
 // and otherwise a "#" an id selector, split at the first one; anything else is an element
 // selector named by the whole text. The caller owns the result.
-std::unique_ptr<Selector> parseSelector(std::string_view text);
+std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads);
 
 }  // namespace kqcss

@@ -6,13 +6,14 @@
 
 #include "model/Declarations.h"
 #include "reader/Diagnostics.h"
+#include "values/LeadBytes.h"
 
 namespace kqcss {
 
 // The words of a shorthand value: one pair of enclosing quotes removed (the two need not
 // match), then cut at every blank, white space after a blank skipped. Only a value that starts
 // with a blank (or is empty) gives an empty word, its first. The views point into the value.
-std::vector<std::string_view> splitWords(std::string_view value);
+std::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
 
 // The word, in any case, is one of the border styles "none" to "outset".
 bool isBorderStyle(std::string_view word);
@@ -31,42 +32,43 @@ enum class BoxFamily { Margin, Padding, BorderWidth, BorderStyle, BorderColor };
 enum class BoxSide { Top, Right, Bottom, Left };
 
 // Every handler appends, through addLonghand, zero or more declarations to the list, in the
-// fixed order of its shorthand; it receives the value as the block filter built it. With a site,
+// fixed order of its shorthand; it receives the value as the block filter built it and cuts it
+// into words by characters of the code page's lead bytes. With a site,
 // each word it takes nothing from is reported there, and addLonghand reports refused values.
 
 // margin, padding, border-width, border-style and border-color: the words spread over the four
 // longhands of the family.
 void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
-               const DeclarationSite* site = nullptr);
+               const LeadBytes& leads, const DeclarationSite* site = nullptr);
 
 // border: the words sorted into widths, styles and colours, each list spread over the sides.
-void expandBorder(DeclarationList& list, std::string_view value,
+void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site = nullptr);
 
 // border-top, border-right, border-bottom and border-left: each word added at once as the
 // side's width, style or colour.
 void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value,
-                      const DeclarationSite* site = nullptr);
+                      const LeadBytes& leads, const DeclarationSite* site = nullptr);
 
 // font: style, variant, weight, size with line height, and the first family.
-void expandFont(DeclarationList& list, std::string_view value,
+void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                 const DeclarationSite* site = nullptr);
 
 // font-family, and the family found by font: the first family of a list, unquoted. The
 // families after it are reported as words of font-family.
-void addFontFamily(DeclarationList& list, std::string_view value,
+void addFontFamily(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                    const DeclarationSite* site = nullptr);
 
 // list-style: position, type and image by case-sensitive keyword.
-void expandListStyle(DeclarationList& list, std::string_view value,
+void expandListStyle(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                      const DeclarationSite* site = nullptr);
 
 // text-decoration: only "line-through", "underline" and "none" are kept, in their order.
-void addTextDecoration(DeclarationList& list, std::string_view value,
+void addTextDecoration(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                        const DeclarationSite* site = nullptr);
 
 // background: the first colour word becomes background-color; the rest is ignored.
-void expandBackground(DeclarationList& list, std::string_view value,
+void expandBackground(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                       const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

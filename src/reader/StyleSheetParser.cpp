@@ -12,6 +12,7 @@
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
 #include "values/Chars.h"
+#include "values/LeadBytes.h"
 
 namespace kqcss {
 namespace {
@@ -24,17 +25,11 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
-// A collected text without the blanks around it, as a report shows it.
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  return trimTrailingSpace(text);
-}
-
 // The state of one parse; each call builds its own, so parses on several threads share nothing.
 class StyleSheetReader {
  public:
-  StyleSheetReader(std::string_view input, Diagnostics* diagnostics)
-      : input_(input), diagnostics_(diagnostics) {}
+  StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics)
+      : input_(input), leads_(leads), diagnostics_(diagnostics) {}
 
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
@@ -52,20 +47,35 @@ class StyleSheetReader {
   bool startsAt(std::size_t cursor, std::string_view text) const {
     return input_.substr(cursor, text.size()) == text;
   }
-  void collect(char c) {
-    // Control characters vanish, so a line break inside a selector or a value leaves no gap.
-    if (!isControl(static_cast<unsigned char>(c))) collected_.push_back(c);
+  // A collected text without the blanks around it, as a report shows it.
+  std::string_view trimmed(std::string_view text) const {
+    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
+      text.remove_prefix(1);
+    }
+    return leads_.trimTrailingSpace(text);
+  }
+  // The bytes of the character at position at: one, or a lead byte and its trail.
+  std::size_t charLength(std::size_t at) const { return leads_.charLength(input_, at); }
+  void collect(std::size_t at, std::size_t length) {
+    // Control characters vanish, so a line break inside a selector or a value leaves no gap. A
+    // character of two bytes is never a control character, whatever its trail byte.
+    if (length == 2) {
+      collected_.append(input_.substr(at, 2));
+    } else if (!isControl(static_cast<unsigned char>(input_[at]))) {
+      collected_.push_back(input_[at]);
+    }
   }
 
   void readNextUnit();
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
+  std::size_t findCommentEnd(std::size_t from) const;
 
   // The tokenizer's two loops. Each steps from the cursor over comments and markers as the
-  // reading does and calls take with the position of every byte the unit takes in, control
-  // bytes included; it returns where the unit stops. Reading and the search for lines share
-  // them, so a report's line is where the reader found the text.
+  // reading does and calls take with the position and length of every character the unit
+  // takes in, control bytes included; it returns where the unit stops. Reading and the search for
+  // lines share them, so a report's line is where the reader found the text.
   template <typename Take>
   std::size_t walkPrelude(std::size_t cursor, Take&& take) const;
   template <typename Take>
@@ -81,6 +91,7 @@ class StyleSheetReader {
   void reportUnusedBlock(const SelectorList* selectors);
 
   std::string_view input_;
+  const LeadBytes& leads_;
   Diagnostics* diagnostics_;  // null when no one listens
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
@@ -105,15 +116,15 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   do {
     readNextUnit();
     if (state_ == ReaderState::RuleBlock) {
-      selectors = parseSelectorGroup(collected_);
+      selectors = parseSelectorGroup(collected_, leads_);
     } else if (state_ == ReaderState::BlockDone) {
       if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
         // Only a block that makes a style has its declarations told; a dropped block is told
         // whole.
         const BlockSite site{*diagnostics_, collectedLines_};
-        declarations = parseDeclarationBlock(collected_, &site);
+        declarations = parseDeclarationBlock(collected_, leads_, &site);
       } else {
-        declarations = parseDeclarationBlock(collected_);
+        declarations = parseDeclarationBlock(collected_, leads_);
       }
     }
     if (state_ == ReaderState::BlockDone) {
@@ -141,7 +152,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   // A "{" as good as last: its block never began.
   if (diagnostics_ != nullptr && blockOpen_) {
     collected_.clear();
-    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_);
+    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_);
     reportUnusedBlock(parsed.get());
   }
 }
@@ -170,8 +181,9 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
     if (ends(cursor)) break;
     skipCommentsAndMarkers(cursor);
     if (cursor >= input_.size() || ends(cursor)) break;
-    take(cursor);
-    ++cursor;
+    const std::size_t length = charLength(cursor);
+    take(cursor, length);
+    cursor += length;
   }
   return cursor;
 }
@@ -181,9 +193,9 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
 void StyleSheetReader::readPrelude(bool& done) {
   const std::size_t start = cursor_;
   collected_.clear();
-  cursor_ = walkPrelude(cursor_, [this](std::size_t at) {
-    if (input_[at] == '@') state_ = ReaderState::AtRuleBlock;
-    collect(input_[at]);
+  cursor_ = walkPrelude(cursor_, [this](std::size_t at, std::size_t length) {
+    if (length == 1 && input_[at] == '@') state_ = ReaderState::AtRuleBlock;
+    collect(at, length);
   });
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
@@ -203,8 +215,8 @@ void StyleSheetReader::readPrelude(bool& done) {
     state_ = ReaderState::Prelude;
     if (!atEnd() && current() == '}') ++cursor_;
   } else if (current() == '{') {
-    state_ = collected_.find('@') != std::string::npos ? ReaderState::AtRuleBlock
-                                                       : ReaderState::RuleBlock;
+    state_ = leads_.find(collected_, '@') != std::string::npos ? ReaderState::AtRuleBlock
+                                                               : ReaderState::RuleBlock;
     if (diagnostics_ != nullptr) {
       openPrelude_ = collected_;
       openLine_ = preludeLine(start);
@@ -227,8 +239,9 @@ std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
   while (cursor < input_.size() && input_[cursor] != '}') {
     skipCommentsAndMarkers(cursor);
     if (cursor >= input_.size() || input_[cursor] == '}') break;
-    take(cursor);
-    ++cursor;
+    const std::size_t length = charLength(cursor);
+    take(cursor, length);
+    cursor += length;
   }
   return cursor;
 }
@@ -238,11 +251,13 @@ std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
   collected_.clear();
-  cursor_ = walkBlock(cursor_, [this](std::size_t at) { collect(input_[at]); });
+  cursor_ = walkBlock(cursor_, [this](std::size_t at, std::size_t length) { collect(at, length); });
   if (diagnostics_ != nullptr) {
     collectedLines_.clear();
-    walkBlock(start, [this](std::size_t at) {
-      if (!isControl(static_cast<unsigned char>(input_[at]))) collectedLines_.push_back(lineAt(at));
+    walkBlock(start, [this](std::size_t at, std::size_t length) {
+      if (length == 2 || !isControl(static_cast<unsigned char>(input_[at]))) {
+        collectedLines_.insert(collectedLines_.end(), length, lineAt(at));
+      }
     });
   }
   state_ = ReaderState::BlockDone;
@@ -253,7 +268,7 @@ void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
   while (input_.size() - cursor >= 2 && startsAt(cursor, "/*")) {
     // The closing "*/" must start after the "/*", so "/*/" opens a comment without closing it;
     // an unterminated comment runs to the end of the text.
-    const std::size_t close = input_.find("*/", cursor + 2);
+    const std::size_t close = findCommentEnd(cursor + 2);
     cursor = close == std::string_view::npos ? input_.size() : close + 2;
   }
   // One marker test a call: a comment after a marker is skipped by the next call. A marker
@@ -264,6 +279,16 @@ void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
   }
 }
 
+// The position of the first "*/" from position from on (a character's start), npos when there
+// is none; a "*" or "/" that is a trail byte does not count.
+std::size_t StyleSheetReader::findCommentEnd(std::size_t from) const {
+  if (!leads_.any()) return input_.find("*/", from);
+  for (std::size_t i = from; i + 1 < input_.size(); i += charLength(i)) {
+    if (input_[i] == '*' && input_[i + 1] == '/') return i;
+  }
+  return std::string_view::npos;
+}
+
 // Lines end at a line feed, a carriage return with a line feed, or a carriage return alone.
 // Reports come in the order of the text, so counting goes on from the last answer.
 std::uint32_t StyleSheetReader::lineAt(std::size_t position) {
@@ -272,6 +297,11 @@ std::uint32_t StyleSheetReader::lineAt(std::size_t position) {
     lineNumber_ = 1;
   }
   for (; linePosition_ < position; ++linePosition_) {
+    // A trail byte ends no line.
+    if (charLength(linePosition_) == 2) {
+      ++linePosition_;
+      continue;
+    }
     const char c = input_[linePosition_];
     const bool lineFeedFollows =
         linePosition_ + 1 < input_.size() && input_[linePosition_ + 1] == '\n';
@@ -285,7 +315,7 @@ std::uint32_t StyleSheetReader::lineAt(std::size_t position) {
 // The line of a prelude's first byte that is not white space, or of its end when it has none.
 std::uint32_t StyleSheetReader::preludeLine(std::size_t start) {
   std::size_t first = std::string_view::npos;
-  const std::size_t end = walkPrelude(start, [this, &first](std::size_t at) {
+  const std::size_t end = walkPrelude(start, [this, &first](std::size_t at, std::size_t) {
     const auto c = static_cast<unsigned char>(input_[at]);
     if (first == std::string_view::npos && !isSpace(c) && !isControl(c)) first = at;
   });
@@ -307,8 +337,14 @@ void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
 }  // namespace
 
 int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics) {
+  // Built once for the whole text: the reader asks it for every byte it classifies.
+  return parseStyleSheet(text, sheet, LeadBytes::ofAnsiCodePage(), diagnostics);
+}
+
+int parseStyleSheet(const char* text, Stylesheet& sheet, const LeadBytes& leads,
+                    Diagnostics* diagnostics) {
   if (text == nullptr || *text == '\0') return -1;
-  StyleSheetReader reader{std::string_view(text), diagnostics};
+  StyleSheetReader reader{std::string_view(text), leads, diagnostics};
   if (reader.looksLikeHtml()) return -1;
   reader.run(sheet);
   return 0;

@@ -3,6 +3,7 @@
 
 #include "model/Stylesheet.h"
 #include "reader/Diagnostics.h"
+#include "values/LeadBytes.h"
 
 namespace kqcss {
 
@@ -11,6 +12,12 @@ namespace kqcss {
 // held a rule; -1, with no rule read, for an empty or missing text or an HTML document.
 // Malformed parts of the text are dropped; a listener, when given, hears of each one with its
 // line and of every rule appended. The sheet comes out the same with or without one.
+// The text is read in the ANSI code page: its lead bytes are asked of the platform once a call.
 int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics = nullptr);
+
+// The same with the lead bytes given: a lead byte and the byte after it are one character
+// wherever the reader classifies bytes.
+int parseStyleSheet(const char* text, Stylesheet& sheet, const LeadBytes& leads,
+                    Diagnostics* diagnostics = nullptr);
 
 }  // namespace kqcss

@@ -70,8 +70,8 @@ bool isNumber(std::string_view text) {
   return true;
 }
 
-bool isValidValue(std::int16_t property, std::string_view value) {
-  const std::string lower = toLowerAscii(value);
+bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
+  const std::string lower = leads.toLowerAscii(value);
   const int k = valueKeywordId(lower);
   switch (property) {
     case prop::kBackgroundAttachment:

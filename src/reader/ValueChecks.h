@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "values/LeadBytes.h"
+
 namespace kqcss {
 
 // True when the value is accepted for the property. The tests run on a lower-cased copy, so
-// keywords and units are matched in any case; the caller keeps the value as written.
-// Unknown ids, and the shorthands, accept nothing.
-bool isValidValue(std::int16_t property, std::string_view value);
+// keywords and units are matched in any case; the caller keeps the value as written. Trail
+// bytes stay as they are; a lead byte is in no class, so a value holding one passes only the
+// checks that stop before it. Unknown ids, and the shorthands, accept nothing.
+bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads);
 
 // A number (digits and dots, one leading "-" allowed) followed by "%" or a two-letter unit
 // in lower case (cm em in mm pt px pc); whatever follows the unit is not examined.

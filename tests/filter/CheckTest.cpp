@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ImporterTestSupport.h"
 #include "filter/Importer.h"
+#include "support/Corpus.h"
 
 namespace kqcss {
 namespace {
@@ -101,12 +100,10 @@ TEST(Check, Utf16TextsGiveTheSameReports) {
 }
 
 std::vector<std::uint8_t> hostTextOf(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-  const bool wide = bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                                          (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  const std::string text = test::readBytes(path);
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);
-  if (wide) bytes.push_back(0);
+  if (test::startsWithUtf16Mark(text)) bytes.push_back(0);
   return bytes;
 }
 
@@ -119,12 +116,11 @@ class Counter final : public Diagnostics {
 // A listener leaves the table as it is: an import with one gives KQ_Import's block byte for
 // byte.
 TEST(Check, TheTableIsTheSameWithAListener) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() != ".css") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    ++files;
-    const std::vector<std::uint8_t> text = hostTextOf(entry.path());
+  const std::vector<std::filesystem::path> files = test::corpusSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::vector<std::uint8_t> text = hostTextOf(path);
     const ImportOutcome quiet = importText(text.data());
     ASSERT_EQ(0, quiet.result);
 
@@ -138,7 +134,6 @@ TEST(Check, TheTableIsTheSameWithAListener) {
     EXPECT_GT(counter.reports, 0);
     EXPECT_EQ(0, check(text.data()).result);
   }
-  EXPECT_GT(files, 0) << "no style sheets in " << KQCSS_CORPUS_DIR;
 }
 
 }  // namespace

@@ -2,25 +2,20 @@
 // give exactly the bytes that the same conversion gives alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
+#include "support/Corpus.h"
 #include "support/ImportBlock.h"
 #include "support/ImportDocument.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Conversion {
   std::uint16_t importResult = 0xFFFF;
@@ -53,10 +48,29 @@ Conversion convert(const std::string& text) {
   return out;
 }
 
+// A real-world sheet whose names all can be selectors, so that the export runs to the end: the
+// smallest of at least 4 KB, which gives the threads real work to share and keeps the test quick.
+std::string realSheetThatConvertsWhole() {
+  std::vector<std::string> texts;
+  for (const auto& path : kqcss::test::corpusByteSheets()) {
+    std::string text = kqcss::test::readBytes(path);
+    if (text.size() >= 4096) texts.push_back(std::move(text));
+  }
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  for (const std::string& text : texts) {
+    const Conversion alone = convert(text);
+    if (alone.importResult == 0 && alone.exportResult == 0 && !alone.css.empty()) return text;
+  }
+  return {};
+}
+
 TEST(Concurrency, ThreadsConvertAsIfAlone) {
-  // Sheets whose names all can be selectors, so the export runs to the end.
+  const std::string real = realSheetThatConvertsWhole();
+  ASSERT_FALSE(real.empty()) << "no style sheet that converts whole in "
+                             << kqcss::test::corpusPlaces();
   const std::vector<std::string> sheets = {
-      readFile(std::string(KQCSS_CORPUS_DIR) + "/normalize.css__normalize.css"),
+      real,
       "h1, h2 { font: bold 18pt 'Trebuchet MS', serif; margin: 1pt 2pt; color: rgb(1,2,3) }\n"
       "p.note { border-left: 2pt double red; padding: 4pt; page-break-inside: avoid }\n"
       "td { vertical-align: middle; background-color: #abc; width: 50% }\n",

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "filter/ExporterTestSupport.h"
+#include "support/Corpus.h"
 #include "support/ImportDocument.h"
 
 namespace kqcss {
@@ -152,22 +151,12 @@ void compareRecords(const Record& first, const Record& second) {
   }
 }
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ExporterRoundTrip, CorpusStyleSheetsSurviveExportAndImport) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") files.push_back(entry.path());
-  }
-  ASSERT_FALSE(files.empty());
-  std::sort(files.begin(), files.end());
-
+  const std::vector<std::filesystem::path> files = test::corpusSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
   for (const auto& path : files) {
-    SCOPED_TRACE(path.filename().string());
-    ImportedTable first = importCss(readFile(path));
+    SCOPED_TRACE(path.string());
+    ImportedTable first = importCss(test::readBytes(path));
     ASSERT_EQ(0, first.code);
 
     // A name that cannot be a selector ends the whole export; the rest is exported without it.

@@ -3,33 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ImporterTestSupport.h"
+#include "support/Corpus.h"
 
 namespace kqcss {
 namespace {
 
-std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-bool isUtf16(const std::vector<std::uint8_t>& bytes) {
-  return bytes.size() >= 2 &&
-         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
-}
-
-// The file as the host would hand it over: with its zero byte, or its zero unit.
-std::vector<std::uint8_t> hostText(const std::filesystem::path& path) {
-  std::vector<std::uint8_t> bytes = readFile(path);
+// The text as the host would hand it over: with its zero byte, or its zero unit.
+std::vector<std::uint8_t> hostText(const std::string& text) {
+  std::vector<std::uint8_t> bytes(text.begin(), text.end());
   bytes.push_back(0);
-  if (isUtf16(bytes)) bytes.push_back(0);
+  if (test::startsWithUtf16Mark(text)) bytes.push_back(0);
   return bytes;
+}
+
+std::vector<std::uint8_t> hostText(const std::filesystem::path& path) {
+  return hostText(test::readBytes(path));
 }
 
 void expectConsistentTable(const ImportOutcome& outcome) {
@@ -43,32 +36,30 @@ void expectConsistentTable(const ImportOutcome& outcome) {
 }
 
 TEST(ImporterCorpus, EveryFileImportsIntoAConsistentTable) {
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() != ".css") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    ++files;
-    const std::vector<std::uint8_t> text = hostText(entry.path());
+  const std::vector<std::filesystem::path> files = test::corpusSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::vector<std::uint8_t> text = hostText(path);
     const ImportOutcome outcome = importText(text.data());
     expectConsistentTable(outcome);
     EXPECT_GT(outcome.table.records.size(), 0u);
   }
-  EXPECT_GT(files, 0) << "no style sheets in " << KQCSS_CORPUS_DIR;
 }
 
-// The UTF-16 copies of an ASCII sheet give the original's table, byte for byte.
+// The UTF-16 copies of an ASCII sheet, in both byte orders, give the original's table byte for
+// byte.
 TEST(ImporterCorpus, Utf16CopiesGiveTheOriginalsTable) {
-  const std::filesystem::path corpus(KQCSS_CORPUS_DIR);
-  const std::filesystem::path original = corpus / "normalize.css__normalize.css";
-  if (!std::filesystem::exists(original)) GTEST_SKIP() << "no " << original;
-  const ImportOutcome expected = importText(hostText(original).data());
+  const std::filesystem::path original = test::firstAsciiSheet();
+  ASSERT_FALSE(original.empty()) << "no ASCII style sheet in " << test::corpusPlaces();
+  SCOPED_TRACE(original.string());
+  const std::string text = test::readBytes(original);
+  const ImportOutcome expected = importText(hostText(text).data());
   ASSERT_EQ(0, expected.result);
-  for (const char* copy : {"normalize.css__normalize.utf16le-bom-derived.css",
-                           "normalize.css__normalize.utf16be-bom-derived.css"}) {
-    SCOPED_TRACE(copy);
-    if (!std::filesystem::exists(corpus / copy)) continue;
-    const ImportOutcome outcome = importText(hostText(corpus / copy).data());
-    ASSERT_EQ(0, outcome.result);
+  ASSERT_GT(expected.table.records.size(), 0u);
+  for (const auto order : {test::Utf16Order::Little, test::Utf16Order::Big}) {
+    const ImportOutcome outcome = importText(hostText(test::utf16Copy(text, order)).data());
+    ASSERT_EQ(0, outcome.result) << (order == test::Utf16Order::Big ? "big" : "little") << " endian";
     EXPECT_EQ(expected.bytes, outcome.bytes);
   }
 }

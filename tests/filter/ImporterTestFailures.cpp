@@ -76,21 +76,6 @@ TEST(ImporterFailures, TextWithoutRules) {
   }
 }
 
-#ifndef _WIN32
-// The decoded text holds one byte per UTF-16 unit: with a double-byte ANSI code page a
-// character that needs two bytes does not fit, and the text is refused.
-TEST(ImporterFailures, Utf16ThatNeedsTwoBytesPerCharacter) {
-  ASSERT_NE(0, KQ_SetAnsiCodePage(932));
-  const auto kanji = utf16Bytes(u"p { color: red } /* \u65E5 */", false);
-  const auto katakana = utf16Bytes(u"p { color: red } /* \uFF71 */", false);  // one byte in 932
-  EXPECT_EQ(1, failedImport(kanji.data()));
-  const ImportOutcome outcome = importText(katakana.data());
-  KQ_SetAnsiCodePage(1252);
-  EXPECT_EQ(0, outcome.result);
-  EXPECT_EQ(1u, outcome.table.records.size());
-}
-#endif
-
 #ifdef KQCSS_TEST_SEAMS
 
 std::string largeSheet() {

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "MappingHarness.h"
+#ifndef _WIN32
+#include "kqcss/posix_host.h"
+#endif
 
 namespace kqcss {
 namespace {
@@ -222,6 +225,31 @@ TEST(RecordMapping, ListFields) {
     EXPECT_EQ(c.expected, mapCss(c.css));
   }
 }
+
+#ifndef _WIN32
+// Under code page 932 the face name takes whole characters only: 0x83 0x41 is a katakana, and
+// a comma after a lead byte is that byte's trail, not the end of the family.
+TEST(RecordMapping, FaceNamesUnderADoubleByteCodePage) {
+  const unsigned previous = KQ_GetAnsiCodePage();
+  ASSERT_NE(0, KQ_SetAnsiCodePage(932));
+  std::string sixteen;
+  for (int i = 0; i < 16; ++i) sixteen += "\x83\x41";
+  const std::string cut = mapCss("p { font-family: x" + sixteen + " }");
+  const std::string whole = mapCss("p { font-family: " + sixteen + " }");
+  const std::string comma = mapCss("p { font-family: a\x81,b,c }");
+  KQ_SetAnsiCodePage(previous);
+
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) fifteen += "\\x83A";
+  std::string wide;
+  for (int i = 0; i < 16; ++i) wide += "\\u30A2";
+  EXPECT_NE(std::string::npos, cut.find("face=\"x" + fifteen + "\" wface=\"x" + wide + "\""))
+      << cut;
+  EXPECT_NE(std::string::npos, whole.find("face=\"" + fifteen + "\\x83A\" wface=\"" + wide + "\""))
+      << whole;
+  EXPECT_NE(std::string::npos, comma.find("face=\"a\\x81,b\"")) << comma;
+}
+#endif
 
 TEST(RecordMapping, CharacterFields) {
   const Case kCases[] = {

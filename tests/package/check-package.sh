@@ -1,22 +1,42 @@
 #!/usr/bin/env bash
-# Installs the built tree into a scratch prefix, then builds and runs a consumer against it
-# twice: through find_package(kqcss) and through pkg-config.
+# Installs the built tree into a scratch prefix as the README tells a host developer to, runs
+# the installed tool, then builds and runs a consumer against the prefix: through
+# find_package(kqcss), through pkg-config with a run path, and through pkg-config with
+# LD_LIBRARY_PATH. Last, the prefix is moved and the tool must still find its library.
 set -euo pipefail
 build=$1
 source=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/kqcss-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+unset LD_LIBRARY_PATH
+fail() { echo "FAILED: $*"; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-libdir=$(find "$work/prefix" -name 'libkqcss.so*' -printf '%h\n' | head -n 1)
+PREFIX=$work/prefix
+cmake --install "$build" --prefix "$PREFIX" >/dev/null
 
-cmake -S "$source" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
-  -DCMAKE_BUILD_RPATH="$libdir" >/dev/null
+# The installed tool starts with nothing set and loads the installed library, not the build's.
+"$PREFIX/bin/kqcss" info >"$work/info" || fail "PREFIX/bin/kqcss info exited with $?"
+grep -q 'data versions: 900 to 2000' "$work/info" || fail "kqcss info printed $(cat "$work/info")"
+loaded=$(ldd "$PREFIX/bin/kqcss" | awk '/libkqcss\.so/ {print $3}')
+case "$loaded" in
+  "$PREFIX"/*) ;;
+  *) fail "the installed tool loads libkqcss from '$loaded', not from the prefix" ;;
+esac
+
+# A CMake project finds the package through CMAKE_PREFIX_PATH.
+cmake -S "$source" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 "$work/cmake/consumer"
 
-export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# pkg-config through PKG_CONFIG_PATH; the program needs a run path or LD_LIBRARY_PATH.
+export PKG_CONFIG_PATH=$PREFIX/lib/pkgconfig
 cc -std=c99 -Wall -Wextra -o "$work/consumer-pc" "$source/consumer.c" $(pkg-config --cflags --libs kqcss) \
-  -Wl,-rpath,"$libdir"
+  -Wl,-rpath,$(pkg-config --variable=libdir kqcss)
 "$work/consumer-pc"
-echo "find_package and pkg-config consumers built and ran"
+cc -std=c99 -Wall -Wextra -o "$work/consumer-env" "$source/consumer.c" $(pkg-config --cflags --libs kqcss)
+LD_LIBRARY_PATH=$(pkg-config --variable=libdir kqcss) "$work/consumer-env"
+
+# The tool's run path is relative to the binary: a moved tree still works.
+mv "$PREFIX" "$work/moved"
+"$work/moved/bin/kqcss" info >/dev/null || fail "the tool of a moved prefix does not start"
+echo "installed tool, find_package and pkg-config consumers built and ran"

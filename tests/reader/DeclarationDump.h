@@ -24,9 +24,10 @@ inline std::string dumpDeclarations(const DeclarationList& list) {
   return out;
 }
 
-// The dump of what parseDeclarationBlock makes of the block text; "<none>" when it makes no list.
-inline std::string dumpBlock(std::string_view block) {
-  const auto list = parseDeclarationBlock(block);
+// The dump of what parseDeclarationBlock makes of the block text (by default in a single-byte
+// code page); "<none>" when it makes no list.
+inline std::string dumpBlock(std::string_view block, const LeadBytes& leads = LeadBytes{}) {
+  const auto list = parseDeclarationBlock(block, leads);
   return list ? dumpDeclarations(*list) : "<none>";
 }
 

@@ -7,14 +7,15 @@
 #include <string_view>
 
 #include "reader/DeclarationDump.h"
+#include "reader/ShiftJis.h"
 
 namespace kqcss {
 namespace {
 
 TEST(DeclarationParserTest, EmptyBlockGivesNoList) {
-  EXPECT_EQ(nullptr, parseDeclarationBlock(""));
+  EXPECT_EQ(nullptr, parseDeclarationBlock("", LeadBytes{}));
   // A block with text but no usable pair still gives a list, empty.
-  const auto list = parseDeclarationBlock("; ");
+  const auto list = parseDeclarationBlock("; ", LeadBytes{});
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->empty());
 }
@@ -44,8 +45,13 @@ TEST(DeclarationParserTest, FilterSplitsPairsAndDropsBytes) {
       {"quotes: a:b*c", "quotes=abc"},
       {"quotes: url(c:/a.png)", "quotes=url(c/a.png)"},
       {"quotes: #.-(),\"'%/", "quotes=#.-(),\"'%/"},
-      {"font-family: Sch\xF6n", "font-family=Schn"},
-      {"quotes: \x80\xFF", ""},
+      // Bytes from 0x80 up stay in a value as letters do (0xF6 is an o with two dots in 1252),
+      // and a value holding one is checked as written, so r, 0xE9 and d make no colour.
+      {"font-family: Sch\xF6n", "font-family=Sch\xF6n"},
+      {"quotes: \x80\xFF", "quotes=\x80\xFF"},
+      {"color: r\xE9"
+       "d",
+       ""},
       // A ";" ends the pair even inside quotes.
       {"quotes: 'a;b'", "quotes='a"},
       // Names: blanks vanish, "*" stays, anything else is lost.
@@ -76,9 +82,38 @@ TEST(DeclarationParserTest, FilterSplitsPairsAndDropsBytes) {
   }
 }
 
+// Under code page 932 a value keeps a character of two bytes whole, whatever its second byte
+// (0x95 0x5C ends in "\\", 0x83 0x41 in "A", 0x83 0x7D in "}"), and a name drops it whole.
+// A single-byte code page keeps the same bytes one by one.
+TEST(DeclarationParserTest, CharactersOfTwoBytesAreWhole) {
+  const struct {
+    std::string_view block;
+    const char* shiftJis;
+    const char* singleByte;
+  } kCases[] = {
+      {"font-family: \x95\x5C\x83\x41", "font-family=\x95\x5C\x83\x41", "font-family=\x95\x83\x41"},
+      {"font-family: \x83\x7D!", "font-family=\x83\x7D", "font-family=\x83"},
+      {"colo\x83r: red", "", "color=red"},
+      // A ";" after a lead byte belongs to it and ends nothing.
+      {"font-family: a\x83;color: red", "font-family=a\x83;color red",
+       "font-family=a\x83;color=red"},
+      // A lead byte that is the last byte of the block stands alone.
+      {"font-family: a\x83", "font-family=a\x83", "font-family=a\x83"},
+      // Values of other properties are checked as written.
+      {"color: \x83\x41", "", ""},
+      {"margin-top: 1pt\x83\x41", "margin-top=1pt\x83\x41", "margin-top=1pt\x83\x41"},
+      {"text-align: \x83\x41", "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.block)));
+    EXPECT_EQ(c.shiftJis, dumpBlock(c.block, test::shiftJisLeads()));
+    EXPECT_EQ(c.singleByte, dumpBlock(c.block));
+  }
+}
+
 TEST(DeclarationParserTest, ColoursAndDisplayGetTheirClasses) {
-  const auto list =
-      parseDeclarationBlock("color: red; background-color: #fff; display: block; top: 1px");
+  const auto list = parseDeclarationBlock(
+      "color: red; background-color: #fff; display: block; top: 1px", LeadBytes{});
   ASSERT_NE(nullptr, list);
   ASSERT_EQ(4u, list->size());
   EXPECT_NE(nullptr, dynamic_cast<const ColorDecl*>((*list)[0].get()));
@@ -107,7 +142,7 @@ TEST(DeclarationParserTest, LonghandChecksTrimmedValue) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + ":" + std::string(c.value));
     DeclarationList list;
-    addLonghand(list, c.name, c.value);
+    addLonghand(list, c.name, c.value, LeadBytes{});
     EXPECT_EQ(c.expected, dumpDeclarations(list));
   }
 }
@@ -129,16 +164,16 @@ TEST(DeclarationParserTest, DeclarationDispatchesByProperty) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + ":" + std::string(c.value));
     DeclarationList list;
-    addDeclaration(list, c.name, c.value);
+    addDeclaration(list, c.name, c.value, LeadBytes{});
     EXPECT_EQ(c.expected, dumpDeclarations(list));
   }
 }
 
 TEST(DeclarationParserTest, AppendsToTheGivenList) {
   DeclarationList list;
-  addDeclaration(list, "color", "red");
-  addDeclaration(list, "padding", "1px 2px");
-  addDeclaration(list, "color", "blue");
+  addDeclaration(list, "color", "red", LeadBytes{});
+  addDeclaration(list, "padding", "1px 2px", LeadBytes{});
+  addDeclaration(list, "color", "blue", LeadBytes{});
   EXPECT_EQ(
       "color=red;padding-top=1px;padding-bottom=1px;padding-right=2px;padding-left=2px;"
       "color=blue",

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "reader/Shorthands.h"
 #include "reader/StyleSheetParser.h"
 #include "reader/Vocabulary.h"
+#include "support/Corpus.h"
 #include "support/SheetDump.h"
 
 namespace kqcss {
@@ -193,11 +192,11 @@ TEST(DiagnosticsTest, HandlersCalledDirectly) {
   const DeclarationSite site{recorder, 7};
   DeclarationList quiet;
   DeclarationList heard;
-  expandBorder(quiet, "thin bogus red");
-  expandBorder(heard, "thin bogus red", &site);
-  addLonghand(quiet, "float", "middle");
-  addLonghand(heard, "float", "middle", &site);
-  addLonghand(heard, "flaot", "left", &site);
+  expandBorder(quiet, "thin bogus red", LeadBytes{});
+  expandBorder(heard, "thin bogus red", LeadBytes{}, &site);
+  addLonghand(quiet, "float", "middle", LeadBytes{});
+  addLonghand(heard, "float", "middle", LeadBytes{}, &site);
+  addLonghand(heard, "flaot", "left", LeadBytes{}, &site);
   ASSERT_EQ(quiet.size(), heard.size());
   for (std::size_t i = 0; i < quiet.size(); ++i) {
     EXPECT_EQ(quiet[i]->property(), heard[i]->property());
@@ -227,20 +226,12 @@ TEST(DiagnosticsTest, RefusedTextsReportNothing) {
 
 // On real sheets the listener changes nothing, and it hears something of each.
 TEST(DiagnosticsTest, CorpusReadsTheSameWithAListener) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    const std::string name = entry.path().filename().string();
-    // The UTF-16 copies hold zero bytes, so as bytes they read as a few characters only.
-    if (entry.path().extension() == ".css" && name.find("utf16") == std::string::npos) {
-      files.push_back(entry.path());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty()) << KQCSS_CORPUS_DIR;
+  // UTF-16 copies hold zero bytes, so as bytes they read as a few characters only.
+  const std::vector<std::filesystem::path> files = test::corpusByteSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
   for (const auto& path : files) {
-    SCOPED_TRACE(path.filename().string());
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(path.string());
+    const std::string text = test::readBytes(path);
     Recorder recorder;
     listen(text, recorder);
     EXPECT_FALSE(recorder.text().empty());

@@ -125,8 +125,8 @@ TEST(EdgeCasesTest, FontFamilyTerminatorFollowsTheFirstByte) {
   }
 
   DeclarationList list;
-  addFontFamily(list, " 'a, b', c");
-  addFontFamily(list, "'a, b', c");
+  addFontFamily(list, " 'a, b', c", LeadBytes{});
+  addFontFamily(list, "'a, b', c", LeadBytes{});
   EXPECT_EQ("font-family='a;font-family=a, b", dumpDeclarations(list));
 }
 

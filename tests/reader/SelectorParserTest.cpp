@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/ShiftJis.h"
+
 namespace kqcss {
 namespace {
 
@@ -22,7 +24,7 @@ std::string describe(const Selector& selector) {
 }
 
 std::string describeGroup(std::string_view collected) {
-  const auto list = parseSelectorGroup(collected);
+  const auto list = parseSelectorGroup(collected, LeadBytes{});
   if (!list) return "none";
   std::string out = "(";
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -93,7 +95,7 @@ TEST(SelectorParserTest, NormaliseSelectorText) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
-    EXPECT_EQ(c.expected, normaliseSelectorText(c.text));
+    EXPECT_EQ(c.expected, normaliseSelectorText(c.text, LeadBytes{}));
   }
 }
 
@@ -120,10 +122,45 @@ TEST(SelectorParserTest, SelectorKinds) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    const auto selector = parseSelector(c.text);
+    const auto selector = parseSelector(c.text, LeadBytes{});
     ASSERT_NE(nullptr, selector);
     EXPECT_EQ(c.expected, describe(*selector));
   }
+}
+
+// Under code page 932 a lead byte takes the byte after it along, so that byte is no comma, no
+// blank, no combinator and no "." or "#"; at the very end of a text a lead byte stands alone.
+TEST(SelectorParserTest, CharactersOfTwoBytesAreWhole) {
+  const LeadBytes& leads = test::shiftJisLeads();
+  const auto group = [&](std::string_view collected) {
+    std::string out;
+    const auto list = parseSelectorGroup(collected, leads);
+    for (const auto& selector : *list) {
+      out += (out.empty() ? "" : " ") + describe(*selector);
+    }
+    return out;
+  };
+  EXPECT_EQ("1:a\x81,b", group("a\x81,b"));
+  EXPECT_EQ("1:a\x81\n 1:b", group("a\x81\n, b"));
+  EXPECT_EQ("1:a 1:\x81", group("a,\x81"));
+  EXPECT_EQ("1:\x95\x5c", group("\x95\x5c"));  // a kanji whose second byte is "\\"
+
+  const struct {
+    std::string_view text;
+    const char* expected;
+  } kNormalised[] = {
+      {"a \x81 ", "a \x81 "},      // the trailing blank is the lead byte's second byte
+      {"a \x81  b", "a \x81  b"},  // the pair's blank is none, so one blank follows it
+      {"a\x81+ b", "a\x81+ b"},    // no combinator after a lead byte
+      {"a\x81 + b", "a\x81 +b"},  {" \x81", "\x81"},
+  };
+  for (const auto& c : kNormalised) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(c.expected, normaliseSelectorText(c.text, leads));
+  }
+  EXPECT_EQ("1:p\x81.x", describe(*parseSelector("p\x81.x", leads)));
+  EXPECT_EQ("3:p\x81.x.y[p\x81.x|y]", describe(*parseSelector("p\x81.x.y", leads)));
+  EXPECT_EQ("4:\x81#x#y[\x81#x|y]", describe(*parseSelector("\x81#x#y", leads)));
 }
 
 TEST(SelectorParserTest, AsteriskWithBlanksIsUniversal) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "reader/DeclarationDump.h"
+#include "reader/ShiftJis.h"
 
 namespace kqcss {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // The words in brackets, so empty words show: "[a][b]".
 std::string describeWords(std::string_view value) {
   std::string out;
-  for (std::string_view word : splitWords(value)) out += "[" + std::string(word) + "]";
+  for (std::string_view word : splitWords(value, LeadBytes{})) out += "[" + std::string(word) + "]";
   return out;
 }
 
@@ -197,6 +198,38 @@ TEST(ShorthandsTest, Font) {
   });
 }
 
+// Under code page 932 the words of a value are cut by characters: a lead byte takes the blank,
+// quote or comma after it along, and lower-casing leaves the second byte "A" of 0x83 0x41 alone.
+TEST(ShorthandsTest, CharactersOfTwoBytesAreWhole) {
+  const LeadBytes& leads = test::shiftJisLeads();
+  const auto words = [&](std::string_view value) {
+    std::string out;
+    for (std::string_view word : splitWords(value, leads)) out += "[" + std::string(word) + "]";
+    return out;
+  };
+  EXPECT_EQ("[a\x81 b]", words("a\x81 b"));
+  EXPECT_EQ("['a\x81']", words("'a\x81'"));  // the closing quote is a second byte
+  EXPECT_EQ("[a\x81 ]", words("'a\x81 '"));  // nor is the blank
+  EXPECT_EQ("[\x83\x41][B]", words("\x83\x41 B"));
+
+  const struct {
+    std::string_view block;
+    const char* expected;
+  } kCases[] = {
+      {"font: 12PT\x83\x41 \x83\x41", "font-size=12pt\x83\x41;font-family=\x83\x41"},
+      {"font: bold \"\x83\x41 \x81\" x\" 12pt",
+       "font-weight=bold;font-family=\x83\x41 \x81\" x;font-size=12pt"},
+      {"font-family: \x83\x41\x81, b", "font-family=\x83\x41\x81, b"},
+      {"font-family: \x83\x41 \x81 , b", "font-family=\x83\x41 \x81 "},
+      {"font-family: '\x95\x5C\x81' , b", "font-family=\x95\x5C\x81' , b"},
+      {"border-top: 1px \x83\x41 solid", "border-top-width=1px;border-top-style=solid"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.block)));
+    EXPECT_EQ(c.expected, dumpBlock(c.block, leads));
+  }
+}
+
 TEST(ShorthandsTest, FontFamily) {
   expectBlocks({
       {"font-family: Arial Black, sans-serif", "font-family=Arial Black"},
@@ -210,8 +243,8 @@ TEST(ShorthandsTest, FontFamily) {
       {"font-family: 'a, b', c", "font-family=a, b"},
   });
   DeclarationList list;
-  addFontFamily(list, "   ");
-  addFontFamily(list, "");
+  addFontFamily(list, "   ", LeadBytes{});
+  addFontFamily(list, "", LeadBytes{});
   EXPECT_TRUE(list.empty());
 }
 

@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "reader/Vocabulary.h"
+#include "reader/ShiftJis.h"
+#include "support/Corpus.h"
 #include "support/SheetDump.h"
 
 namespace kqcss {
@@ -202,6 +201,43 @@ TEST(StyleSheetParserTest, ControlCharactersAreRemoved) {
 }
 
 // The reader keeps its state in the call, so parses on several threads do not meet.
+// Under code page 932 a lead byte and the byte after it are one character, whatever that byte
+// is: 0x83 0x40, 0x83 0x7B and 0x83 0x7D are katakana whose second bytes are "@", "{" and "}".
+// A lead byte with no byte after it is one of its own. A single-byte code page reads the same
+// bytes as before.
+TEST(StyleSheetParserTest, CharactersOfTwoBytesAreWhole) {
+  const struct {
+    const char* css;
+    const char* shiftJis;
+    const char* singleByte;
+  } kCases[] = {
+      {"p.\x83\x40 { color: red }", "[3:p.\x83\x40]{color=red}", ""},
+      {"\x83\x7B\x83\x7D h3 { color: red }", "[1:\x83\x7B\x83\x7D h3]{color=red}",
+       "[1:\x83]{} | [1:h3]{color=red}"},
+      {"h2 { font-family: \x83\x7D; color: red }", "[1:h2]{font-family=\x83\x7D;color=red}",
+       "[1:h2]{font-family=\x83}"},
+      {"@import \x83\x7B; h4 { color: red }", "[1:h4]{color=red}", ""},
+      // A comment's "*/" is never a second byte, nor a "/" after a lead byte a comment's start.
+      {"/* \x81*/ */ h5 { color: red }", "[1:h5]{color=red}", "[1:*/ h5]{color=red}"},
+      {"h5\x81/* { color: red }", "[1:h5\x81/*]{color=red}", ""},
+      // A "{" or ";" right after a lead byte belongs to it.
+      {"h6\x81{ color: red } h1 { color: blue }", "[1:h6\x81{ color: red } h1]{color=blue}",
+       "[1:h6\x81]{color=red} | [1:h1]{color=blue}"},
+      // A lead byte at the end of the text, or of a block cut off there, stands alone.
+      {"h1 { color: red } h2 { font-family: a\x83", "[1:h1]{color=red} | [1:h2]{font-family=a\x83}",
+       "[1:h1]{color=red} | [1:h2]{font-family=a\x83}"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.css)));
+    Stylesheet shiftJis;
+    EXPECT_EQ(0, parseStyleSheet(c.css, shiftJis, test::shiftJisLeads()));
+    EXPECT_EQ(c.shiftJis, dumpSheet(shiftJis, propertyName));
+    Stylesheet singleByte;
+    EXPECT_EQ(0, parseStyleSheet(c.css, singleByte, LeadBytes{}));
+    EXPECT_EQ(c.singleByte, dumpSheet(singleByte, propertyName));
+  }
+}
+
 TEST(StyleSheetParserTest, ParsesOnSeveralThreadsAtOnce) {
   const char* const kSheets[] = {
       "h1 { color: red } /* x */ h2 { color: blue }",
@@ -238,54 +274,16 @@ std::string narrowCrudely(const std::string& bytes) {
   return out;
 }
 
-bool isUtf16WithBom(const std::string& bytes) {
-  if (bytes.size() < 2) return false;
-  const auto b0 = static_cast<unsigned char>(bytes[0]);
-  const auto b1 = static_cast<unsigned char>(bytes[1]);
-  return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
-}
-
 TEST(StyleSheetParserTest, EveryCorpusSheetParses) {
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".css")
-      files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  ASSERT_FALSE(files.empty()) << "no style sheets in " << KQCSS_CORPUS_DIR;
-
-  std::size_t utf16Copies = 0;
+  const std::vector<std::filesystem::path> files = test::corpusSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
   for (const auto& path : files) {
-    SCOPED_TRACE(path.filename().string());
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (isUtf16WithBom(text)) {
-      text = narrowCrudely(text);
-      ++utf16Copies;
-    }
+    SCOPED_TRACE(path.string());
+    std::string text = test::readBytes(path);
+    if (test::startsWithUtf16Mark(text)) text = narrowCrudely(text);
     Stylesheet sheet;
     EXPECT_EQ(0, parseStyleSheet(text.c_str(), sheet));
     EXPECT_FALSE(sheet.isEmpty());
-  }
-  EXPECT_GT(utf16Copies, 0u);
-}
-
-// An ASCII sheet and its UTF-16 copies must give the same rules.
-TEST(StyleSheetParserTest, Utf16CorpusCopiesMatchTheirSource) {
-  const std::filesystem::path dir(KQCSS_CORPUS_DIR);
-  auto read = [&](const char* name) {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string source = read("normalize.css__normalize.css");
-  if (source.empty()) GTEST_SKIP() << "normalize.css is not in the corpus";
-  const std::string expected = parse(source.c_str()).dump;
-  for (const char* copy : {"normalize.css__normalize.utf16le-bom-derived.css",
-                           "normalize.css__normalize.utf16be-bom-derived.css"}) {
-    SCOPED_TRACE(copy);
-    const std::string bytes = read(copy);
-    ASSERT_TRUE(isUtf16WithBom(bytes));
-    EXPECT_EQ(expected, parse(narrowCrudely(bytes).c_str()).dump);
   }
 }
 

@@ -154,7 +154,7 @@ TEST(ValueChecksTest, PropertyTable) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(propertyName(c.property)) + ":" + std::string(c.value));
-    EXPECT_EQ(c.expected, isValidValue(c.property, c.value));
+    EXPECT_EQ(c.expected, isValidValue(c.property, c.value, LeadBytes{}));
   }
 }
 
@@ -164,8 +164,8 @@ TEST(ValueChecksTest, InheritOnlyWhereAnyValueIs) {
     SCOPED_TRACE(propertyName(id));
     const bool anyValue = id == prop::kFontFamily || id == prop::kFontSize || id == prop::kQuotes ||
                           id == prop::kTextDecoration;
-    EXPECT_EQ(anyValue, isValidValue(id, "inherit"));
-    EXPECT_EQ(anyValue, isValidValue(id, "INHERIT"));
+    EXPECT_EQ(anyValue, isValidValue(id, "inherit", LeadBytes{}));
+    EXPECT_EQ(anyValue, isValidValue(id, "INHERIT", LeadBytes{}));
   }
 }
 
@@ -187,7 +187,7 @@ TEST(ValueChecksTest, SomePropertiesAcceptNothing) {
   for (std::int16_t id : kRefusing) {
     for (std::string_view value : kProbes) {
       SCOPED_TRACE(std::to_string(id) + ":" + std::string(value));
-      EXPECT_FALSE(isValidValue(id, value));
+      EXPECT_FALSE(isValidValue(id, value, LeadBytes{}));
     }
   }
 }

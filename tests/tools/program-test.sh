@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # kqcss as a shell runs it: exit statuses, messages on standard error, pipes through - .
-# Usage: program-test.sh KQCSS CORPUS_DIR
+# Usage: program-test.sh KQCSS CORPUS_DIR CORPUS_SOURCES
+# The real-world sheets are those that the list CORPUS_SOURCES names and, when the folder is
+# there, the *.css files of CORPUS_DIR.
 set -u
 kqcss=$1
 corpus=$2
+sources=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -73,7 +76,17 @@ printf '@media print { h1 { color: red } }' >"$work/atrule.css"
 expect 9 "kqcss: $work/atrule.css: the filter found no rule" -- "$kqcss" check "$work/atrule.css"
 grep -q '^'"$work"'/atrule.css:1: at-rule dropped' "$work/out" || fail "check printed $(cat "$work/out")"
 
-for sheet in "$corpus"/*.css; do
+sheets=()
+shopt -s nullglob
+[ -d "$corpus" ] && sheets+=("$corpus"/*.css)
+while read -r package pattern _; do
+  case "$package" in ''|'#'*) continue ;; esac
+  # shellcheck disable=SC2206  # the pattern is meant to expand
+  sheets+=($pattern)
+done <"$sources"
+shopt -u nullglob
+[ ${#sheets[@]} -gt 0 ] || fail "no style sheets in $sources or $corpus"
+for sheet in "${sheets[@]}"; do
   "$kqcss" convert "$sheet" >"$work/corpus.css" 2>"$work/err" || fail "convert $sheet: $(cat "$work/err")"
   "$kqcss" check "$sheet" >"$work/corpus.txt" 2>"$work/err" || fail "check $sheet: $(cat "$work/err")"
 done

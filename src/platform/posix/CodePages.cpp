@@ -127,6 +127,10 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units, LPS
   return static_cast<int>(stored);
 }
 
+BOOL IsDBCSLeadByte(BYTE testChar) {
+  return ansiCodePage.load() == 932 && kqcss::posix::isCp932LeadByte(testChar) ? TRUE : FALSE;
+}
+
 // Windows' lstrlenW catches a fault and answers 0; ours reads through the kernel and answers 0
 // when the memory before the zero unit cannot be read, so a text without its terminator ends
 // in an error code rather than a crash.

@@ -128,6 +128,9 @@ KQCSS_PLATFORM_LOCAL int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR 
 KQCSS_PLATFORM_LOCAL int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int units,
                                              LPSTR room, int roomBytes, LPCSTR defaultChar,
                                              LPBOOL usedDefaultChar);
+// TRUE when the byte starts a character of two bytes in the ANSI code page (932's leads
+// 0x81-0x9F and 0xE0-0xFC); never in 1252.
+KQCSS_PLATFORM_LOCAL BOOL IsDBCSLeadByte(BYTE testChar);
 // The units before the first zero unit; 0 for null.
 KQCSS_PLATFORM_LOCAL int lstrlenW(LPCWSTR text);
 // Negative, 0 or positive as first sorts before, with or after second; null sorts first.

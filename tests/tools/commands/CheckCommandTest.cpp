@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
+#include "support/Corpus.h"
 
 namespace kqcss::tool {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(CheckCommand, LinesAndTextsThroughTheEncodings) {
       "\xEF\xBB\xBFp.caf\xC3\xA9 { colour: caf\xC3\xA9 }\n\n"
       "p.caf\xC3\xA9 { color: red }\n";
   const std::string expected =
-      "FILE:1: unknown property dropped: colour: caf\n"
+      "FILE:1: unknown property dropped: colour: caf\\xE9\n"
       "FILE:3: selector makes no style of its own, its declarations join the earlier style of "
       "that name: p.caf\\xE9\n";
   ToolRun run = runKqcss({"check", write("utf8.css", utf8)});
@@ -185,13 +186,10 @@ TEST_F(CheckCommand, Failures) {
 }
 
 TEST_F(CheckCommand, EverySheetOfTheCorpus) {
-  std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
-  for (const std::string& sheet : sheets) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun run = runKqcss({"check", sheet});
     ASSERT_EQ(0, run.status) << run.err;

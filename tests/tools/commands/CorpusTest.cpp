@@ -6,6 +6,7 @@
 
 #include "Bytes.h"
 #include "ToolRun.h"
+#include "support/Corpus.h"
 
 namespace kqcss::tool {
 namespace {
@@ -13,15 +14,6 @@ namespace {
 using testing::runKqcss;
 using testing::ToolRun;
 using Json = nlohmann::json;
-
-std::vector<std::string> corpusSheets() {
-  std::vector<std::string> sheets;
-  for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-    if (entry.path().extension() == ".css") sheets.push_back(entry.path().string());
-  }
-  std::sort(sheets.begin(), sheets.end());
-  return sheets;
-}
 
 // Every line on standard error is a note about this file.
 void expectOnlyNotes(const std::string& err, const std::string& file) {
@@ -41,9 +33,10 @@ void expectOnlyNotes(const std::string& err, const std::string& file) {
 class Corpus : public testing::ToolTest {};
 
 TEST_F(Corpus, EverySubcommandOnEverySheet) {
-  std::vector<std::string> sheets = corpusSheets();
-  ASSERT_FALSE(sheets.empty()) << KQCSS_CORPUS_DIR;
-  for (const std::string& sheet : sheets) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun converted = runKqcss({"convert", sheet, "-o", path("out.css")});
     ASSERT_EQ(0, converted.status) << converted.err;
@@ -89,14 +82,21 @@ TEST_F(Corpus, EverySubcommandOnEverySheet) {
   }
 }
 
-// The corpus holds one sheet in three encodings; the filter must see the same text in each.
+// One real sheet saved as UTF-16 in both byte orders: the filter must see the same text in each.
 TEST_F(Corpus, EncodingsOfOneSheetConvertAlike) {
-  std::string base = std::string(KQCSS_CORPUS_DIR) + "/normalize.css__normalize";
-  ToolRun ansi = runKqcss({"convert", base + ".css"});
-  ASSERT_EQ(0, ansi.status);
-  for (const char* form : {".utf16le-bom-derived.css", ".utf16be-bom-derived.css"}) {
-    SCOPED_TRACE(form);
-    ToolRun run = runKqcss({"convert", base + form});
+  const std::filesystem::path source = kqcss::test::firstAsciiSheet();
+  ASSERT_FALSE(source.empty()) << "no ASCII style sheet in " << kqcss::test::corpusPlaces();
+  SCOPED_TRACE(source.string());
+  ToolRun ansi = runKqcss({"convert", source.string()});
+  ASSERT_EQ(0, ansi.status) << ansi.err;
+  ASSERT_FALSE(ansi.out.empty());
+  const std::string text = kqcss::test::readBytes(source);
+  for (const auto order : {kqcss::test::Utf16Order::Little, kqcss::test::Utf16Order::Big}) {
+    const bool big = order == kqcss::test::Utf16Order::Big;
+    SCOPED_TRACE(big ? "big endian" : "little endian");
+    const std::string copy = write(big ? "utf16be.css" : "utf16le.css",
+                                   kqcss::test::utf16Copy(text, order));
+    ToolRun run = runKqcss({"convert", copy});
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_EQ(ansi.out, run.out);
   }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ class ToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A random part keeps runs of the same suite from other build trees out of each other's way.
     dir_ = std::filesystem::temp_directory_path() /
-           ("kqcss-cli-" + std::string(info->test_suite_name()) + "-" + info->name());
+           ("kqcss-cli-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+            std::to_string(std::random_device{}()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -1,0 +1,94 @@
+// A sheet written in Japanese through the tool under code page 932: kqcss convert and kqcss
+// check read it whole from UTF-8 and from Shift-JIS, and both encodings give the same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ToolRun.h"
+#include "host/FilterCalls.h"
+
+namespace kqcss::tool {
+namespace {
+
+using testing::runKqcss;
+using testing::ToolRun;
+using testing::ToolTest;
+
+// A comment, a quoted family of full-width letters and katakana, a class named by the kanji
+// 0x95 0x5C (second byte "\\"), a font shorthand with a Japanese family, a class of katakana
+// that starts with 0x83 0x7B (second byte "{"), and a colour named in Japanese, which no
+// colour check takes.
+// In the export the names and families come back in Shift-JIS, whole.
+const char kShiftJis[] =
+    "/* \x8C\xA9\x8Fo\x82\xB5\x82\xC6\x96{\x95\xB6 */\n"
+    "h1 { font-family: \"\x82l\x82r \x83S\x83V\x83\x62\x83N\", sans-serif; color: navy }\n"
+    "p.\x95\\ { margin: 1pt; font: 10pt \"\x82l\x82r \x96\xBE\x92\xA9\" }\n"
+    ".\x83{\x83^\x83\x93 { color: \x90\xD4; colour: blue; font-weight: bold }\n";
+const char kUtf8[] =
+    "/* \xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97\xE3\x81\xA8\xE6\x9C\xAC\xE6\x96\x87 */\n"
+    "h1 { font-family: \"\xEF\xBC\xAD\xEF\xBC\xB3 "
+    "\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF\", sans-serif; color: navy }\n"
+    "p.\xE8\xA1\xA8 { margin: 1pt; font: 10pt \"\xEF\xBC\xAD\xEF\xBC\xB3 "
+    "\xE6\x98\x8E\xE6\x9C\x9D\" }\n"
+    ".\xE3\x83\x9C\xE3\x82\xBF\xE3\x83\xB3 { color: \xE8\xB5\xA4; colour: blue; font-weight: bold "
+    "}\n";
+
+const char kConverted[] =
+    "h1 {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
+    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tfont-family: '\x82l\x82r \x83S\x83V\x83\x62\x83N';\r\n"
+    "\tfont-style: normal;\r\n\tcolor: #000080;\r\n}\r\n"
+    "p.\x95\\ {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
+    "\tmargin: 1pt 1pt 1pt 1pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tfont-family: '\x82l\x82r \x96\xBE\x92\xA9';\r\n"
+    "\tfont-size: 10pt;\r\n\tfont-style: normal;\r\n}\r\n"
+    ".\x83{\x83^\x83\x93 {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
+    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tfont-weight: bold;\r\n\tfont-style: normal;\r\n}\r\n";
+
+// The report names the Japanese colour by its Shift-JIS bytes; before, the filter dropped them
+// and reported a declaration without a value.
+const char kReport[] =
+    "FILE:2: word dropped from font-family: sans-serif\n"
+    "FILE:4: value refused: color: \\x90\\xD4\n"
+    "FILE:4: unknown property dropped: colour: blue\n";
+
+class JapaneseSheet : public ToolTest {
+ protected:
+  void SetUp() override {
+    if (!hostChoosesCodePage()) GTEST_SKIP() << "the system chooses the ANSI code page";
+    ToolTest::SetUp();
+  }
+  void TearDown() override {
+    setAnsiCodePage(1252);
+    ToolTest::TearDown();
+  }
+};
+
+TEST_F(JapaneseSheet, ConvertKeepsNamesAndFontNames) {
+  for (const char* sheet : {kShiftJis, kUtf8}) {
+    const std::string file = write("sheet.css", sheet);
+    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
+    ToolRun run = runKqcss({"convert", "--codepage", "932", file});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(kConverted, run.out);
+  }
+}
+
+TEST_F(JapaneseSheet, CheckShowsTheJapaneseTexts) {
+  for (const char* sheet : {kShiftJis, kUtf8}) {
+    const std::string file = write("sheet.css", sheet);
+    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
+    ToolRun run = runKqcss({"check", "--codepage", "932", file});
+    EXPECT_EQ(0, run.status) << run.err;
+    std::string expected = kReport;
+    for (std::size_t at = expected.find("FILE"); at != std::string::npos;
+         at = expected.find("FILE", at + file.size())) {
+      expected.replace(at, 4, file);
+    }
+    EXPECT_EQ(expected, run.out);
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::tool
