@@ -24,6 +24,7 @@ using kqcss::test::NamedSheet;
 using kqcss::test::SheetBytes;
 
 constexpr int kRawSheets = 300;
+constexpr int kBestFitSheets = 30;
 
 // Makes the ANSI code page the given one: set on POSIX, checked on Windows (where the locale
 // chooses it: LANG=ja_JP.UTF-8 gives 932 under Wine).
@@ -41,8 +42,10 @@ bool useCodePage(unsigned codePage) {
 
 std::vector<NamedSheet> madeSheets() {
   std::vector<NamedSheet> sheets = kqcss::test::generatedSheets();
-  for (auto& group : {kqcss::test::goldenRandomSheets(),
-                      kqcss::test::randomSheets("raw", 1, kRawSheets, SheetBytes::Raw)}) {
+  for (auto& group :
+       {kqcss::test::goldenRandomSheets(),
+        kqcss::test::randomSheets("raw", 1, kRawSheets, SheetBytes::Raw),
+        kqcss::test::randomSheets("bestfit", 1, kBestFitSheets, SheetBytes::BestFit)}) {
     sheets.insert(sheets.end(), group.begin(), group.end());
   }
   return sheets;
@@ -52,7 +55,7 @@ int summary(unsigned codePage, const char* corpus) {
   if (!useCodePage(codePage)) return 2;
   std::vector<NamedSheet> sheets;
   if (corpus != nullptr) {
-    sheets = kqcss::test::corpusSheets(corpus);
+    sheets = kqcss::test::sheetsOfFolder(corpus);
     const std::vector<NamedSheet> selectable = kqcss::test::selectableVariants(sheets);
     sheets.insert(sheets.end(), selectable.begin(), selectable.end());
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The same sheets through libkqcss.so and through kqcss.dll under Wine, under ANSI code pages
 # 1252 and 932: import blocks, result codes, counts and exported texts must agree byte for byte
-# (by their SHA-256). Prints the sheets that differ and fails.
+# (by their SHA-256). The sheets: the corpus folder's and the packages' real ones (see
+# corpus-files.sh) and the made ones of kqcss_roundtrips. Prints the sheets that differ and fails.
 # Usage: compare-builds.sh NATIVE_ROUNDTRIPS WINDOWS_ROUNDTRIPS_EXE [CORPUS_FOLDER]
 set -euo pipefail
 native=$1
@@ -15,13 +16,19 @@ cleanup() { kqcss_wine_done; rm -rf "$out"; }
 trap cleanup EXIT
 "$KQCSS_WINE" cmd /c exit >/dev/null 2>&1 || true  # make the prefix before the runs
 
-wincorpus=
-if [ -n "$corpus" ] && [ -d "$corpus" ]; then
-  corpus=$(realpath "$corpus")
-  wincorpus="Z:${corpus//\//\\}"
-else
-  corpus=
-fi
+# One folder of every real-world sheet, so both builds read the same files: those of the corpus
+# folder by their names, those of the packages by their paths.
+mkdir "$out/corpus"
+folder=/nonexistent
+if [ -n "$corpus" ] && [ -d "$corpus" ]; then folder=$(realpath "$corpus"); fi
+while read -r sheet; do
+  case $sheet in
+    "$folder"/*) cp "$sheet" "$out/corpus/" ;;
+    *) name=${sheet#/usr/share/} && cp "$sheet" "$out/corpus/package__${name//\//_}" ;;
+  esac
+done < <(bash "$here/tests/compare/corpus-files.sh" "$corpus")
+corpus=$out/corpus
+wincorpus="Z:${corpus//\//\\}"
 
 status=0
 for page in 1252 932; do
@@ -30,9 +37,9 @@ for page in 1252 932; do
     1252) locale=en_US.UTF-8 ;;
     932) locale=ja_JP.UTF-8 ;;
   esac
-  "$native" summary "$page" ${corpus:+"$corpus"} >"$out/native-$page.txt"
+  "$native" summary "$page" "$corpus" >"$out/native-$page.txt"
   (cd "$(dirname "$windows")" &&
-    LANG=$locale LC_ALL=$locale "$KQCSS_WINE" "$windows" summary "$page" ${wincorpus:+"$wincorpus"}) |
+    LANG=$locale LC_ALL=$locale "$KQCSS_WINE" "$windows" summary "$page" "$wincorpus") |
     tr -d '\r' >"$out/windows-$page.txt"
   lines=$(wc -l <"$out/native-$page.txt")
   if [ "$lines" -lt 600 ]; then
@@ -46,11 +53,21 @@ for page in 1252 932; do
                    { delete windows[$1] }
                    END { for (name in windows) print name }' \
     "$out/windows-$page.txt" "$out/native-$page.txt" | sort)
-  known=$(awk -v page="$page" '$1 == page { print $2 }' "$here/tests/compare/known-differences.txt" | sort)
-  unexpected=$(comm -23 <(echo "$differing" | sed '/^$/d') <(echo "$known" | sed '/^$/d'))
-  expected=$(comm -12 <(echo "$differing" | sed '/^$/d') <(echo "$known" | sed '/^$/d') | wc -l)
-  if [ -z "$unexpected" ]; then
-    echo "compare-builds: code page $page: $lines sheets, the two builds agree ($expected known differences)"
+  # Known differences by name, or by group for a name ending in *.
+  unexpected=
+  expected=0
+  for name in $differing; do
+    if awk -v page="$page" -v name="$name" '
+         $1 == page && ($2 == name || (substr($2, length($2)) == "*" &&
+           index(name, substr($2, 1, length($2) - 1)) == 1)) { found = 1 }
+         END { exit !found }' "$here/tests/compare/known-differences.txt"; then
+      expected=$((expected + 1))
+    else
+      unexpected="$unexpected $name"
+    fi
+  done
+  if [ -z "${unexpected// /}" ]; then
+    echo "compare-builds: code page $page: $lines sheets, the two builds agree but for $expected sheets of known differences"
   else
     echo "compare-builds: code page $page: the builds differ on these sheets (native line, then Windows line):"
     for name in $unexpected; do
@@ -59,8 +76,5 @@ for page in 1252 932; do
     done
     status=1
   fi
-  for name in $(comm -13 <(echo "$differing" | sed '/^$/d') <(echo "$known" | sed '/^$/d')); do
-    echo "compare-builds: code page $page: $name now agrees; it can leave known-differences.txt"
-  done
 done
 exit $status

@@ -50,7 +50,7 @@ bool updating() { return std::getenv("KQCSS_UPDATE_GOLDEN") != nullptr; }
 
 bool haveCorpus() { return std::filesystem::is_directory(KQCSS_CORPUS_DIR); }
 
-std::vector<NamedSheet> sharedCorpus() { return corpusSheets(KQCSS_CORPUS_DIR); }
+std::vector<NamedSheet> sharedCorpus() { return sheetsOfFolder(KQCSS_CORPUS_DIR); }
 
 // The golden lines by sheet name.
 std::map<std::string, std::string> goldenLines() {
