@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the three fuzz targets (import, check, export) under the sanitizers, seeded with the real-world
-# style sheets, the examples, the generated and random sheets of the tests, documents placed from
-# their import tables, and the findings kept in fuzz/regressions. A new finding is copied into
+# Runs the three fuzz targets (import, check, export) under the sanitizers, seeded with the
+# real-world style sheets (tests/compare/corpus-files.sh), the examples, the generated and random
+# sheets of the tests, documents placed from their import tables, and the findings kept in
+# fuzz/regressions. A new finding is copied into
 # fuzz/regressions/ROAD (add it to git with its fix: the native and asan suites replay it) and
 # makes the script fail.
 #   fuzz.sh [SECONDS] [JOBS]   by hand: each target with JOBS workers for SECONDS (300, 4)
@@ -29,7 +30,11 @@ work=build/fuzz/work
 rm -rf "$work"
 mkdir -p "$work/import" "$work/check" "$work/export" "$work/tables" "$work/run-import" \
   "$work/run-export" "$work/run-check"
-if [ -d "$corpus" ]; then cp "$corpus"/*.css "$work/import/"; fi
+# The real-world sheets: the corpus folder's and those the packages of tests/data/corpus-sources.txt put.
+while read -r sheet; do
+  name=${sheet#/usr/share/}
+  cp "$sheet" "$work/import/${name//\//_}"
+done < <(bash tests/compare/corpus-files.sh "$corpus")
 cp examples/*.css "$work/import/"
 ./build/native/tests/compare/kqcss_roundtrips sheets "$work/import"
 # The benchmark's large sheet adds nothing that its first 20 000 bytes (the longest input) lack.
