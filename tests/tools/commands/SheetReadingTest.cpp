@@ -231,7 +231,7 @@ TEST_F(SheetReading, WhichTextsGiveBadInputAndWhichNoRule) {
 TEST_F(SheetReading, AUtf16TextWithADoubleByteCharacterIsRead) {
   // A character that needs two bytes in the ANSI code page is read whole, not refused with 1.
   if (!hostChoosesCodePage()) GTEST_SKIP() << "the system chooses the ANSI code page";
-  const std::string kanji("\xFF\xFE\xE5\x65{\0c\0o\0l\0o\0r\0:\0r\0e\0d\0}\0", 28);  // U+65E5
+  const std::string kanji("\xFF\xFE\xE5\x65{\0c\0o\0l\0o\0r\0:\0r\0e\0d\0}\0", 26);  // U+65E5, then "{color:red}"
   Imported japanese = import(kanji, {"--codepage", "932"});
   ASSERT_TRUE(setAnsiCodePage(1252));
   ASSERT_EQ(0, japanese.status) << japanese.err;
