@@ -15,6 +15,7 @@
 #include "support/GeneratedSheets.h"
 #include "support/ImportDocument.h"
 #include "support/LiveBlocks.h"
+#include "support/RoundTrip.h"
 #include "support/ScratchFile.h"
 
 #ifdef KQCSS_TEST_SEAMS
@@ -27,9 +28,9 @@ using testseams::Call;
 
 constexpr int kMaxSteps = 100000;
 
-// Two sheets whose tables export: the benchmark's sheet, long enough for several flushes of the
-// export's text buffer, and a real one with comments, at-rules and many selectors when the
-// corpus is there (a long random sheet otherwise).
+// Two sheets: the benchmark's, long enough for several flushes of the import's record buffer and
+// of the export's text buffer, and a real one with comments, at-rules and many selectors when the
+// corpus is there (forty random sheets in one otherwise).
 std::vector<NamedSheet> sweptSheets() {
   std::vector<NamedSheet> sheets{ansiSheet("generated-600", generatedSheet(600))};
   const std::filesystem::path real =
@@ -56,12 +57,15 @@ HGLOBAL blockHolding(const std::vector<std::uint8_t>& bytes) {
   return block;
 }
 
+// The sheet's table placed into a document, without the records whose names the export
+// refuses, so that the export runs to its end.
 std::vector<std::uint8_t> documentOf(const NamedSheet& sheet) {
   void* table = nullptr;
   if (KQ_Import(nullptr, nullptr, sheet.text.data(), &table, nullptr, nullptr) != 0) return {};
   std::vector<std::uint8_t> bytes(GlobalSize(table));
   std::memcpy(bytes.data(), GlobalLock(table), bytes.size());
   GlobalFree(table);
+  bytes = selectableRecords(bytes);
   return documentFromImportBlock(bytes.data(), bytes.size());
 }
 
