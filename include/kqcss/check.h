@@ -31,7 +31,9 @@ enum {
   KQ_CHECK_SHORTHAND_WORD = 10,        /* text: the property; detail: a word it leaves unused */
   KQ_CHECK_TOO_MANY_VALUES = 11,       /* text: the property; detail: its five or more values */
   KQ_CHECK_DUPLICATE_SELECTOR = 12,    /* text: a selector whose name an earlier style has */
-  KQ_CHECK_SELECTOR_TOO_LONG = 13      /* text: a selector whose name does not fit a style */
+  KQ_CHECK_SELECTOR_TOO_LONG = 13,     /* text: a selector whose name does not fit a style */
+  KQ_CHECK_UNREAD_COLOR = 14           /* text: the property; detail: a value the value check
+                                          lets through in which the import finds no colour */
 };
 
 /* One report: its kind, the line of the text (from 1) where the prelude, block or declaration
@@ -46,6 +48,18 @@ typedef void (*KQ_CheckCallback)(void* context, int32_t kind, uint32_t line, con
    KQ_Import gives for the text. The style table is made and freed; nothing is handed out.
    A null callback hears nothing. */
 KQCSS_CHECK_API uint16_t KQ_Check(const void* text, KQ_CheckCallback callback, void* context);
+
+/* What the reader kept of the text, the other side of the reports. */
+typedef struct KQ_CheckCounts {
+  uint32_t size;         /* set by the caller to sizeof(KQ_CheckCounts); only what fits is written */
+  uint32_t rules;        /* the rules the reader made */
+  uint32_t declarations; /* the declarations it kept in them, a shorthand counted by its longhands */
+} KQ_CheckCounts;
+
+/* KQ_Check, and when counts is not NULL the figures of the text into it (zero when the import
+   fails before the text is read). */
+KQCSS_CHECK_API uint16_t KQ_CheckCounted(const void* text, KQ_CheckCallback callback,
+                                         void* context, KQ_CheckCounts* counts);
 
 #ifdef __cplusplus
 }

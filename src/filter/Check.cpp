@@ -1,4 +1,5 @@
 // KQ_Check: an import with a listener, its reports passed to a C callback.
+#include <cstring>
 #include <string>
 
 #include "filter/Importer.h"
@@ -25,6 +26,7 @@ static_assert(static_cast<int>(DiagnosticKind::ShorthandWord) == KQ_CHECK_SHORTH
 static_assert(static_cast<int>(DiagnosticKind::TooManyValues) == KQ_CHECK_TOO_MANY_VALUES);
 static_assert(static_cast<int>(DiagnosticKind::DuplicateSelector) == KQ_CHECK_DUPLICATE_SELECTOR);
 static_assert(static_cast<int>(DiagnosticKind::SelectorTooLong) == KQ_CHECK_SELECTOR_TOO_LONG);
+static_assert(static_cast<int>(DiagnosticKind::UnreadColor) == KQ_CHECK_UNREAD_COLOR);
 
 // The kinds that come with a second text.
 bool hasDetail(DiagnosticKind kind) {
@@ -36,24 +38,33 @@ bool hasDetail(DiagnosticKind kind) {
     case DiagnosticKind::IncompleteDeclaration:
     case DiagnosticKind::ShorthandWord:
     case DiagnosticKind::TooManyValues:
+    case DiagnosticKind::UnreadColor:
       return true;
     default:
       return false;
   }
 }
 
-// Hands each report to the callback with NUL-terminated copies of its texts.
+// Hands each report to the callback with NUL-terminated copies of its texts, and counts what
+// the reader keeps.
 class CallbackDiagnostics final : public Diagnostics {
  public:
   CallbackDiagnostics(KQ_CheckCallback callback, void* context)
       : callback_(callback), context_(context) {}
 
+  void ruleAdded(std::uint32_t) override { ++rules; }
+  void declarationKept(const Declaration&, std::uint32_t) override { ++declarations; }
+
   void report(const Diagnostic& diagnostic) override {
+    if (callback_ == nullptr) return;
     text_.assign(diagnostic.text);
     detail_.assign(diagnostic.detail);
     callback_(context_, static_cast<std::int32_t>(diagnostic.kind), diagnostic.line, text_.c_str(),
               hasDetail(diagnostic.kind) ? detail_.c_str() : nullptr);
   }
+
+  std::uint32_t rules = 0;
+  std::uint32_t declarations = 0;
 
  private:
   KQ_CheckCallback callback_;
@@ -65,19 +76,39 @@ class CallbackDiagnostics final : public Diagnostics {
 }  // namespace
 }  // namespace kqcss
 
-extern "C" KQCSS_CHECK_API std::uint16_t KQ_Check(const void* text, KQ_CheckCallback callback,
-                                                  void* context) {
+extern "C" KQCSS_CHECK_API std::uint16_t KQ_CheckCounted(const void* text,
+                                                         KQ_CheckCallback callback, void* context,
+                                                         KQ_CheckCounts* counts) {
+  // Only what the caller's structure holds is written, and only after the import.
+  KQ_CheckCounts figures{};
+  std::uint16_t result = 0;
   try {
     kqcss::CallbackDiagnostics listener(callback, context);
     void* table = nullptr;
+    const bool listening = callback != nullptr || counts != nullptr;
     kqcss::Importer importer(nullptr, nullptr, text, &table, nullptr, nullptr,
-                             callback != nullptr ? &listener : nullptr);
-    importer.run();
-    GlobalFree(table);
-    return static_cast<std::uint16_t>(kqcss::Result::Ok);
-  } catch (kqcss::Result code) {  // a failing step, as KQ_Import reports it
-    return static_cast<std::uint16_t>(code);
+                             listening ? &listener : nullptr);
+    try {
+      importer.run();
+      GlobalFree(table);
+      result = static_cast<std::uint16_t>(kqcss::Result::Ok);
+    } catch (kqcss::Result code) {  // a failing step, as KQ_Import reports it
+      result = static_cast<std::uint16_t>(code);
+    }
+    figures.rules = listener.rules;
+    figures.declarations = listener.declarations;
   } catch (...) {  // std::bad_alloc and anything else
-    return static_cast<std::uint16_t>(kqcss::Result::BadArgument);
+    result = static_cast<std::uint16_t>(kqcss::Result::BadArgument);
   }
+  if (counts != nullptr && !IsBadWritePtr(counts, sizeof counts->size)) {
+    const std::size_t size = counts->size < sizeof figures ? counts->size : sizeof figures;
+    figures.size = counts->size;
+    if (!IsBadWritePtr(counts, size)) std::memcpy(counts, &figures, size);
+  }
+  return result;
+}
+
+extern "C" KQCSS_CHECK_API std::uint16_t KQ_Check(const void* text, KQ_CheckCallback callback,
+                                                  void* context) {
+  return KQ_CheckCounted(text, callback, context, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"
+#include "reader/Vocabulary.h"
 #include "values/Encodings.h"
 
 namespace kqcss {
@@ -45,18 +46,24 @@ class BlockLock {
 // reports name the line of their selector.
 class RuleLines final : public Diagnostics {
  public:
-  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines)
-      : listener_(listener), lines_(lines) {}
+  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines,
+            std::unordered_map<const Declaration*, std::uint32_t>& declarationLines)
+      : listener_(listener), lines_(lines), declarationLines_(declarationLines) {}
 
   void report(const Diagnostic& diagnostic) override { listener_.report(diagnostic); }
   void ruleAdded(std::uint32_t line) override {
     lines_.push_back(line);
     listener_.ruleAdded(line);
   }
+  void declarationKept(const Declaration& declaration, std::uint32_t line) override {
+    declarationLines_[&declaration] = line;
+    listener_.declarationKept(declaration, line);
+  }
 
  private:
   Diagnostics& listener_;
   std::vector<std::uint32_t>& lines_;
+  std::unordered_map<const Declaration*, std::uint32_t>& declarationLines_;
 };
 
 }  // namespace
@@ -81,7 +88,7 @@ void Importer::run() {
   sheet_ = std::make_unique<Stylesheet>();
   int parsed = 0;
   if (diagnostics_ != nullptr) {
-    RuleLines listener(*diagnostics_, ruleLines_);
+    RuleLines listener(*diagnostics_, ruleLines_, declarationLines_);
     parsed = parseStyleSheet(text_, *sheet_, &listener);
   } else {
     parsed = parseStyleSheet(text_, *sheet_);
@@ -174,9 +181,53 @@ void Importer::makeRecord(const std::string& selectorText, std::uint32_t line) {
   }
 
   startRecord(*entry, static_cast<std::uint16_t>(nameBytes));
-  mapRecord(*sheet_, selectorText, *this);
+  if (diagnostics_ != nullptr) {
+    recordSelector_ = selectorText;
+    recordLine_ = line;
+    mapRecord(*sheet_, selectorText, *this, this);
+  } else {
+    mapRecord(*sheet_, selectorText, *this);
+  }
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_.get() + recordStart_, &head_, kRecordHeadBytes);
+}
+
+// The value is the merged one, so it comes from the last declaration of the property among
+// the rules of the record's selector text.
+void Importer::colorUnread(std::int16_t property, std::string_view value) {
+  const auto& rules = sheet_->rules();
+  // Built on the first report, so that a sheet of many unread colours costs no scan of every
+  // rule for each.
+  if (rulesBySelector_.empty()) {
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      if (rules[i] == nullptr) continue;
+      for (const auto& selector : rules[i]->selectors()) {
+        if (selector == nullptr) continue;
+        std::vector<std::size_t>& indexes = rulesBySelector_[selector->text()];
+        if (indexes.empty() || indexes.back() != i) indexes.push_back(i);
+      }
+    }
+  }
+  const auto found = rulesBySelector_.find(std::string(recordSelector_));
+  if (found != rulesBySelector_.end()) {
+    for (auto i = found->second.rbegin(); i != found->second.rend(); ++i) {
+      const auto& declarations = rules[*i]->declarations();
+      for (std::size_t k = declarations.size(); k-- > 0;) {
+        const Declaration* declaration = declarations[k].get();
+        if (declaration == nullptr || declaration->property() != property) continue;
+        if (!toldUnread_.insert(declaration).second) return;
+        const auto line = declarationLines_.find(declaration);
+        diagnostics_->report(Diagnostic{DiagnosticKind::UnreadColor,
+                                        line != declarationLines_.end() ? line->second
+                                        : *i < ruleLines_.size()        ? ruleLines_[*i]
+                                                                        : recordLine_,
+                                        propertyName(property), value});
+        return;
+      }
+    }
+  }
+  diagnostics_->report(
+      Diagnostic{DiagnosticKind::UnreadColor, recordLine_, propertyName(property), value});
 }
 
 void Importer::startRecord(const std::u16string& name, std::uint16_t nameSize) {

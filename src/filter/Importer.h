@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -14,7 +16,9 @@
 
 namespace kqcss {
 
-class Importer final : public RecordSink {
+// The Importer is the mapping's listener too, when one listens to the import: it names the
+// declaration behind a value the mapping cannot use.
+class Importer final : public RecordSink, private Diagnostics {
  public:
   // Only stores the arguments; allocates nothing. A listener, when given, hears of everything
   // the reader drops and of every selector that makes no record; the import is the same.
@@ -48,6 +52,8 @@ class Importer final : public RecordSink {
   // line: where the selector's rule begins, for the listener.
   void makeRecord(const std::string& selectorText, std::uint32_t line);
   void startRecord(const std::u16string& name, std::uint16_t nameSize);
+  // Diagnostics, for the mapping of the current record.
+  void colorUnread(std::int16_t property, std::string_view value) override;
   // Moves the staged records into the output block: all of them, or the complete ones only.
   void flush(bool everything);
   void finish();
@@ -78,6 +84,14 @@ class Importer final : public RecordSink {
   std::unordered_set<std::u16string> names_;
   // With a listener: the line of every rule of the sheet, in the sheet's order.
   std::vector<std::uint32_t> ruleLines_;
+  // With a listener: the line of every declaration the reader kept, and the declarations
+  // already told unread, so that a rule of several selectors tells each once.
+  std::unordered_map<const Declaration*, std::uint32_t> declarationLines_;
+  std::unordered_set<const Declaration*> toldUnread_;
+  std::unordered_map<std::string, std::vector<std::size_t>> rulesBySelector_;  // rule indexes
+  // With a listener: the record being mapped.
+  std::string_view recordSelector_;
+  std::uint32_t recordLine_ = 0;
 };
 
 }  // namespace kqcss

@@ -309,6 +309,8 @@ void appendTablePart(const MappingContext& context) {
     if (color != kNoColor) {
       part.backColor = color;
       part.mask |= tablemask::kBackColor;
+    } else if (context.listener() != nullptr) {
+      context.listener()->colorUnread(prop::kBackgroundColor, background);
     }
   }
 

@@ -9,6 +9,7 @@
 #include "host/Layouts.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
+#include "reader/Diagnostics.h"
 #include "reader/Vocabulary.h"
 
 namespace kqcss {
@@ -17,8 +18,12 @@ namespace kqcss {
 class MappingContext {
  public:
   MappingContext(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
-                 RecordSink& sink, bool table)
-      : style_(style), declarations_(declarations), sink_(sink), table_(table) {}
+                 RecordSink& sink, bool table, Diagnostics* listener = nullptr)
+      : style_(style),
+        declarations_(declarations),
+        sink_(sink),
+        table_(table),
+        listener_(listener) {}
 
   // The merged value of a property; empty when no rule sets it.
   std::string valueOf(std::int16_t property) const { return style_.valueOf(property); }
@@ -34,6 +39,9 @@ class MappingContext {
 
   // Set for tables, table rows and table cells: the display block carries a table part.
   bool isTable() const { return table_; }
+
+  // Hears of values the mapping cannot use; null when no one listens.
+  Diagnostics* listener() const { return listener_; }
 
   // One keyword of a property and the code the host stores for it.
   struct KeywordCode {
@@ -56,6 +64,7 @@ class MappingContext {
   const BorrowedDeclarations& declarations_;
   RecordSink& sink_;
   bool table_;
+  Diagnostics* listener_;
 };
 
 }  // namespace kqcss

@@ -443,6 +443,8 @@ void mapColors(const MappingContext& context) {
     if (color != kNoColor) {
       head.textColor = color;
       head.attrFlags |= attr::kTextColor;
+    } else if (context.listener() != nullptr) {
+      context.listener()->colorUnread(prop::kColor, text);
     }
   }
   const std::string background = context.valueOf(prop::kBackgroundColor);
@@ -451,6 +453,8 @@ void mapColors(const MappingContext& context) {
     if (color != kNoColor) {
       head.backColor = color;
       head.attrFlags |= attr::kBackColor;
+    } else if (context.listener() != nullptr) {
+      context.listener()->colorUnread(prop::kBackgroundColor, background);
     }
   }
   if (!alpha.empty()) {
@@ -501,7 +505,8 @@ void appendClosingBlocks(const MappingContext& context) {
 
 }  // namespace
 
-void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink) {
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               Diagnostics* listener) {
   const ResolvedStyle& style = *sheet.resolve(selectorText);
   if (style.count() == 0) return;
 
@@ -517,8 +522,8 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
 
   const auto collected = sheet.collectDeclarations(selectorText);
   const BorrowedDeclarations noDeclarations;
-  const MappingContext context(style, collected ? *collected : noDeclarations, sink,
-                               dispatch.table);
+  const MappingContext context(style, collected ? *collected : noDeclarations, sink, dispatch.table,
+                               listener);
   if (dispatch.table) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);

@@ -5,12 +5,15 @@
 
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
+#include "reader/Diagnostics.h"
 
 namespace kqcss {
 
 // Fills the sink's current record, whose head and name are already in place: the style kind,
 // the head fields with their flag bits, and the attribute blocks in the host's order. Values it
-// cannot use are left out; it raises only what the sink's append raises.
-void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink);
+// cannot use are left out; it raises only what the sink's append raises. A listener, when
+// given, hears of the colour values it finds no colour in.
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               Diagnostics* listener = nullptr);
 
 }  // namespace kqcss

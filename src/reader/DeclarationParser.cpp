@@ -123,6 +123,7 @@ void addLonghand(DeclarationList& list, std::string_view name, std::string_view 
     return;
   }
   if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
+    if (site) site->diagnostics.declarationKept(*declaration, site->line);
     list.push_back(std::move(declaration));
   }
 }

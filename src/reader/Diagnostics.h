@@ -6,6 +6,8 @@
 
 namespace kqcss {
 
+class Declaration;
+
 // Each kind of unused input, with the texts it comes with. The numbers are the kind codes of
 // KQ_Check and never change.
 enum class DiagnosticKind : std::int32_t {
@@ -22,6 +24,8 @@ enum class DiagnosticKind : std::int32_t {
   TooManyValues = 11,         // text: the property; detail: the values, five or more
   DuplicateSelector = 12,     // text: a selector whose name an earlier record has
   SelectorTooLong = 13,       // text: a selector whose name does not fit a record
+  UnreadColor = 14,           // text: the property; detail: a value the value check let through
+                              // in which the import finds no colour
 };
 
 // One report. The texts are the reader's, after its character filters, and stay valid only
@@ -44,6 +48,20 @@ class Diagnostics {
   // A rule was appended to the sheet; its prelude begins on the line. One call a rule, in the
   // order of the sheet's rules.
   virtual void ruleAdded(std::uint32_t line) { static_cast<void>(line); }
+
+  // The reader kept a declaration for the rule it is reading; the declaration begins on the
+  // line and stays the sheet's. Told before the rule's ruleAdded.
+  virtual void declarationKept(const Declaration& declaration, std::uint32_t line) {
+    static_cast<void>(declaration);
+    static_cast<void>(line);
+  }
+
+  // The import mapping found no colour in a property's merged value for the record it is
+  // filling, although the value check let the value through.
+  virtual void colorUnread(std::int16_t property, std::string_view value) {
+    static_cast<void>(property);
+    static_cast<void>(value);
+  }
 };
 
 // Where a declaration stands while it is read, for the declaration parser and the shorthand

@@ -99,6 +99,60 @@ TEST(Check, Utf16TextsGiveTheSameReports) {
   }
 }
 
+// A colour text that the value check lets through and the mapping cannot read is told once,
+// on the line of the declaration whose value the record took, as the records are made. A table
+// cell reads its background twice, for its head and its table part.
+TEST(Check, ColoursTheImportCannotRead) {
+  const Checked checked = check(
+      "h1 { color: rgb(1.5,0,0) }\n"
+      "h2, h3 {\n  color: red;\n  background-color: rgba(0,0,0) }\n"
+      "p { color: rgb(0,0) }\np { color: rgb(0,0,0,.5) }\n"
+      "td { display: table-cell;\n background: rgb(1,2) }\n"
+      "em { color: rgba(0,0,0,.5) }\n");
+  ASSERT_EQ(0, checked.result);
+  const std::vector<std::string> expected = {
+      "1 14 [color] [rgb(1.5,0,0)]",        "4 14 [background-color] [rgba(0,0,0)]",
+      "6 14 [color] [rgb(0,0,0,.5)]",       "6 12 [p]",
+      "8 14 [background-color] [rgb(1,2)]",
+  };
+  EXPECT_EQ(expected, checked.reports);
+}
+
+TEST(Check, CountsWhatTheReaderKept) {
+  const char* const css =
+      "h1 { color: red; colour: red; margin: 0 1pt }\n"
+      "@media print { p { color: red } }\n"
+      "h2 { margin: 1pt; color: rgb(0,0) }\n";
+  KQ_CheckCounts counts{};
+  counts.size = sizeof counts;
+  std::vector<std::string> reports;
+  EXPECT_EQ(0, KQ_CheckCounted(css, record, &reports, &counts));
+  // h1 keeps color and margin's two longhands with a length; h2 four margins and the colour.
+  EXPECT_EQ(2u, counts.rules);
+  EXPECT_EQ(8u, counts.declarations);
+  EXPECT_EQ(sizeof counts, counts.size);
+  EXPECT_EQ(check(css).reports, reports);
+
+  // Without a callback the figures are the same; a short structure gets only what fits.
+  KQ_CheckCounts quiet{};
+  quiet.size = sizeof quiet;
+  EXPECT_EQ(0, KQ_CheckCounted(css, nullptr, nullptr, &quiet));
+  EXPECT_EQ(8u, quiet.declarations);
+  KQ_CheckCounts shorter{};
+  shorter.size = 8;
+  shorter.declarations = 77;
+  EXPECT_EQ(0, KQ_CheckCounted(css, nullptr, nullptr, &shorter));
+  EXPECT_EQ(2u, shorter.rules);
+  EXPECT_EQ(77u, shorter.declarations);
+
+  // A text the import refuses at once counts nothing and gives its code.
+  KQ_CheckCounts none{};
+  none.size = sizeof none;
+  EXPECT_EQ(KQ_RESULT_BAD_INPUT, KQ_CheckCounted("", record, &reports, &none));
+  EXPECT_EQ(0u, none.rules);
+  EXPECT_EQ(0u, none.declarations);
+}
+
 std::vector<std::uint8_t> hostTextOf(const std::filesystem::path& path) {
   const std::string text = test::readBytes(path);
   std::vector<std::uint8_t> bytes(text.begin(), text.end());

@@ -35,6 +35,7 @@ const char* kindName(DiagnosticKind kind) {
     case DiagnosticKind::TooManyValues: return "too-many";
     case DiagnosticKind::DuplicateSelector: return "duplicate";
     case DiagnosticKind::SelectorTooLong: return "too-long";
+    case DiagnosticKind::UnreadColor: return "unread-colour";
   }
   // clang-format on
   return "?";

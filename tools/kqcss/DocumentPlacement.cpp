@@ -9,6 +9,22 @@ namespace {
 constexpr std::uint16_t kKindParagraph = 1;
 constexpr std::uint16_t kKindCharacter = 2;
 constexpr std::uint16_t kEmptyNameSize = 2;
+constexpr std::size_t kRecordListType = 212;
+constexpr std::size_t kRecordParagraphAttributeFlags = 252;
+constexpr std::uint32_t kListTypeFlag = 0x800;
+constexpr std::uint16_t kNoList = 1;
+
+// A host that takes styles in gives every field whose flag is clear its own default. Of the
+// head fields the export reads without looking at their flags, only the list type has a default
+// other than what the import leaves there: 0 reads as a bullet list, the host's default is 1, no
+// list. The others read as unset at the import's values already: 0 for the lengths, the line
+// spacing, the frame, the font size and weight, the page breaks and the alignment (left), an
+// empty face name, and the two colours' "not set" values.
+void applyHostDefaults(ByteVector& document, std::size_t record) {
+  const auto flags = loadLe<std::uint32_t>(document, record + kRecordParagraphAttributeFlags);
+  if ((flags & kListTypeFlag) == 0)
+    storeLe<std::uint16_t>(document, record + kRecordListType, kNoList);
+}
 
 void appendHeadAndSection(ByteVector& out, std::uint32_t recordBytes, std::uint16_t count) {
   appendLe<std::uint16_t>(out, kPlacedDataVersion);
@@ -74,8 +90,10 @@ PlacedDocument placeInDocument(Bytes importBlock, const RecordFilter& keep) {
     std::size_t at = placed.bytes.size();
     Bytes record = importBlock.subspan(records[i].offset, records[i].length);
     placed.bytes.insert(placed.bytes.end(), record.begin(), record.end());
+    applyHostDefaults(placed.bytes, at);
     auto parent = loadLe<std::int16_t>(record, kRecordParent);
-    if (!placed.leftOut.empty() && parent > 1 && static_cast<std::size_t>(parent) <= records.size()) {
+    if (!placed.leftOut.empty() && parent > 1 &&
+        static_cast<std::size_t>(parent) <= records.size()) {
       storeLe<std::int16_t>(placed.bytes, at + kRecordParent,
                             static_cast<std::int16_t>(position[static_cast<std::size_t>(parent)]));
     }

@@ -34,7 +34,9 @@ struct PlacedDocument {
 using RecordFilter = std::function<bool(Bytes record)>;
 
 // Places the records of the import block in table order, leaving out those the filter refuses
-// (none when it is empty). Parent numbers of the placed records are renumbered to the new
+// (none when it is empty), as a host places styles it takes in: a record whose list-type flag
+// (0x800 of the paragraph attribute flags) is clear gets list type 1, no list, the host's
+// default; every other byte stays as the import wrote it. Parent numbers of the placed records are renumbered to the new
 // positions; a parent that was left out becomes 0 (none). Throws LayoutError when the bytes are
 // not a whole import block or hold more records than a table head can count.
 PlacedDocument placeInDocument(Bytes importBlock, const RecordFilter& keep = {});

@@ -98,6 +98,9 @@ TEST_F(Failures, NameTheFileAndExitWithTheResultCode) {
   ByteVector cutDocument = builder.bytes();
   cutDocument.resize(cutDocument.size() - 1);
   std::string cut = writeBytes("cut.doc", cutDocument);
+  std::string wideSheet{'\xFF', '\xFE'};
+  for (char c : std::string("h1 { color: red }\n")) wideSheet += {c, '\0'};
+  std::string wide = write("wide.css", wideSheet);
   std::string empty = write("empty.css", "");
   std::string missing = path("missing.css");
   std::string dir = dir_.string();
@@ -129,9 +132,13 @@ TEST_F(Failures, NameTheFileAndExitWithTheResultCode) {
                                       "newest the filter reads (result 10: newer data)"},
       {{"dump", newer}, 10, newer + ": the document's data version 2001"},
       {{"export", older}, 1, older + ": the document's data version 899 is below 900"},
-      {{"export", css}, 10, css + ": the document's data version 12648 is newer than 2000, the "
-                                  "newest the filter reads; the file looks like text, not a "
-                                  "document block (convert takes style sheets) (result 10: "},
+      // A style sheet is neither container; the one line says where it goes.
+      {{"export", css}, 1, css + ": the file is neither an import block (its header's sizes do "
+                                 "not agree with the file) nor a document (its header does not "
+                                 "hold together); a style sheet goes to kqcss import or kqcss "
+                                 "convert (result 1: bad input)\n"},
+      {{"dump", css}, 1, css + ": the file is neither an import block"},
+      {{"dump", wide}, 1, wide + ": the file is neither an import block"},
       {{"import", html}, 9, html + ": the text is an HTML document, not a style sheet (result 9: "},
       {{"convert", comments}, 9, comments + ": the filter found no rule in the text (result 9: "},
       {{"import", latin1}, 1, latin1 + ": the text is not valid UTF-8: byte 0xE9 at byte 22 (the "

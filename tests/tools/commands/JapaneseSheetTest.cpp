@@ -35,15 +35,15 @@ const char kUtf8[] =
 
 const char kConverted[] =
     "h1 {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
-    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;\r\n"
     "\tfont-family: '\x82l\x82r \x83S\x83V\x83\x62\x83N';\r\n"
     "\tfont-style: normal;\r\n\tcolor: #000080;\r\n}\r\n"
     "p.\x95\\ {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
-    "\tmargin: 1pt 1pt 1pt 1pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tmargin: 1pt 1pt 1pt 1pt;\r\n\ttext-indent: 0pt;\r\n"
     "\tfont-family: '\x82l\x82r \x96\xBE\x92\xA9';\r\n"
     "\tfont-size: 10pt;\r\n\tfont-style: normal;\r\n}\r\n"
     ".\x83{\x83^\x83\x93 {\r\n\ttext-align: left;\r\n\twidows: 2;\r\n\torphans: 2;\r\n"
-    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\tlist-style-type: disc;\r\n\tlist-style-position: inside;\r\n"
+    "\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;\r\n"
     "\tfont-weight: bold;\r\n\tfont-style: normal;\r\n}\r\n";
 
 // The report names the Japanese colour by its Shift-JIS bytes; before, the filter dropped them

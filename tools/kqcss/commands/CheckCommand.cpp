@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CheckSummary.h"
 #include "Files.h"
 #include "Utf.h"
 #include "commands/Command.h"
@@ -22,6 +23,7 @@ struct CheckOptions {
   std::string output = "-";
   std::string encoding;
   bool json = false;
+  bool summary = false;
 };
 
 // Texts longer than this are cut in the text form; the JSON form keeps them whole.
@@ -32,28 +34,6 @@ std::string shown(std::string_view text) {
   if (text.size() <= kShownChars) return escapeBytes(text);
   return escapeBytes(text.substr(0, kShownChars)) + "... (" + std::to_string(text.size()) +
          " characters)";
-}
-
-// The JSON name of a kind: stable for formatVersion 1.
-const char* kindName(int kind) {
-  // clang-format off
-  switch (kind) {
-    case KQ_CHECK_DROPPED_PRELUDE: return "droppedPrelude";
-    case KQ_CHECK_CUT_OFF_PRELUDE: return "cutOffPrelude";
-    case KQ_CHECK_AT_RULE_STATEMENT: return "atRuleStatement";
-    case KQ_CHECK_AT_RULE_BLOCK: return "atRuleBlock";
-    case KQ_CHECK_BLOCK_WITHOUT_SELECTOR: return "blockWithoutSelector";
-    case KQ_CHECK_EMPTY_BLOCK: return "emptyBlock";
-    case KQ_CHECK_UNKNOWN_PROPERTY: return "unknownProperty";
-    case KQ_CHECK_REFUSED_VALUE: return "refusedValue";
-    case KQ_CHECK_INCOMPLETE_DECLARATION: return "incompleteDeclaration";
-    case KQ_CHECK_SHORTHAND_WORD: return "shorthandWord";
-    case KQ_CHECK_TOO_MANY_VALUES: return "tooManyValues";
-    case KQ_CHECK_DUPLICATE_SELECTOR: return "duplicateSelector";
-    case KQ_CHECK_SELECTOR_TOO_LONG: return "selectorTooLong";
-    default: return "unknown";
-  }
-  // clang-format on
 }
 
 // A block's text with each run of blanks (what is left of its indentation) cut to one.
@@ -104,6 +84,8 @@ std::string message(const CheckFinding& finding) {
              text;
     case KQ_CHECK_SELECTOR_TOO_LONG:
       return "selector makes no style, its name is too long: " + text;
+    case KQ_CHECK_UNREAD_COLOR:
+      return "colour the import cannot read, nothing set: " + text + ": " + detail;
     default:
       return "kind " + std::to_string(finding.kind) + ": " + text +
              (finding.detail ? ": " + detail : "");
@@ -124,7 +106,7 @@ std::string checkJson(const std::string& file, const CheckOutcome& outcome) {
     nlohmann::ordered_json entry;
     entry["line"] = finding.line;
     entry["kind"] = finding.kind;
-    entry["kindName"] = kindName(finding.kind);
+    entry["kindName"] = checkKindName(finding.kind);
     entry["text"] = escapeBytes(finding.text);
     entry["detail"] = finding.detail ? nlohmann::ordered_json(escapeBytes(*finding.detail))
                                      : nlohmann::ordered_json(nullptr);
@@ -141,12 +123,30 @@ std::string checkJson(const std::string& file, const CheckOutcome& outcome) {
   return json.dump(2) + "\n";
 }
 
+std::string summaryJsonText(const std::string& file, const CheckOutcome& outcome) {
+  nlohmann::ordered_json json;
+  json["format"] = "kqcss-check-summary";
+  json["formatVersion"] = 1;
+  json["file"] = file;
+  json["result"] = outcome.code;
+  json.update(summaryJson(summarizeCheck(outcome.findings, outcome.kept)));
+  return json.dump(2) + "\n";
+}
+
+std::string report(const CheckOptions& options, const CheckOutcome& outcome) {
+  if (options.summary) {
+    return options.json
+               ? summaryJsonText(options.input, outcome)
+               : summaryText(options.input, summarizeCheck(outcome.findings, outcome.kept));
+  }
+  return options.json ? checkJson(options.input, outcome) : checkText(options.input, outcome);
+}
+
 int runCheck(const CheckOptions& options, ToolStreams& streams) {
   StyleSheetText sheet = readStyleSheet(options.input, options.encoding, streams);
   CheckOutcome outcome = callCheck(sheet.text.bytes);
   if (outcome.lostFindings) throw std::bad_alloc();
-  std::string text =
-      options.json ? checkJson(options.input, outcome) : checkText(options.input, outcome);
+  std::string text = report(options, outcome);
   writeOutput(options.output,
               Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), streams.out);
   // What was dropped is the report; a text the import refuses is still its failure.
@@ -162,7 +162,8 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
       "check",
       "Show what the filter's import leaves unused in a style sheet, one line each with its "
       "line number: dropped preludes and at-rules, blocks without a selector, dropped "
-      "declarations and shorthand words, and selectors that make no style");
+      "declarations and shorthand words, selectors that make no style, and colours the import "
+      "cannot read; in line order");
   command->add_option("IN.css", options->input, "The style sheet, - for standard input")
       ->required();
   command
@@ -171,6 +172,10 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
       ->type_name("OUT");
   command->add_flag("--json", options->json,
                     "Write the report as JSON (its form is described in the tool's README)");
+  command->add_flag("--summary", options->summary,
+                    "Instead of the findings, their figures: counts by kind, the properties and "
+                    "the kinds of values dropped most, and the share of the declarations that "
+                    "reached a record");
   addEncodingOption(*command, options->encoding);
   command->callback([&context, options] {
     context.action = [&context, options] { return runCheck(*options, context.streams); };

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "DumpWriter.h"
+#include "ContainerCheck.h"
 #include "Files.h"
 #include "StyleTable.h"
 #include "ToolError.h"
@@ -21,7 +22,11 @@ struct DumpOptions {
 int runDump(const DumpOptions& options, ToolStreams& streams) {
   ByteVector input = readInput(options.input, streams.in);
   if (input.empty()) {
-    throw ToolError(kResultBadInput, options.input, withResult("the file is empty", kResultBadInput));
+    throw ToolError(kResultBadInput, options.input,
+                    withResult("the file is empty", kResultBadInput));
+  }
+  if (auto neither = neitherContainer(input)) {
+    throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
   }
   Dump dump;
   try {
@@ -38,8 +43,7 @@ int runDump(const DumpOptions& options, ToolStreams& streams) {
     text = out.str();
   }
   writeOutput(options.output,
-              Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-              streams.out);
+              Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), streams.out);
   return 0;
 }
 
@@ -53,7 +57,8 @@ void addDumpCommand(CLI::App& app, CommandContext& context) {
       "flags are set, and every attribute block, with units");
   command->add_option("FILE", options->input, "An import block or a document, - for standard input")
       ->required();
-  command->add_option("-o,--output", options->output, "Where the dump goes (default: standard output)")
+  command
+      ->add_option("-o,--output", options->output, "Where the dump goes (default: standard output)")
       ->type_name("OUT");
   command->add_flag("--json", options->json,
                     "Write the dump as JSON (its form is described in the tool's README)");

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "DocumentPlacement.h"
+#include "ContainerCheck.h"
 #include "Files.h"
 #include "StyleTable.h"
 #include "ToolError.h"
@@ -20,7 +21,11 @@ struct ExportOptions {
 int runExport(const ExportOptions& options, ToolStreams& streams) {
   ByteVector input = readInput(options.input, streams.in);
   if (input.empty()) {
-    throw ToolError(kResultBadInput, options.input, withResult("the file is empty", kResultBadInput));
+    throw ToolError(kResultBadInput, options.input,
+                    withResult("the file is empty", kResultBadInput));
+  }
+  if (auto neither = neitherContainer(input)) {
+    throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
   }
   try {
     if (identifyContainer(input) == Container::ImportBlock) {
@@ -43,7 +48,9 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
       "export",
       "Export the style table of a document block as CSS; an import block is first placed into a "
       "minimal document (header, one chunk, the style table section and its head, the records)");
-  command->add_option("IN", options->input, "A document block or an import block, - for standard input")
+  command
+      ->add_option("IN", options->input,
+                   "A document block or an import block, - for standard input")
       ->required();
   addExportTargetOptions(*command, options->target);
   command->callback([&context, options] {

@@ -78,7 +78,12 @@ void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char
 
 CheckOutcome callCheck(Bytes filterText) {
   CheckOutcome outcome;
-  outcome.code = KQ_Check(filterText.data(), addFinding, &outcome);
+  KQ_CheckCounts counts{};
+  counts.size = sizeof counts;
+  outcome.code = KQ_CheckCounted(filterText.data(), addFinding, &outcome, &counts);
+  outcome.kept = {counts.rules, counts.declarations};
+  // The filter tells the selectors that make no style after the rest of the text.
+  sortByLine(outcome.findings);
   return outcome;
 }
 

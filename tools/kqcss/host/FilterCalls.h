@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Bytes.h"
+#include "CheckFinding.h"
 
 namespace kqcss::tool {
 
@@ -22,8 +23,8 @@ ImportOutcome callImport(Bytes filterText);
 
 struct ExportOutcome {
   std::uint16_t code = 0;
-  ByteVector text;           // memory mode: the CSS text, without the block's zero byte
-  std::int32_t count = 0;    // the byte count the filter reported
+  ByteVector text;         // memory mode: the CSS text, without the block's zero byte
+  std::int32_t count = 0;  // the byte count the filter reported
 };
 
 // KQ_Export into a new memory block.
@@ -32,21 +33,15 @@ ExportOutcome callExportToMemory(Bytes document);
 // KQ_Export onto an open file handle (as Files.h hands it out); the text goes to the file.
 ExportOutcome callExportToFile(Bytes document, void* file);
 
-// One thing the filter's import left unused, as KQ_Check tells it.
-struct CheckFinding {
-  int kind = 0;                       // a KQ_CHECK_ code
-  std::uint32_t line = 0;             // of the text, from 1
-  std::string text;                   // in the ANSI code page, as the filter read it
-  std::optional<std::string> detail;  // for the kinds with a second text
-};
-
 struct CheckOutcome {
   std::uint16_t code = 0;  // the result code KQ_Import gives for the text
   std::vector<CheckFinding> findings;
+  CheckKept kept;
   bool lostFindings = false;  // memory ran out while a report was kept
 };
 
-// KQ_Check on text in one of the filter's two forms: every report, in the order they came.
+// KQ_CheckCounted on text in one of the filter's two forms: every report, in line order (those
+// of one line in the order they came), and what the reader kept.
 CheckOutcome callCheck(Bytes filterText);
 
 struct FilterInfoValues {

@@ -1,0 +1,57 @@
+// Kind names and the line order of the findings of a check.
+#include "CheckFinding.h"
+
+#include <algorithm>
+
+namespace kqcss::tool {
+
+void sortByLine(std::vector<CheckFinding>& findings) {
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+}
+
+const char* checkKindName(int kind) {
+  // clang-format off
+  switch (kind) {
+    case KQ_CHECK_DROPPED_PRELUDE: return "droppedPrelude";
+    case KQ_CHECK_CUT_OFF_PRELUDE: return "cutOffPrelude";
+    case KQ_CHECK_AT_RULE_STATEMENT: return "atRuleStatement";
+    case KQ_CHECK_AT_RULE_BLOCK: return "atRuleBlock";
+    case KQ_CHECK_BLOCK_WITHOUT_SELECTOR: return "blockWithoutSelector";
+    case KQ_CHECK_EMPTY_BLOCK: return "emptyBlock";
+    case KQ_CHECK_UNKNOWN_PROPERTY: return "unknownProperty";
+    case KQ_CHECK_REFUSED_VALUE: return "refusedValue";
+    case KQ_CHECK_INCOMPLETE_DECLARATION: return "incompleteDeclaration";
+    case KQ_CHECK_SHORTHAND_WORD: return "shorthandWord";
+    case KQ_CHECK_TOO_MANY_VALUES: return "tooManyValues";
+    case KQ_CHECK_DUPLICATE_SELECTOR: return "duplicateSelector";
+    case KQ_CHECK_SELECTOR_TOO_LONG: return "selectorTooLong";
+    case KQ_CHECK_UNREAD_COLOR: return "unreadColor";
+    default: return "unknown";
+  }
+  // clang-format on
+}
+
+const char* checkKindLabel(int kind) {
+  // clang-format off
+  switch (kind) {
+    case KQ_CHECK_DROPPED_PRELUDE: return "prelude ended by \";\" dropped";
+    case KQ_CHECK_CUT_OFF_PRELUDE: return "prelude cut off by the end of the text";
+    case KQ_CHECK_AT_RULE_STATEMENT: return "at-rule dropped";
+    case KQ_CHECK_AT_RULE_BLOCK: return "at-rule dropped with its block";
+    case KQ_CHECK_BLOCK_WITHOUT_SELECTOR: return "block without a selector dropped";
+    case KQ_CHECK_EMPTY_BLOCK: return "rule with an empty block";
+    case KQ_CHECK_UNKNOWN_PROPERTY: return "unknown property dropped";
+    case KQ_CHECK_REFUSED_VALUE: return "value refused";
+    case KQ_CHECK_INCOMPLETE_DECLARATION: return "declaration without a name or a value";
+    case KQ_CHECK_SHORTHAND_WORD: return "word dropped from a shorthand";
+    case KQ_CHECK_TOO_MANY_VALUES: return "box shorthand with more than 4 values";
+    case KQ_CHECK_DUPLICATE_SELECTOR: return "selector joining an earlier style";
+    case KQ_CHECK_SELECTOR_TOO_LONG: return "selector too long for a style";
+    case KQ_CHECK_UNREAD_COLOR: return "colour the import cannot read";
+    default: return "unknown kind";
+  }
+  // clang-format on
+}
+
+}  // namespace kqcss::tool

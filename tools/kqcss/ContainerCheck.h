@@ -1,0 +1,19 @@
+// Telling a file that is no container at all (a style sheet given by mistake) from a damaged or
+// newer import block or document.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Bytes.h"
+
+namespace kqcss::tool {
+
+// Nothing when the bytes start as an import block (its second dword is 12) or as a document
+// whose header holds together: at least one chunk, and the first chunk (or, with entries, the
+// first entry) behind the 14-byte header and inside the file. Otherwise the one line that says
+// the file is neither, pointing a style sheet to import or convert. Bytes too short for either
+// are left to the table walk, which says so.
+std::optional<std::string> neitherContainer(Bytes bytes);
+
+}  // namespace kqcss::tool
