@@ -1,6 +1,7 @@
 // The Importer: argument checks, decoding, record staging and the output block.
 #include "filter/Importer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -10,7 +11,6 @@
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"
 #include "reader/Vocabulary.h"
-#include "values/Encodings.h"
 
 namespace kqcss {
 namespace {
@@ -46,8 +46,8 @@ class BlockLock {
 // reports name the line of their selector.
 class RuleLines final : public Diagnostics {
  public:
-  RuleLines(Diagnostics& listener, std::vector<std::uint32_t>& lines,
-            std::unordered_map<const Declaration*, std::uint32_t>& declarationLines)
+  RuleLines(Diagnostics& listener, std::pmr::vector<std::uint32_t>& lines,
+            std::pmr::unordered_map<const Declaration*, std::uint32_t>& declarationLines)
       : listener_(listener), lines_(lines), declarationLines_(declarationLines) {}
 
   void report(const Diagnostic& diagnostic) override { listener_.report(diagnostic); }
@@ -62,8 +62,8 @@ class RuleLines final : public Diagnostics {
 
  private:
   Diagnostics& listener_;
-  std::vector<std::uint32_t>& lines_;
-  std::unordered_map<const Declaration*, std::uint32_t>& declarationLines_;
+  std::pmr::vector<std::uint32_t>& lines_;
+  std::pmr::unordered_map<const Declaration*, std::uint32_t>& declarationLines_;
 };
 
 }  // namespace
@@ -83,6 +83,8 @@ Importer::Importer(void* reserved1, void* reserved2, const void* text, void** ou
 Importer::~Importer() = default;
 
 void Importer::run() {
+  // Everything the model and the mapping make from here on lives in the call's arena.
+  const ArenaScope scope(arena_);
   checkArguments();
 
   sheet_ = std::make_unique<Stylesheet>();
@@ -95,12 +97,17 @@ void Importer::run() {
   }
   if (parsed != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
 
+  // Made inside the scope, so its tables grow in the arena.
+  RecordScratch scratch;
   const auto& rules = sheet_->rules();
+  // Every distinct selector text may make a record: the tables of names are made to size once.
+  texts_.reserve(sheet_->textCount());
+  names_.reserve(sheet_->textCount());
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
     const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;
     for (const auto& selector : rules[i]->selectors()) {
-      if (selector != nullptr) makeRecord(selector->text(), line);
+      if (selector != nullptr) makeRecord(selector->text(), line, scratch);
     }
   }
   finish();
@@ -126,7 +133,7 @@ void Importer::checkArguments() {
     text_ = text;
   }
 
-  buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kStagingBufferBytes);
+  buffer_ = static_cast<unsigned char*>(arena_.allocateBytes(kStagingBufferBytes));
   capacity_ = kStagingBufferBytes;
   used_ = 0;
   recordStart_ = 0;
@@ -139,15 +146,15 @@ void Importer::decodeUtf16(bool bigEndian) {
   const int count = lstrlenW(units);  // the mark included, the terminator not
   if (count <= 0) fail(Result::BadInput);
 
-  std::unique_ptr<WCHAR[]> swapped;
   if (bigEndian) {
     const auto* bytes = static_cast<const unsigned char*>(hostText_);
     const std::size_t total = static_cast<std::size_t>(count) + 1;
-    swapped = std::make_unique_for_overwrite<WCHAR[]>(total);
+    auto* swapped =
+        static_cast<WCHAR*>(arena_.allocateBytes(total * sizeof(WCHAR), alignof(WCHAR)));
     for (std::size_t i = 0; i < total; ++i) {
       swapped[i] = static_cast<WCHAR>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
     }
-    units = swapped.get();
+    units = swapped;
   }
 
   // The units after the mark, the terminator last. The buffer is sized by the code page, so a
@@ -155,41 +162,67 @@ void Importer::decodeUtf16(bool bigEndian) {
   // lacks becomes its default character.
   const int needed = WideCharToMultiByte(CP_ACP, 0, units + 1, count, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) fail(Result::BadInput);
-  decoded_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(needed));
+  auto* decoded = static_cast<char*>(arena_.allocateBytes(static_cast<std::size_t>(needed), 1));
   const int written =
-      WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded_.get(), needed, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded, needed, nullptr, nullptr);
   if (written == 0) fail(Result::BadInput);
-  text_ = decoded_.get();
+  text_ = decoded;
 }
 
-void Importer::makeRecord(const std::string& selectorText, std::uint32_t line) {
-  std::u16string name = toWide(selectorText, CP_ACP);
+std::u16string_view Importer::convertName(std::string_view selectorText) {
+  // The call reads up to a zero byte, so give it a terminated copy; it writes one unit a byte
+  // at most, and the terminator.
+  narrowName_.assign(selectorText);
+  wideName_.resize(2 * selectorText.size() + 2);
+  const int room = wideName_.size() > INT_MAX ? INT_MAX : static_cast<int>(wideName_.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, narrowName_.c_str(), -1,
+                                        reinterpret_cast<WCHAR*>(wideName_.data()), room);
+  return {wideName_.data(), units > 0 ? static_cast<std::size_t>(units) : 0};
+}
+
+void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
+                          RecordScratch& scratch) {
+  // A text seen before converts to the same name again: it makes no record, and it is told as
+  // the first one was.
+  const auto [seen, isNewText] = texts_.insert(selectorText);
+  if (!isNewText) {
+    if (diagnostics_ != nullptr) {
+      const DiagnosticKind kind =
+          seen->tooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
+      diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
+    }
+    return;
+  }
+  const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
+    seen->tooLong = true;
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
     }
     return;
   }
-  const auto [entry, isNew] = names_.insert(std::move(name));
-  if (!isNew) {
+  if (names_.find(name) != nullptr) {
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
     }
     return;
   }
+  auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
+  if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
+  names_.insert(std::u16string_view(kept, name.size()));
 
-  startRecord(*entry, static_cast<std::uint16_t>(nameBytes));
+  startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
     recordSelector_ = selectorText;
     recordLine_ = line;
-    mapRecord(*sheet_, selectorText, *this, this);
+    mapRecord(*sheet_, selectorText, *this, scratch, this);
   } else {
-    mapRecord(*sheet_, selectorText, *this);
+    mapRecord(*sheet_, selectorText, *this, scratch);
   }
   // The head now counts the attribute blocks in its record length as well.
-  std::memcpy(buffer_.get() + recordStart_, &head_, kRecordHeadBytes);
+  std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
 }
 
 // The value is the merged one, so it comes from the last declaration of the property among
@@ -203,12 +236,13 @@ void Importer::colorUnread(std::int16_t property, std::string_view value) {
       if (rules[i] == nullptr) continue;
       for (const auto& selector : rules[i]->selectors()) {
         if (selector == nullptr) continue;
-        std::vector<std::size_t>& indexes = rulesBySelector_[selector->text()];
+        auto& indexes =
+            rulesBySelector_[std::pmr::string(std::string_view(selector->text()), &arena_)];
         if (indexes.empty() || indexes.back() != i) indexes.push_back(i);
       }
     }
   }
-  const auto found = rulesBySelector_.find(std::string(recordSelector_));
+  const auto found = rulesBySelector_.find(std::pmr::string(recordSelector_, &arena_));
   if (found != rulesBySelector_.end()) {
     for (auto i = found->second.rbegin(); i != found->second.rend(); ++i) {
       const auto& declarations = rules[*i]->declarations();
@@ -230,7 +264,7 @@ void Importer::colorUnread(std::int16_t property, std::string_view value) {
       Diagnostic{DiagnosticKind::UnreadColor, recordLine_, propertyName(property), value});
 }
 
-void Importer::startRecord(const std::u16string& name, std::uint16_t nameSize) {
+void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   ++header_.recordCount;
   recordStart_ = used_;
   currentLength_ = 0;
@@ -251,15 +285,15 @@ void Importer::append(const void* bytes, std::uint32_t length) {
       // Only a record larger than the buffer gets here; the buffer grows to exactly its size.
       if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
       const std::uint32_t size = used_ + length;
-      auto grown = std::make_unique_for_overwrite<unsigned char[]>(size);
-      std::memcpy(grown.get(), buffer_.get(), used_);
-      buffer_ = std::move(grown);
+      auto* grown = static_cast<unsigned char*>(arena_.allocateBytes(size));
+      std::memcpy(grown, buffer_, used_);
+      buffer_ = grown;
       capacity_ = size;
       recordStart_ = used_ - currentLength_;
     }
   }
   head_.length += length;
-  std::memcpy(buffer_.get() + recordStart_ + currentLength_, bytes, length);
+  std::memcpy(buffer_ + recordStart_ + currentLength_, bytes, length);
   currentLength_ += length;
   used_ += length;
 }
@@ -271,39 +305,54 @@ void Importer::flush(bool everything) {
   if (amount > UINT32_MAX - header_.totalSize) fail(Result::MemoryFailure);
   const std::uint32_t size = header_.totalSize + amount;
 
-  if (output_) {
-    HGLOBAL grown = GlobalReAlloc(output_.get(), size, kBlockFlags);
-    if (grown == nullptr) fail(Result::MemoryFailure);
-    if (grown != output_.get()) {
-      static_cast<void>(output_.release());  // the old handle is gone with the move
-      output_.reset(grown);
-    }
-  } else {
-    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
-    if (block == nullptr) fail(Result::MemoryFailure);
-    output_.reset(block);
-  }
+  reserveOutput(size);
   {
     BlockLock lock(output_.get());
-    std::memcpy(lock.data() + header_.totalSize, buffer_.get(), amount);
+    std::memcpy(lock.data() + header_.totalSize, buffer_, amount);
   }
   header_.totalSize = size;
 
   if (everything) {
     currentLength_ = 0;
   } else {
-    std::memmove(buffer_.get(), buffer_.get() + amount, currentLength_);
+    std::memmove(buffer_, buffer_ + amount, currentLength_);
   }
   used_ = currentLength_;
   recordStart_ = 0;
 }
 
+void Importer::reserveOutput(std::size_t size) {
+  if (output_ && size <= outputRoom_) return;
+  // The first block is made to measure, so a table of one batch is never grown or cut.
+  resizeOutput(output_ ? std::max(size, 2 * outputRoom_) : size);
+}
+
+void Importer::resizeOutput(std::size_t size) {
+  if (output_) {
+    // Growing leaves the new room as it is: every byte the host gets is written, and room
+    // never touched costs the process no memory.
+    const UINT flags = size > outputRoom_ ? GMEM_MOVEABLE : kBlockFlags;
+    HGLOBAL resized = GlobalReAlloc(output_.get(), size, flags);
+    if (resized == nullptr) fail(Result::MemoryFailure);
+    if (resized != output_.get()) {
+      static_cast<void>(output_.release());  // the old handle is gone with the move
+      output_.reset(resized);
+    }
+  } else {
+    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
+    if (block == nullptr) fail(Result::MemoryFailure);
+    output_.reset(block);
+  }
+  outputRoom_ = size;
+}
+
 void Importer::finish() {
   if (header_.recordCount > 0) flush(true);
   if (!output_) {
-    HGLOBAL block = GlobalAlloc(kBlockFlags, kImportHeaderBytes);
-    if (block == nullptr) fail(Result::MemoryFailure);
-    output_.reset(block);
+    resizeOutput(kImportHeaderBytes);
+  } else if (outputRoom_ != header_.totalSize) {
+    // The host sees the block's size: it holds the table and nothing after it.
+    resizeOutput(header_.totalSize);
   }
   {
     BlockLock lock(output_.get());

@@ -1,8 +1,10 @@
 // The Importer: one call of KQ_Import, from CSS text to a new style-table block for the host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,9 +12,12 @@
 #include <vector>
 
 #include "host/Layouts.h"
+#include "import/RecordMapping.h"
 #include "import/RecordSink.h"
 #include "model/Stylesheet.h"
 #include "reader/Diagnostics.h"
+#include "values/Arena.h"
+#include "values/TextIndex.h"
 
 namespace kqcss {
 
@@ -50,12 +55,20 @@ class Importer final : public RecordSink, private Diagnostics {
   void checkArguments();
   void decodeUtf16(bool bigEndian);
   // line: where the selector's rule begins, for the listener.
-  void makeRecord(const std::string& selectorText, std::uint32_t line);
-  void startRecord(const std::u16string& name, std::uint16_t nameSize);
+  void makeRecord(std::string_view selectorText, std::uint32_t line, RecordScratch& scratch);
+  // The record's name as the host reads it: the text in UTF-16 with its terminator, in
+  // wideName_; empty when the code page cannot convert it.
+  std::u16string_view convertName(std::string_view selectorText);
+  void startRecord(std::u16string_view name, std::uint16_t nameSize);
   // Diagnostics, for the mapping of the current record.
   void colorUnread(std::int16_t property, std::string_view value) override;
   // Moves the staged records into the output block: all of them, or the complete ones only.
   void flush(bool everything);
+  // Makes the output block hold at least size bytes. Its room grows by doubling, so each byte
+  // is copied a bounded number of times however often it grows; finish() cuts it to size.
+  void reserveOutput(std::size_t size);
+  // Gives the output block exactly size bytes.
+  void resizeOutput(std::size_t size);
   void finish();
 
   // The host's reserved arguments are kept with the call and have no use in it.
@@ -67,28 +80,43 @@ class Importer final : public RecordSink, private Diagnostics {
   [[maybe_unused]] void* reserved4_;
   Diagnostics* diagnostics_;  // null when no one listens
 
+  // Everything the call makes for itself; declared first, so it goes last.
+  Arena arena_;
+
   OwnedBlock output_;
+  std::size_t outputRoom_ = 0;  // the output block's size; header_.totalSize of it are used
   ImportBlockHeader header_{kImportHeaderBytes, kImportHeaderBytes, 0};
   StyleRecordHead head_{};
   std::unique_ptr<Stylesheet> sheet_;
-  std::unique_ptr<char[]> decoded_;
-  const char* text_ = nullptr;  // the host's text or decoded_
+  const char* text_ = nullptr;  // the host's text, or its decoding in the arena
 
-  std::unique_ptr<unsigned char[]> buffer_;
+  unsigned char* buffer_ = nullptr;  // in the arena
   std::uint32_t capacity_ = 0;
   std::uint32_t used_ = 0;
   std::uint32_t recordStart_ = 0;    // offset of the current record in buffer_
   std::uint32_t currentLength_ = 0;  // bytes of the current record written so far
 
-  // Every name made in this call, so a repeated selector text makes no second record.
-  std::unordered_set<std::u16string> names_;
+  // Every name made in this call, so a repeated selector text makes no second record; the
+  // names are kept in the arena.
+  struct Seen {};
+  TextIndex<char16_t, Seen> names_{&arena_};
+  // Every selector text met in this call, so a repeated one is not converted again; the keys
+  // are the sheet's texts.
+  struct SeenText {
+    bool tooLong = false;
+  };
+  TextIndex<char, SeenText> texts_{&arena_};
+  // The selector text with a terminator for the code-page call, and the name it gives.
+  std::pmr::string narrowName_{&arena_};
+  std::pmr::u16string wideName_{&arena_};
   // With a listener: the line of every rule of the sheet, in the sheet's order.
-  std::vector<std::uint32_t> ruleLines_;
+  std::pmr::vector<std::uint32_t> ruleLines_{&arena_};
   // With a listener: the line of every declaration the reader kept, and the declarations
   // already told unread, so that a rule of several selectors tells each once.
-  std::unordered_map<const Declaration*, std::uint32_t> declarationLines_;
-  std::unordered_set<const Declaration*> toldUnread_;
-  std::unordered_map<std::string, std::vector<std::size_t>> rulesBySelector_;  // rule indexes
+  std::pmr::unordered_map<const Declaration*, std::uint32_t> declarationLines_{&arena_};
+  std::pmr::unordered_set<const Declaration*> toldUnread_{&arena_};
+  std::pmr::unordered_map<std::pmr::string, std::pmr::vector<std::size_t>> rulesBySelector_{
+      &arena_};  // rule indexes
   // With a listener: the record being mapped.
   std::string_view recordSelector_;
   std::uint32_t recordLine_ = 0;

@@ -124,7 +124,7 @@ void appendMargins(const MappingContext& context) {
 }
 
 // A length property as a block of the given kind when its payload is 0 or more.
-void appendNonNegativeLength(const MappingContext& context, const std::string& value,
+void appendNonNegativeLength(const MappingContext& context, std::string_view value,
                              BlockKind kind) {
   const auto payload = lengthPayload(parseLength(value));
   if (payload && payload->value >= 0) {
@@ -133,12 +133,12 @@ void appendNonNegativeLength(const MappingContext& context, const std::string& v
 }
 
 void appendWidth(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kWidth);
+  const std::string_view value = context.valueOf(prop::kWidth);
   if (!value.empty()) appendNonNegativeLength(context, value, BlockKind::Width);
 }
 
 void appendHeight(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kHeight);
+  const std::string_view value = context.valueOf(prop::kHeight);
   if (!value.empty() && value != "auto") appendNonNegativeLength(context, value, BlockKind::Height);
 }
 
@@ -164,7 +164,7 @@ void appendOffsets(const MappingContext& context) {
       {prop::kLeft, BlockKind::OffsetLeft},
   };
   for (const auto& offset : kOffsets) {
-    const std::string value = context.valueOf(offset.property);
+    const std::string_view value = context.valueOf(offset.property);
     if (!value.empty()) appendNonNegativeLength(context, value, offset.kind);
   }
 }
@@ -302,7 +302,7 @@ void appendTablePart(const MappingContext& context) {
     }
   }
 
-  const std::string background = context.valueOf(prop::kBackgroundColor);
+  const std::string_view background = context.valueOf(prop::kBackgroundColor);
   if (!background.empty()) {
     std::string alpha;
     const std::uint32_t color = parseColor(background, alpha);

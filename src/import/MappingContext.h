@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "host/Layouts.h"
 #include "import/RecordSink.h"
@@ -26,7 +26,7 @@ class MappingContext {
         listener_(listener) {}
 
   // The merged value of a property; empty when no rule sets it.
-  std::string valueOf(std::int16_t property) const { return style_.valueOf(property); }
+  std::string_view valueOf(std::int16_t property) const { return style_.valueOf(property); }
 
   // The value keyword id of a property's value, compared exactly; 0 when it is none.
   int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }

@@ -2,7 +2,9 @@
 #include "import/RecordMapping.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory_resource>
 #include <string>
 
 #include "import/Blocks.h"
@@ -12,8 +14,8 @@
 #include "import/MappingContext.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
+#include "values/Arena.h"
 #include "values/Colors.h"
-#include "values/Encodings.h"
 #include "values/Lengths.h"
 #include "values/Numbers.h"
 
@@ -125,7 +127,7 @@ Dispatch dispatchDisplay(const ResolvedStyle& style) {
 
 // widows and orphans: as strtol reads them, 2 when not given.
 std::int32_t lineCount(const MappingContext& context, std::int16_t property) {
-  const std::string value = context.valueOf(property);
+  const std::string_view value = context.valueOf(property);
   return value.empty() ? 2 : readLong(value);
 }
 
@@ -175,7 +177,7 @@ void mapPageBreakFlags(const MappingContext& context) {
 // Bit 15 of the field tells a height from a percentage, so either keeps to the low 15 bits.
 void mapLineSpacing(const MappingContext& context) {
   constexpr std::int64_t kLow15Bits = 0x7FFF;
-  const std::string value = context.valueOf(prop::kLineHeight);
+  const std::string_view value = context.valueOf(prop::kLineHeight);
   if (value.empty()) return;
   std::uint16_t spacing = 0;
   if (equalsIgnoringAsciiCase(value, "normal")) {
@@ -200,7 +202,7 @@ void mapLineSpacing(const MappingContext& context) {
 }
 
 void mapFirstLineIndent(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kTextIndent);
+  const std::string_view value = context.valueOf(prop::kTextIndent);
   if (value.empty()) return;
   const Length length = parseLength(value);
   if (isAbsolute(length.unit)) {
@@ -332,7 +334,7 @@ std::size_t nextComma(std::string_view text, std::size_t from) {
 }
 
 void mapFaceName(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kFontFamily);
+  const std::string_view value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
 
   // The first family of the list, as written. A comma that is the trail byte of a character
@@ -343,7 +345,8 @@ void mapFaceName(const MappingContext& context) {
     const std::size_t end = nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
-  const std::string name(substituteGenericFamily(family));
+  // Made in the call's arena; the code-page call reads the name up to its terminator.
+  const std::pmr::string name(substituteGenericFamily(family), currentResource());
 
   StyleRecordHead& head = context.head();
   std::memset(head.faceName, 0, sizeof head.faceName);
@@ -351,7 +354,11 @@ void mapFaceName(const MappingContext& context) {
 
   // The wide name is made from the whole name, so it keeps its first 32 units even where the
   // narrow one had to stop short. Copy by offset: the field lies unaligned in the packed head.
-  const std::u16string wide = toWide(name, CP_ACP);
+  std::pmr::u16string wide(2 * name.size() + 2, u'\0', currentResource());
+  const int room = wide.size() > INT_MAX ? INT_MAX : static_cast<int>(wide.size());
+  const int units =
+      MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, reinterpret_cast<WCHAR*>(wide.data()), room);
+  wide.resize(units > 0 ? static_cast<std::size_t>(units) : 0);
   unsigned char* wideField =
       reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);
   std::memset(wideField, 0, kWideFaceNameUnits * sizeof(char16_t));
@@ -360,7 +367,7 @@ void mapFaceName(const MappingContext& context) {
 }
 
 void mapFontSize(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kFontSize);
+  const std::string_view value = context.valueOf(prop::kFontSize);
   if (value.empty()) return;
   const Length length = parseLength(value);
   std::int64_t size = 0;
@@ -406,7 +413,7 @@ void mapItalic(const MappingContext& context) {
 
 // Word by word, later words overriding earlier ones.
 void mapDecoration(const MappingContext& context) {
-  const std::string value = context.valueOf(prop::kTextDecoration);
+  const std::string_view value = context.valueOf(prop::kTextDecoration);
   StyleRecordHead& head = context.head();
   std::size_t position = 0;
   while (position < value.size()) {
@@ -437,7 +444,7 @@ void mapDecoration(const MappingContext& context) {
 void mapColors(const MappingContext& context) {
   StyleRecordHead& head = context.head();
   std::string alpha;
-  const std::string text = context.valueOf(prop::kColor);
+  const std::string_view text = context.valueOf(prop::kColor);
   if (!text.empty()) {
     const std::uint32_t color = parseColor(text, alpha);
     if (color != kNoColor) {
@@ -447,7 +454,7 @@ void mapColors(const MappingContext& context) {
       context.listener()->colorUnread(prop::kColor, text);
     }
   }
-  const std::string background = context.valueOf(prop::kBackgroundColor);
+  const std::string_view background = context.valueOf(prop::kBackgroundColor);
   if (!background.empty()) {
     const std::uint32_t color = parseColor(background, alpha);
     if (color != kNoColor) {
@@ -486,10 +493,10 @@ void appendPageBreakBlocks(const MappingContext& context) {
 }
 
 void appendClosingBlocks(const MappingContext& context) {
-  const std::string zIndex = context.valueOf(prop::kZIndex);
+  const std::string_view zIndex = context.valueOf(prop::kZIndex);
   if (!zIndex.empty()) appendInt32Block(context.sink(), BlockKind::ZIndex, 0, readLong(zIndex));
 
-  const std::string opacity = context.valueOf(prop::kOpacity);
+  const std::string_view opacity = context.valueOf(prop::kOpacity);
   if (!opacity.empty()) {
     appendByteBlock(context.sink(), BlockKind::Opacity, alphaByte(readDouble(opacity)));
   }
@@ -505,11 +512,10 @@ void appendClosingBlocks(const MappingContext& context) {
 
 }  // namespace
 
-void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
-               Diagnostics* listener) {
-  const ResolvedStyle& style = *sheet.resolve(selectorText);
-  if (style.count() == 0) return;
+namespace {
 
+void mapStyle(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
+              RecordSink& sink, Diagnostics* listener) {
   const Dispatch dispatch = dispatchDisplay(style);
   StyleRecordHead& head = sink.head();
   head.kind = dispatch.kind;
@@ -520,10 +526,7 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
   }
   if (!dispatch.goesOn) return;
 
-  const auto collected = sheet.collectDeclarations(selectorText);
-  const BorrowedDeclarations noDeclarations;
-  const MappingContext context(style, collected ? *collected : noDeclarations, sink, dispatch.table,
-                               listener);
+  const MappingContext context(style, declarations, sink, dispatch.table, listener);
   if (dispatch.table) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);
@@ -535,6 +538,23 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
     head.listA = 1;
     head.paraAttrFlags |= para::kListA;
   }
+}
+
+}  // namespace
+
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               Diagnostics* listener) {
+  const ResolvedStyle& style = *sheet.resolve(selectorText);
+  if (style.count() == 0) return;
+  mapStyle(style, *sheet.collectDeclarations(selectorText), sink, listener);
+}
+
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               RecordScratch& scratch, Diagnostics* listener) {
+  sheet.resolveInto(selectorText, scratch.style);
+  if (scratch.style.count() == 0) return;
+  sheet.collectDeclarations(selectorText, scratch.declarations);
+  mapStyle(scratch.style, scratch.declarations, sink, listener);
 }
 
 }  // namespace kqcss

@@ -16,4 +16,13 @@ namespace kqcss {
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                Diagnostics* listener = nullptr);
 
+// What mapRecord needs for one record, kept by a caller that maps many so that nothing is made
+// anew for each; the style is merged afresh every time, not taken from the sheet's cache.
+struct RecordScratch {
+  ResolvedStyle style{""};
+  BorrowedDeclarations declarations;
+};
+void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
+               RecordScratch& scratch, Diagnostics* listener = nullptr);
+
 }  // namespace kqcss

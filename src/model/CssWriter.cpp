@@ -77,13 +77,13 @@ void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup proper
     }
     if (selector == nullptr) continue;
 
-    appendHead(sink, selector->text());
+    appendHead(sink, selector->text().str());
     for (const auto& declaration : rule->declarations()) {
       if (!declaration) continue;
       const char* name = propertyName ? propertyName(declaration->property()) : nullptr;
       // The model stores font-family without its quotes; apostrophes keep a family name with
       // spaces in one piece.
-      appendDeclaration(sink, name ? name : "", declaration->value(),
+      appendDeclaration(sink, name ? name : "", declaration->value().str(),
                         declaration->property() == kFontFamilyId);
     }
     sink.append(kRuleEnd);

@@ -3,15 +3,19 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
+#include "model/Text.h"
+#include "values/Arena.h"
+
 namespace kqcss {
 
-class Declaration {
+class Declaration : public ArenaAllocated {
  public:
-  Declaration(std::int16_t property, std::string value);
+  // The value is copied: into the current arena when there is one.
+  Declaration(std::int16_t property, std::string_view value);
   virtual ~Declaration();
   // Same property and the same value bytes.
   virtual bool equals(const Declaration& other) const;
@@ -19,11 +23,11 @@ class Declaration {
   virtual bool valueIs(std::string_view text) const;
 
   std::int16_t property() const { return property_; }
-  const std::string& value() const { return value_; }
+  TextView value() const { return value_.view(); }
 
  private:
+  KeptText value_;
   std::int16_t property_;
-  std::string value_;
 };
 
 // background-color and color.
@@ -40,7 +44,11 @@ class DisplayDecl : public Declaration {
   ~DisplayDecl() override;
 };
 
-// An owning list of declarations, in source order.
-using DeclarationList = std::vector<std::unique_ptr<Declaration>>;
+// An owning list of declarations, in source order; in the current arena when there is one.
+class DeclarationList : public std::pmr::vector<std::unique_ptr<Declaration>>,
+                        public ArenaAllocated {
+ public:
+  DeclarationList() : std::pmr::vector<std::unique_ptr<Declaration>>(currentResource()) {}
+};
 
 }  // namespace kqcss

@@ -1,7 +1,7 @@
 // Selectors: element, universal, class and id selectors, compared by their full text.
 #include "model/Selectors.h"
 
-#include <utility>
+#include <cstring>
 
 namespace kqcss {
 
@@ -9,11 +9,20 @@ Selector::~Selector() = default;
 
 SelectorType Selector::type() const { return SelectorType::Base; }
 
-SimpleSelector::SimpleSelector(std::string name) : name_(std::move(name)) {}
+SimpleSelector::SimpleSelector(std::string_view name) : fullText_(name), name_(fullText_.view()) {}
+
+SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view tail)
+    : fullText_(KeptText::withRoom(element.size() + 1 + tail.size())) {
+  char* out = fullText_.data();
+  if (!element.empty()) std::memcpy(out, element.data(), element.size());
+  out[element.size()] = separator;
+  if (!tail.empty()) std::memcpy(out + element.size() + 1, tail.data(), tail.size());
+  name_ = fullText_.view().substr(0, element.size());
+}
 
 SimpleSelector::~SimpleSelector() = default;
 
-const std::string& SimpleSelector::text() const { return name_; }
+TextView SimpleSelector::text() const { return fullText_.view(); }
 
 // Kinds do not take part: a class selector read from CSS must match the plain selector built
 // from a style name with the same text.
@@ -29,31 +38,17 @@ WildcardSelector::~WildcardSelector() = default;
 
 SelectorType WildcardSelector::type() const { return SelectorType::Wildcard; }
 
-DotSelector::DotSelector(std::string element, std::string className)
-    : SimpleSelector(std::move(element)), className_(std::move(className)) {
-  fullText_.reserve(name_.size() + 1 + className_.size());
-  fullText_ += name_;
-  fullText_ += '.';
-  fullText_ += className_;
-}
+DotSelector::DotSelector(std::string_view element, std::string_view className)
+    : SimpleSelector(element, '.', className) {}
 
 DotSelector::~DotSelector() = default;
 
-const std::string& DotSelector::text() const { return fullText_; }
-
 SelectorType DotSelector::type() const { return SelectorType::Dot; }
 
-HashSelector::HashSelector(std::string element, std::string id)
-    : SimpleSelector(std::move(element)), id_(std::move(id)) {
-  fullText_.reserve(name_.size() + 1 + id_.size());
-  fullText_ += name_;
-  fullText_ += '#';
-  fullText_ += id_;
-}
+HashSelector::HashSelector(std::string_view element, std::string_view id)
+    : SimpleSelector(element, '#', id) {}
 
 HashSelector::~HashSelector() = default;
-
-const std::string& HashSelector::text() const { return fullText_; }
 
 SelectorType HashSelector::type() const { return SelectorType::Hash; }
 

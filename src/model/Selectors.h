@@ -2,8 +2,12 @@
 #pragma once
 
 #include <memory>
-#include <string>
+#include <memory_resource>
+#include <string_view>
 #include <vector>
+
+#include "model/Text.h"
+#include "values/Arena.h"
 
 namespace kqcss {
 
@@ -15,28 +19,35 @@ enum class SelectorType : int {
   Hash = 4,      // id selector, optionally element-qualified
 };
 
-class Selector {
+class Selector : public ArenaAllocated {
  public:
   virtual ~Selector();
-  // The full selector text; the selector keeps ownership.
-  virtual const std::string& text() const = 0;
+  // The full selector text, kept by the selector.
+  virtual TextView text() const = 0;
   // True when the other selector's text equals this one's, byte for byte; false for null.
   virtual bool matches(const Selector* other) const = 0;
   virtual SelectorType type() const;
 };
 
+// The full text is kept once; the element part and the class or id are views into it.
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(std::string name);
+  explicit SimpleSelector(std::string_view name);
   ~SimpleSelector() override;
-  const std::string& text() const override;
+  TextView text() const override;
   bool matches(const Selector* other) const override;
   SelectorType type() const override;
   // The element part (the whole text for a plain selector).
-  const std::string& name() const { return name_; }
+  TextView name() const { return name_; }
 
  protected:
-  std::string name_;
+  // The element, a separator and a tail: the text "element" separator "tail".
+  SimpleSelector(std::string_view element, char separator, std::string_view tail);
+  std::string_view tail() const { return fullText_.view().substr(name_.size() + 1); }
+
+ private:
+  KeptText fullText_;
+  std::string_view name_;
 };
 
 class WildcardSelector : public SimpleSelector {
@@ -48,31 +59,24 @@ class WildcardSelector : public SimpleSelector {
 
 class DotSelector : public SimpleSelector {
  public:
-  DotSelector(std::string element, std::string className);
+  DotSelector(std::string_view element, std::string_view className);
   ~DotSelector() override;
-  const std::string& text() const override;
   SelectorType type() const override;
-  const std::string& className() const { return className_; }
-
- private:
-  std::string className_;
-  std::string fullText_;  // element "." className
+  TextView className() const { return tail(); }
 };
 
 class HashSelector : public SimpleSelector {
  public:
-  HashSelector(std::string element, std::string id);
+  HashSelector(std::string_view element, std::string_view id);
   ~HashSelector() override;
-  const std::string& text() const override;
   SelectorType type() const override;
-  const std::string& id() const { return id_; }
-
- private:
-  std::string id_;
-  std::string fullText_;  // element "#" id
+  TextView id() const { return tail(); }
 };
 
-// An owning list of selectors, in text order.
-using SelectorList = std::vector<std::unique_ptr<Selector>>;
+// An owning list of selectors, in text order; in the current arena when there is one.
+class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public ArenaAllocated {
+ public:
+  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) {}
+};
 
 }  // namespace kqcss

@@ -1,7 +1,6 @@
 // The one place where rules, selectors, declarations and their lists are made.
 #include "model/StyleFactory.h"
 
-#include <string>
 #include <utility>
 
 namespace kqcss {
@@ -18,12 +17,12 @@ constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
 // The reader keeps quoted values as written; the model stores them without one enclosing pair
 // (of either kind, not necessarily matching), and the writer puts apostrophes back for
 // font-family alone.
-std::string withoutEnclosingQuotes(std::string_view value) {
+std::string_view withoutEnclosingQuotes(std::string_view value) {
   if (!value.empty() && isQuote(value.front()) && isQuote(value.back())) {
-    if (value.size() == 1) return std::string();
+    if (value.size() == 1) return {};
     value = value.substr(1, value.size() - 2);
   }
-  return std::string(value);
+  return value;
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ std::unique_ptr<DeclarationList> StyleFactory::createDeclarationList() const {
 }
 
 std::unique_ptr<SimpleSelector> StyleFactory::createSimpleSelector(std::string_view text) const {
-  return std::make_unique<SimpleSelector>(std::string(text));
+  return std::make_unique<SimpleSelector>(text);
 }
 
 std::unique_ptr<WildcardSelector> StyleFactory::createWildcardSelector() const {
@@ -58,26 +57,26 @@ std::unique_ptr<WildcardSelector> StyleFactory::createWildcardSelector() const {
 
 std::unique_ptr<DotSelector> StyleFactory::createDotSelector(std::string_view element,
                                                              std::string_view className) const {
-  return std::make_unique<DotSelector>(std::string(element), std::string(className));
+  return std::make_unique<DotSelector>(element, className);
 }
 
 std::unique_ptr<HashSelector> StyleFactory::createHashSelector(std::string_view element,
                                                                std::string_view id) const {
-  return std::make_unique<HashSelector>(std::string(element), std::string(id));
+  return std::make_unique<HashSelector>(element, id);
 }
 
 std::unique_ptr<Declaration> StyleFactory::createDeclaration(
     std::int16_t property, std::optional<std::string_view> value) const {
   if (!value) return nullptr;
-  std::string stored = withoutEnclosingQuotes(*value);
+  const std::string_view stored = withoutEnclosingQuotes(*value);
   switch (property) {
     case kBackgroundColorId:
     case kColorId:
-      return std::make_unique<ColorDecl>(property, std::move(stored));
+      return std::make_unique<ColorDecl>(property, stored);
     case kDisplayId:
-      return std::make_unique<DisplayDecl>(property, std::move(stored));
+      return std::make_unique<DisplayDecl>(property, stored);
     default:
-      return std::make_unique<Declaration>(property, std::move(stored));
+      return std::make_unique<Declaration>(property, stored);
   }
 }
 

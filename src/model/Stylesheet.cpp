@@ -1,6 +1,8 @@
 // The style sheet: rules in order, and the merged values per selector text.
 #include "model/Stylesheet.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace kqcss {
@@ -21,24 +23,63 @@ bool Rule::hasSelector(const Selector* query) const {
   return false;
 }
 
-ResolvedStyle::ResolvedStyle(std::string name) : name_(std::move(name)) {}
-
-void ResolvedStyle::set(std::int16_t property, std::string value) {
-  properties_[property] = std::move(value);
+bool operator==(ResolvedProperties left, const std::map<std::int16_t, std::string>& right) {
+  if (left.size() != right.size()) return false;
+  return std::equal(
+      left.begin(), left.end(), right.begin(), [](const ResolvedValue& value, const auto& entry) {
+        return value.property == entry.first && std::string_view(value.value) == entry.second;
+      });
 }
 
-std::string ResolvedStyle::valueOf(std::int16_t property) const {
-  const auto found = properties_.find(property);
-  return found == properties_.end() ? std::string() : found->second;
+ResolvedStyle::ResolvedStyle(std::string_view name) : name_(name), values_(currentResource()) {}
+
+std::size_t ResolvedStyle::rankOf(std::int16_t property) const {
+  const auto id = static_cast<unsigned>(property);
+  const std::uint64_t below = id < 64 ? present_[0] & ((std::uint64_t{1} << id) - 1)
+                                      : present_[1] & ((std::uint64_t{1} << (id - 64)) - 1);
+  return static_cast<std::size_t>(std::popcount(below) +
+                                  (id < 64 ? 0 : std::popcount(present_[0])));
 }
 
-Stylesheet::Stylesheet() = default;
+void ResolvedStyle::set(std::int16_t property, std::string_view value) {
+  const auto place = std::lower_bound(
+      values_.begin(), values_.end(), property,
+      [](const ResolvedValue& entry, std::int16_t id) { return entry.property < id; });
+  if (place != values_.end() && place->property == property) {
+    place->value = value;
+    return;
+  }
+  values_.insert(place, ResolvedValue{property, value});
+  if (isIndexed(property)) {
+    present_[property >> 6] |= std::uint64_t{1} << (property & 63);
+  } else {
+    allIndexed_ = false;
+  }
+}
+
+void ResolvedStyle::clear() {
+  values_.clear();
+  present_ = {};
+  allIndexed_ = true;
+}
+
+TextView ResolvedStyle::valueOf(std::int16_t property) const {
+  if (allIndexed_) {
+    if (!isIndexed(property) || !has(property)) return {};
+    return values_[rankOf(property)].value;
+  }
+  const auto found = std::lower_bound(
+      values_.begin(), values_.end(), property,
+      [](const ResolvedValue& entry, std::int16_t id) { return entry.property < id; });
+  return found != values_.end() && found->property == property ? found->value : TextView();
+}
+
+Stylesheet::Stylesheet() : resource_(currentResource()), rules_(resource_), index_(resource_) {}
 
 Stylesheet::~Stylesheet() {
-  // The index and the cache only point into the rules; drop the rules newest first.
+  // The index only points into the rules; drop the rules newest first.
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
-  cache_.clear();
 }
 
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
@@ -49,44 +90,86 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   const Rule* added = rule.get();
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
-    auto& holders = index_[selector->text()];
+    auto& holders = index_.insert(selector->text(), resource_).first->rules;
     if (holders.empty() || holders.back() != added) holders.push_back(added);
   }
   rules_.push_back(std::move(rule));
 }
 
-const std::vector<const Rule*>* Stylesheet::rulesFor(std::string_view name) const {
-  const auto found = index_.find(name);
-  return found == index_.end() ? nullptr : &found->second;
+const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
+  Entry* found = index_.find(name);
+  if (found != nullptr && found->resolved) return found->resolved.get();
+
+  auto style = std::make_unique<ResolvedStyle>(name);
+  if (found == nullptr) {
+    // A text no rule holds is cached under the style's own copy of it.
+    found = index_.insert(style->name(), resource_).first;
+  }
+  merge(found->rules, *style);
+  const ResolvedStyle* result = style.get();
+  found->resolved = std::move(style);
+  return result;
 }
 
-const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
-  if (const auto cached = cache_.find(name); cached != cache_.end()) return cached->second.get();
+void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
+  style.clear();
+  if (const Entry* found = index_.find(name)) merge(found->rules, style);
+}
 
-  auto style = std::make_unique<ResolvedStyle>(std::string(name));
-  if (const auto* holders = rulesFor(name)) {
-    // Later declarations win, so keep source order and let the last one stand.
-    for (const Rule* rule : *holders) {
-      for (const auto& declaration : rule->declarations()) {
-        if (declaration) style->set(declaration->property(), declaration->value());
+void Stylesheet::merge(std::span<const Rule* const> holders, ResolvedStyle& style) {
+  // Later declarations win, so keep source order and let the last one stand: the winners are
+  // gathered by id, then laid out in id order.
+  std::size_t total = 0;
+  std::array<std::uint64_t, 2> present{};
+  for (const Rule* rule : holders) {
+    for (const auto& declaration : rule->declarations()) {
+      if (!declaration) continue;
+      const std::int16_t property = declaration->property();
+      if (!ResolvedStyle::isIndexed(property)) {
+        style.set(property, declaration->value());
+        continue;
+      }
+      std::uint64_t& word = present[property >> 6];
+      const std::uint64_t bit = std::uint64_t{1} << (property & 63);
+      if ((word & bit) == 0) ++total;
+      word |= bit;
+      winners_[property] = declaration.get();
+    }
+  }
+  if (total == 0) return;
+  const bool allIndexed = style.allIndexed_;
+  if (allIndexed) style.values_.reserve(total);
+  for (int half = 0; half < 2; ++half) {
+    for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
+      const auto property = static_cast<std::int16_t>(half * 64 + std::countr_zero(bits));
+      if (allIndexed) {
+        style.values_.push_back(ResolvedValue{property, winners_[property]->value()});
+      } else {
+        style.set(property, winners_[property]->value());
       }
     }
   }
-  const ResolvedStyle* result = style.get();
-  cache_.emplace(std::string(name), std::move(style));
-  return result;
+  if (allIndexed) style.present_ = present;
 }
 
 std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::string_view name) const {
   auto list = std::make_unique<BorrowedDeclarations>();
-  if (const auto* holders = rulesFor(name)) {
-    for (const Rule* rule : *holders) {
-      for (const auto& declaration : rule->declarations()) {
-        if (declaration) list->push_back(declaration.get());
-      }
+  collectDeclarations(name, *list);
+  return list;
+}
+
+void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
+  list.clear();
+  const Entry* found = index_.find(name);
+  if (found == nullptr) return;
+  std::size_t total = 0;
+  for (const Rule* rule : found->rules) total += rule->declarations().size();
+  list.reserve(total);
+  for (const Rule* rule : found->rules) {
+    for (const auto& declaration : rule->declarations()) {
+      if (declaration) list.push_back(declaration.get());
     }
   }
-  return list;
 }
 
 }  // namespace kqcss

@@ -1,22 +1,27 @@
 // The style sheet: rules in order, and the merged values per selector text.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/Declarations.h"
 #include "model/Selectors.h"
+#include "model/Text.h"
+#include "values/Arena.h"
+#include "values/TextIndex.h"
 
 namespace kqcss {
 
-class Rule {
+class Rule : public ArenaAllocated {
  public:
   Rule(SelectorList selectors, DeclarationList declarations);
   ~Rule();  // declarations last to first, then selectors last to first
@@ -33,27 +38,64 @@ class Rule {
   DeclarationList declarations_;
 };
 
-// The merged values of one selector text: at most one value per property, later ones won.
-class ResolvedStyle {
- public:
-  explicit ResolvedStyle(std::string name);
-  const std::string& name() const { return name_; }
-  void set(std::int16_t property, std::string value);
-  // The stored value, or the empty text.
-  std::string valueOf(std::int16_t property) const;
-  std::size_t count() const { return properties_.size(); }
-  const std::map<std::int16_t, std::string>& properties() const { return properties_; }
-
- private:
-  std::string name_;
-  std::map<std::int16_t, std::string> properties_;
+// One property of a resolved style and its merged value.
+struct ResolvedValue {
+  std::int16_t property;
+  TextView value;
 };
 
-// Borrowed declarations, valid until the sheet is deleted.
-using BorrowedDeclarations = std::vector<const Declaration*>;
+// The properties of a resolved style in the order of their ids.
+class ResolvedProperties : public std::span<const ResolvedValue> {
+ public:
+  using std::span<const ResolvedValue>::span;
+  ResolvedProperties(std::span<const ResolvedValue> values)  // NOLINT: implicit
+      : std::span<const ResolvedValue>(values) {}
+
+  // The same properties with the same value bytes as the map.
+  friend bool operator==(ResolvedProperties left, const std::map<std::int16_t, std::string>& right);
+};
+
+// The merged values of one selector text: at most one value per property, later ones won.
+class ResolvedStyle : public ArenaAllocated {
+ public:
+  explicit ResolvedStyle(std::string_view name);
+  TextView name() const { return name_.view(); }
+  // Stores the value of a property, in place of any earlier one. The text is borrowed: it
+  // must outlive the style (the sheet's styles point into its declarations).
+  void set(std::int16_t property, std::string_view value);
+  // The stored value, or the empty text; a view of the borrowed text.
+  TextView valueOf(std::int16_t property) const;
+  std::size_t count() const { return values_.size(); }
+  ResolvedProperties properties() const { return {values_.data(), values_.size()}; }
+
+ private:
+  friend class Stylesheet;
+  // Ids 0 to 127 are found through a bit set: the rank of an id's bit is its position in the
+  // values, so a lookup costs no search. Other ids fall back to a binary search.
+  static constexpr int kIndexedIds = 128;
+  static bool isIndexed(std::int16_t property) { return property >= 0 && property < kIndexedIds; }
+  bool has(std::int16_t property) const {
+    return (present_[property >> 6] >> (property & 63)) & 1U;
+  }
+  std::size_t rankOf(std::int16_t property) const;
+  void clear();
+
+  KeptText name_;
+  std::pmr::vector<ResolvedValue> values_;  // ordered by property id
+  std::array<std::uint64_t, 2> present_{};
+  bool allIndexed_ = true;
+};
+
+// Borrowed declarations, valid until the sheet is deleted; in the current arena when there is
+// one.
+class BorrowedDeclarations : public std::pmr::vector<const Declaration*>, public ArenaAllocated {
+ public:
+  BorrowedDeclarations() : std::pmr::vector<const Declaration*>(currentResource()) {}
+};
 
 class Stylesheet {
  public:
+  // Everything the sheet makes lives in the arena current at its construction, if any.
   Stylesheet();
   virtual ~Stylesheet();
   Stylesheet(const Stylesheet&) = delete;
@@ -62,31 +104,44 @@ class Stylesheet {
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
-  const std::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  const std::pmr::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  // How many distinct texts the selectors of the rules have, and those resolve was asked for.
+  std::size_t textCount() const { return index_.size(); }
 
   // The merged values of the rules whose selectors have exactly this text, later winning.
   // Cached: a text resolved once keeps its result. Never null; borrowed.
   const ResolvedStyle* resolve(std::string_view name);
 
+  // The merged values as resolve finds them, into the caller's style in place of what it
+  // held (its name stays), and not cached: for a caller that asks for each text once and
+  // reuses one style. The values stay the sheet's.
+  void resolveInto(std::string_view name, ResolvedStyle& style);
+
   // Every declaration of the rules whose selectors have exactly this text, in order; the
   // list is the caller's, the declarations stay the sheet's.
   std::unique_ptr<BorrowedDeclarations> collectDeclarations(std::string_view name) const;
+  // The same into the caller's list, in place of what it held.
+  void collectDeclarations(std::string_view name, BorrowedDeclarations& list) const;
 
  private:
-  // The rules that hold a selector of each text, in insertion order, so that resolving costs
-  // time in the matching rules rather than in the whole sheet.
-  const std::vector<const Rule*>* rulesFor(std::string_view name) const;
-
-  std::vector<std::unique_ptr<Rule>> rules_;
-  std::map<std::string, std::unique_ptr<ResolvedStyle>, std::less<>> cache_;
-  // Hashes std::string and std::string_view alike, so a lookup by view copies no text.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
+  // The rules that hold a selector of a text, in insertion order, so that resolving costs
+  // time in the matching rules rather than in the whole sheet; and the text's resolved style.
+  struct Entry {
+    explicit Entry(std::pmr::memory_resource* resource) : rules(resource) {}
+    std::pmr::vector<const Rule*> rules;
+    std::unique_ptr<ResolvedStyle> resolved;
   };
-  std::unordered_map<std::string, std::vector<const Rule*>, TextHash, std::equal_to<>> index_;
+  using Index = TextIndex<char, Entry>;
+
+  // Merges the declarations of the rules into the style, which holds no indexed id yet.
+  void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
+
+  std::pmr::memory_resource* resource_;
+  std::pmr::vector<std::unique_ptr<Rule>> rules_;
+  // Keys are views of the selectors' texts, or of a resolved style's own name.
+  Index index_;
+  // The winning declaration of each indexed id while a style is merged; empty between calls.
+  std::array<const Declaration*, 128> winners_{};
 };
 
 }  // namespace kqcss

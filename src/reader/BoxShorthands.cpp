@@ -1,28 +1,50 @@
 // Shorthand expansion for the box families, border and the four side borders.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "reader/DeclarationParser.h"
 #include "reader/Shorthands.h"
 #include "reader/ValueChecks.h"
+#include "reader/Vocabulary.h"
 #include "values/Colors.h"
 
 namespace kqcss {
 namespace {
 
-// Longhand names in the order top, right, bottom, left.
-using SideNames = std::array<const char*, 4>;
+// Longhand names and their property ids in the order top, right, bottom, left; the ids spare
+// each expanded side a look-up of its name.
+struct SideNames {
+  std::array<const char*, 4> names;
+  std::array<std::int16_t, 4> ids;
+  const char* operator[](std::size_t side) const { return names[side]; }
+};
 
-constexpr SideNames kMarginNames = {"margin-top", "margin-right", "margin-bottom", "margin-left"};
-constexpr SideNames kPaddingNames = {"padding-top", "padding-right", "padding-bottom",
-                                     "padding-left"};
-constexpr SideNames kWidthNames = {"border-top-width", "border-right-width", "border-bottom-width",
-                                   "border-left-width"};
-constexpr SideNames kStyleNames = {"border-top-style", "border-right-style", "border-bottom-style",
-                                   "border-left-style"};
-constexpr SideNames kColorNames = {"border-top-color", "border-right-color", "border-bottom-color",
-                                   "border-left-color"};
+constexpr SideNames kMarginNames = {
+    {"margin-top", "margin-right", "margin-bottom", "margin-left"},
+    {prop::kMarginTop, prop::kMarginRight, prop::kMarginBottom, prop::kMarginLeft}};
+constexpr SideNames kPaddingNames = {
+    {"padding-top", "padding-right", "padding-bottom", "padding-left"},
+    {prop::kPaddingTop, prop::kPaddingRight, prop::kPaddingBottom, prop::kPaddingLeft}};
+constexpr SideNames kWidthNames = {
+    {"border-top-width", "border-right-width", "border-bottom-width", "border-left-width"},
+    {prop::kBorderTopWidth, prop::kBorderRightWidth, prop::kBorderBottomWidth,
+     prop::kBorderLeftWidth}};
+constexpr SideNames kStyleNames = {
+    {"border-top-style", "border-right-style", "border-bottom-style", "border-left-style"},
+    {prop::kBorderTopStyle, prop::kBorderRightStyle, prop::kBorderBottomStyle,
+     prop::kBorderLeftStyle}};
+constexpr SideNames kColorNames = {
+    {"border-top-color", "border-right-color", "border-bottom-color", "border-left-color"},
+    {prop::kBorderTopColor, prop::kBorderRightColor, prop::kBorderBottomColor,
+     prop::kBorderLeftColor}};
+
+// One side's longhand.
+void addSide(DeclarationList& list, const SideNames& names, std::size_t side,
+             std::string_view value, const LeadBytes& leads, const DeclarationSite* site) {
+  addLonghand(list, names.ids[side], names.names[side], value, leads, site);
+}
 
 const SideNames& namesOf(BoxFamily family) {
   switch (family) {
@@ -58,36 +80,36 @@ const char* shorthandOf(BoxFamily family) {
 
 // One to four values onto the sides; none, or five and more, give nothing. The emission order
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
-template <typename Text>
-void distribute(DeclarationList& list, const SideNames& names, const std::vector<Text>& values,
+template <typename Values>
+void distribute(DeclarationList& list, const SideNames& names, const Values& values,
                 std::string_view shorthand, const LeadBytes& leads, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
   switch (values.size()) {
     case 0:
       break;
     case 1:
-      addLonghand(list, names[kTop], values[0], leads, site);
-      addLonghand(list, names[kBottom], values[0], leads, site);
-      addLonghand(list, names[kRight], values[0], leads, site);
-      addLonghand(list, names[kLeft], values[0], leads, site);
+      addSide(list, names, kTop, values[0], leads, site);
+      addSide(list, names, kBottom, values[0], leads, site);
+      addSide(list, names, kRight, values[0], leads, site);
+      addSide(list, names, kLeft, values[0], leads, site);
       break;
     case 2:
-      addLonghand(list, names[kTop], values[0], leads, site);
-      addLonghand(list, names[kBottom], values[0], leads, site);
-      addLonghand(list, names[kRight], values[1], leads, site);
-      addLonghand(list, names[kLeft], values[1], leads, site);
+      addSide(list, names, kTop, values[0], leads, site);
+      addSide(list, names, kBottom, values[0], leads, site);
+      addSide(list, names, kRight, values[1], leads, site);
+      addSide(list, names, kLeft, values[1], leads, site);
       break;
     case 3:
-      addLonghand(list, names[kTop], values[0], leads, site);
-      addLonghand(list, names[kRight], values[1], leads, site);
-      addLonghand(list, names[kLeft], values[1], leads, site);
-      addLonghand(list, names[kBottom], values[2], leads, site);
+      addSide(list, names, kTop, values[0], leads, site);
+      addSide(list, names, kRight, values[1], leads, site);
+      addSide(list, names, kLeft, values[1], leads, site);
+      addSide(list, names, kBottom, values[2], leads, site);
       break;
     case 4:
-      addLonghand(list, names[kTop], values[0], leads, site);
-      addLonghand(list, names[kRight], values[1], leads, site);
-      addLonghand(list, names[kBottom], values[2], leads, site);
-      addLonghand(list, names[kLeft], values[3], leads, site);
+      addSide(list, names, kTop, values[0], leads, site);
+      addSide(list, names, kRight, values[1], leads, site);
+      addSide(list, names, kBottom, values[2], leads, site);
+      addSide(list, names, kLeft, values[3], leads, site);
       break;
     default:
       if (site != nullptr) {
@@ -116,9 +138,9 @@ void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
 
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  std::vector<std::string> widths;
-  std::vector<std::string_view> styles;
-  std::vector<std::string_view> colors;
+  std::pmr::vector<std::string> widths(currentResource());
+  std::pmr::vector<std::string_view> styles(currentResource());
+  std::pmr::vector<std::string_view> colors(currentResource());
   for (std::string_view word : splitWords(value, leads)) {
     if (isLength(word)) {
       widths.emplace_back(word);
@@ -145,13 +167,13 @@ void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view valu
   for (std::string_view word : splitWords(value, leads)) {
     // Each word is added at once, so a second width on the same side wins over the first.
     if (isLength(word)) {
-      addLonghand(list, kWidthNames[index], word, leads, site);
+      addSide(list, kWidthNames, index, word, leads, site);
     } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      addLonghand(list, kWidthNames[index], pixelsText(pixels), leads, site);
+      addSide(list, kWidthNames, index, pixelsText(pixels), leads, site);
     } else if (isBorderStyle(word)) {
-      addLonghand(list, kStyleNames[index], word, leads, site);
+      addSide(list, kStyleNames, index, word, leads, site);
     } else if (isColorText(word)) {
-      addLonghand(list, kColorNames[index], word, leads, site);
+      addSide(list, kColorNames, index, word, leads, site);
     } else {
       reportWord(site, kSideShorthands[index], word);
     }

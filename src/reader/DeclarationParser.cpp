@@ -1,6 +1,8 @@
 // Declaration blocks: the character filter, the property dispatch and the longhand entry.
 #include "reader/DeclarationParser.h"
 
+#include <array>
+#include <memory_resource>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,18 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
   return site.lines[first < site.lines.size() ? first : site.lines.size() - 1];
 }
 
+// The two byte sets as tables, looked up once a byte.
+constexpr auto kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
+  return table;
+}();
+constexpr auto kValueBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isValueByte(static_cast<unsigned char>(c));
+  return table;
+}();
+
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
@@ -36,12 +50,20 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
                                                        const BlockSite* site) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createDeclarationList();
-  std::string name;
-  std::string value;
+  // The name and the value of the pair being read are written into two buffers of the block's
+  // size, made once a block, so a byte costs a table look-up and a store.
+  std::pmr::string nameBuffer(collected.size(), '\0', currentResource());
+  std::pmr::string valueBuffer(collected.size(), '\0', currentResource());
+  char* const nameOut = nameBuffer.data();
+  char* const valueOut = valueBuffer.data();
+  std::size_t nameLength = 0;
+  std::size_t valueLength = 0;
   bool inValue = false;
   std::size_t pairStart = 0;
+  // Without lead bytes every character is one byte, and the look-up is left out.
+  const bool anyLeads = leads.any();
   for (std::size_t i = 0; i < collected.size();) {
-    const std::size_t length = leads.charLength(collected, i);
+    const std::size_t length = anyLeads ? leads.charLength(collected, i) : 1;
     const auto c = static_cast<unsigned char>(collected[i]);
     const bool single = length == 1;
     if (single && c == ':') inValue = true;
@@ -50,17 +72,20 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
     // whole, so a font name in Japanese or with an accented letter is stored as written. A ";"
     // ends the pair even inside quotes or parentheses.
     if (!inValue) {
-      if (single && isNameByte(c)) name += static_cast<char>(c);
+      if (single && kNameBytes[c]) nameOut[nameLength++] = static_cast<char>(c);
     } else if (!single) {
-      value.append(collected, i, 2);
-    } else if (isValueByte(c)) {
-      value += static_cast<char>(c);
+      valueOut[valueLength++] = collected[i];
+      valueOut[valueLength++] = collected[i + 1];
+    } else if (kValueBytes[c]) {
+      valueOut[valueLength++] = static_cast<char>(c);
     } else if (isSpace(c)) {
-      if (!value.empty()) value += ' ';
+      if (valueLength != 0) valueOut[valueLength++] = ' ';
     }
     i += length;
     if ((single && c == ';') || i == collected.size()) {
       inValue = false;
+      const std::string_view name(nameOut, nameLength);
+      const std::string_view value(valueOut, valueLength);
       if (site == nullptr) {
         if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
       } else if (!name.empty() || !value.empty()) {
@@ -73,8 +98,8 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
           addDeclaration(*list, name, value, leads, &declaration);
         }
       }
-      name.clear();
-      value.clear();
+      nameLength = 0;
+      valueLength = 0;
       pairStart = i;
     }
   }
@@ -84,7 +109,8 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
                     const LeadBytes& leads, const DeclarationSite* site) {
   // clang-format off
-  switch (propertyId(name)) {
+  const std::int16_t id = propertyId(name);
+  switch (id) {
     case prop::kBackground: expandBackground(list, value, leads, site); break;
     case prop::kBorder: expandBorder(list, value, leads, site); break;
     case prop::kBorderTop: expandBorderSide(list, BoxSide::Top, value, leads, site); break;
@@ -105,14 +131,18 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
         site->report(DiagnosticKind::UnknownProperty, name, leads.trimTrailingSpace(value));
       }
       break;
-    default: addLonghand(list, name, value, leads, site); break;
+    default: addLonghand(list, id, name, value, leads, site); break;
   }
   // clang-format on
 }
 
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
                  const LeadBytes& leads, const DeclarationSite* site) {
-  const std::int16_t id = propertyId(name);
+  addLonghand(list, propertyId(name), name, value, leads, site);
+}
+
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, const LeadBytes& leads, const DeclarationSite* site) {
   value = leads.trimTrailingSpace(value);
   if (id == kUnknownProperty) {
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);

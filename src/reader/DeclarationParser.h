@@ -39,5 +39,9 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
 // the site.
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
                  const LeadBytes& leads, const DeclarationSite* site = nullptr);
+// The same for a name whose property id is known already.
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, const LeadBytes& leads,
+                 const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

@@ -1,4 +1,5 @@
 // Shorthand expansion for font and font-family.
+#include <memory_resource>
 #include <string>
 
 #include "reader/DeclarationParser.h"
@@ -59,7 +60,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
   std::size_t end = leads.find(value, terminator, pos);
   if (end == std::string_view::npos) end = value.size();
   const std::string_view family = leads.trimTrailingSpace(value.substr(pos, end - pos));
-  if (!family.empty()) addLonghand(list, "font-family", family, leads, site);
+  if (!family.empty()) addLonghand(list, prop::kFontFamily, "font-family", family, leads, site);
   if (site != nullptr && end < value.size()) {
     std::string_view rest = value.substr(end + 1);
     // After a quoted first family, the list goes on behind its comma.
@@ -78,7 +79,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
 void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                 const DeclarationSite* site) {
   // Cut at blanks by hand rather than with splitWords: a quoted family name spans words.
-  std::string text(value);
+  std::pmr::string text(value, currentResource());
   text += ' ';
   bool familyDone = false;
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
@@ -100,22 +101,24 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
 
     // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
     // written after the unit.
-    const std::string lower = leads.toLowerAscii(word);
+    const std::pmr::string lower = lowerCaseOf(word, leads);
     const int k = valueKeywordId(lower);
     if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
-      addLonghand(list, "font-style", lower, leads, site);
+      addLonghand(list, prop::kFontStyle, "font-style", lower, leads, site);
     } else if (k == kw::kSmallCaps) {
-      addLonghand(list, "font-variant", lower, leads, site);
+      addLonghand(list, prop::kFontVariant, "font-variant", lower, leads, site);
     } else if (k >= kw::kBold && k <= kw::kWeight900) {
-      addLonghand(list, "font-weight", lower, leads, site);
+      addLonghand(list, prop::kFontWeight, "font-weight", lower, leads, site);
     } else if (isLength(lower) || isDigitString(lower)) {
       // Size keywords such as "large" are not sizes here; they end up as the family.
       const std::size_t slash = leads.find(lower, '/');
       if (slash == std::string::npos) {
-        addLonghand(list, "font-size", lower, leads, site);
+        addLonghand(list, prop::kFontSize, "font-size", lower, leads, site);
       } else {
-        addLonghand(list, "font-size", std::string_view(lower).substr(0, slash), leads, site);
-        addLonghand(list, "line-height", std::string_view(lower).substr(slash + 1), leads, site);
+        addLonghand(list, prop::kFontSize, "font-size", std::string_view(lower).substr(0, slash),
+                    leads, site);
+        addLonghand(list, prop::kLineHeight, "line-height",
+                    std::string_view(lower).substr(slash + 1), leads, site);
       }
     } else if (!familyDone) {
       takeFirstFamily(list, family, "font", leads, site);

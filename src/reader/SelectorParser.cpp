@@ -1,6 +1,9 @@
 // Splitting, normalising and classifying the selectors of a rule.
 #include "reader/SelectorParser.h"
 
+#include <memory_resource>
+#include <string>
+
 #include "model/StyleFactory.h"
 #include "values/Chars.h"
 
@@ -18,68 +21,96 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
                                                  const LeadBytes& leads) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createSelectorList();
-  std::string part;
-  auto flush = [&]() {
+  // Reused for every part: a part is read where it lies unless it holds a control character
+  // to leave out, and each normalised text is made in the same buffer.
+  std::pmr::string filtered(currentResource());
+  std::pmr::string normalised(currentResource());
+  std::size_t partStart = 0;
+  bool hasControl = false;
+  const auto flush = [&](std::size_t partEnd) {
+    std::string_view part = collected.substr(partStart, partEnd - partStart);
+    if (hasControl) {
+      filtered.clear();
+      for (std::size_t i = 0; i < part.size();) {
+        const std::size_t length = leads.charLength(part, i);
+        if (length == 2 || !isControl(static_cast<unsigned char>(part[i]))) {
+          filtered.append(part.data() + i, length);
+        }
+        i += length;
+      }
+      part = filtered;
+    }
     if (part.empty()) return;
-    list->push_back(parseSelector(normaliseSelectorText(part, leads), leads));
-    part.clear();
+    normaliseSelectorInto(part, leads, normalised);
+    list->push_back(parseSelector(normalised, leads));
   };
   for (std::size_t i = 0; i < collected.size();) {
     const std::size_t length = leads.charLength(collected, i);
-    const char c = collected[i];
-    if (length == 2) {
-      part.append(collected.substr(i, 2));
-    } else if (c == ',') {
-      flush();
-    } else if (!isControl(static_cast<unsigned char>(c))) {
-      part.push_back(c);
+    if (length == 1) {
+      const auto c = static_cast<unsigned char>(collected[i]);
+      if (c == ',') {
+        flush(i);
+        partStart = i + 1;
+        hasControl = false;
+      } else if (isControl(c)) {
+        hasControl = true;
+      }
     }
     i += length;
   }
-  flush();
+  flush(collected.size());
   return list;
 }
 
-std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads) {
-  if (text.size() <= 1) return std::string(text);
+void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::pmr::string& out) {
+  out.clear();
+  if (text.size() <= 1) {
+    if (!text.empty()) out.push_back(text.front());
+    return;
+  }
 
   std::size_t first = 0;
   while (first < text.size() && isSpaceAt(text, first, leads)) ++first;
   const std::string_view trimmed = leads.trimTrailingSpace(text.substr(first));
 
-  // Each run of white space keeps its first byte.
-  std::string collapsed;
-  collapsed.reserve(trimmed.size());
-  bool inSpace = false;
+  // Each run of white space keeps its first byte, and child and adjacent combinators take no
+  // white space on either side; every other character, "~" included, is left alone. One pass,
+  // so a long chain of combinators costs linear time.
+  out.reserve(trimmed.size());
+  bool inSpace = false;          // the character before was white space
+  bool lastIsSpace = false;      // the last character in out is a single white-space byte
+  bool afterCombinator = false;  // no white space has been kept since the last combinator
   for (std::size_t i = 0; i < trimmed.size();) {
     const std::size_t length = leads.charLength(trimmed, i);
-    const bool space = isSpaceAt(trimmed, i, leads);
-    if (!space || !inSpace) collapsed.append(trimmed.substr(i, length));
-    inSpace = space;
-    i += length;
-  }
-
-  // Child and adjacent combinators take no white space on either side; every other character,
-  // "~" included, is left alone. One pass, so a long chain of combinators costs linear time.
-  std::string out;
-  out.reserve(collapsed.size());
-  bool lastIsSpace = false;  // the last character in out is a single white-space byte
-  for (std::size_t i = 0; i < collapsed.size();) {
-    const std::size_t length = leads.charLength(collapsed, i);
-    const char c = collapsed[i];
-    if (length == 2 || (c != '>' && c != '+')) {
-      out.append(collapsed, i, length);
-      lastIsSpace = isSpaceAt(collapsed, i, leads);
-      i += length;
+    const char c = trimmed[i];
+    const bool single = length == 1;
+    if (single && isSpace(static_cast<unsigned char>(c))) {
+      if (!inSpace && !afterCombinator) {
+        out.push_back(c);
+        lastIsSpace = true;
+      }
+      inSpace = true;
+      ++i;
       continue;
     }
-    if (lastIsSpace) out.pop_back();
-    out.push_back(c);
+    inSpace = false;
+    if (single && (c == '>' || c == '+')) {
+      if (lastIsSpace) out.pop_back();
+      out.push_back(c);
+      afterCombinator = true;
+    } else {
+      out.append(trimmed.data() + i, length);
+      afterCombinator = false;
+    }
     lastIsSpace = false;
-    ++i;
-    if (i < collapsed.size() && isSpaceAt(collapsed, i, leads)) ++i;
+    i += length;
   }
-  return out;
+}
+
+std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads) {
+  std::pmr::string out(currentResource());
+  normaliseSelectorInto(text, leads, out);
+  return std::string(out);
 }
 
 std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
 // The text with white space trimmed, runs of it cut to their first byte and the blanks next
 // to ">" and "+" removed. Texts of one byte or none are returned as they are.
 std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads);
+// The same into out, in place of what it held.
+void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::pmr::string& out);
 
 // The selector a normalised text stands for: "*" is universal, a "." makes a class selector
 // and otherwise a "#" an id selector, split at the first one; anything else is an element

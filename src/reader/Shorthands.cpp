@@ -24,7 +24,7 @@ std::size_t lastCharLength(std::string_view text, const LeadBytes& leads) {
 
 }  // namespace
 
-std::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
+std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
   // The closing quote is the last character: a trail byte that looks like a quote is none.
   if (!value.empty() && isQuote(value.front()) && isQuote(value.back()) &&
       (!leads.any() || value.size() == 1 || lastCharLength(value, leads) == 1)) {
@@ -32,7 +32,7 @@ std::vector<std::string_view> splitWords(std::string_view value, const LeadBytes
   }
   // Cut as if one blank were appended: the last word ends at the end of the value, and white
   // space that runs to the end gives no further word.
-  std::vector<std::string_view> words;
+  std::pmr::vector<std::string_view> words(currentResource());
   std::size_t pos = 0;
   while (true) {
     std::size_t blank = leads.find(value, ' ', pos);
@@ -46,12 +46,12 @@ std::vector<std::string_view> splitWords(std::string_view value, const LeadBytes
 }
 
 bool isBorderStyle(std::string_view word) {
-  const int k = valueKeywordId(toLowerAscii(word));
+  const int k = valueKeywordId(lowerCaseOf(word));
   return k >= kw::kNone && k <= kw::kOutset;
 }
 
 int borderWidthPixels(std::string_view word) {
-  const std::string lower = toLowerAscii(word);
+  const std::pmr::string lower = lowerCaseOf(word);
   if (lower == "thin") return 2;
   if (lower == "medium") return 4;
   if (lower == "thick") return 6;

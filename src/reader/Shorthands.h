@@ -1,6 +1,7 @@
 // Shorthand expansion: the handlers that turn one shorthand value into checked longhands.
 #pragma once
 
+#include <memory_resource>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace kqcss {
 // The words of a shorthand value: one pair of enclosing quotes removed (the two need not
 // match), then cut at every blank, white space after a blank skipped. Only a value that starts
 // with a blank (or is empty) gives an empty word, its first. The views point into the value.
-std::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
+std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
 
 // The word, in any case, is one of the border styles "none" to "outset".
 bool isBorderStyle(std::string_view word);

@@ -1,6 +1,7 @@
 // The tokenizer and driver: cuts style-sheet text into preludes and blocks and builds rules.
 #include "reader/StyleSheetParser.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,19 @@ enum class ReaderState : int {
 class StyleSheetReader {
  public:
   StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics)
-      : input_(input), leads_(leads), diagnostics_(diagnostics) {}
+      : input_(input), leads_(leads), diagnostics_(diagnostics) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const auto c = static_cast<unsigned char>(byte);
+      std::uint8_t classes = 0;
+      if (c == '{' || c == ';') classes |= kEndsPrelude;
+      if (c == '}') classes |= kEndsBlock;
+      if (c == '/' || c == '<' || c == '-') classes |= kMaySkip;
+      if (isControl(c)) classes |= kControl;
+      if (leads.isLead(c)) classes |= kLead;
+      if (c == '@') classes |= kAt;
+      classes_[byte] = classes;
+    }
+  }
 
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
@@ -66,6 +79,22 @@ class StyleSheetReader {
     }
   }
 
+  // The classes of a byte that make the reading look at it on its own; every other byte is
+  // taken in with the run of its kind. A comment or a marker can only start at kMaySkip.
+  enum ByteClass : std::uint8_t {
+    kEndsPrelude = 1,  // "{" and ";"
+    kEndsBlock = 2,    // "}"
+    kMaySkip = 4,      // "/", "<" and "-"
+    kControl = 8,
+    kLead = 16,
+    kAt = 32,
+  };
+  // What walkPrelude or walkBlock with collect takes in from cursor, appended to collected_ a
+  // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
+  // the state to an at-rule's.
+  std::size_t collectUnit(std::size_t cursor, bool prelude);
+  bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
+
   void readNextUnit();
   void readPrelude(bool& done);
   void readBlock();
@@ -92,6 +121,7 @@ class StyleSheetReader {
 
   std::string_view input_;
   const LeadBytes& leads_;
+  std::array<std::uint8_t, 256> classes_{};
   Diagnostics* diagnostics_;  // null when no one listens
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
@@ -193,10 +223,7 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
 void StyleSheetReader::readPrelude(bool& done) {
   const std::size_t start = cursor_;
   collected_.clear();
-  cursor_ = walkPrelude(cursor_, [this](std::size_t at, std::size_t length) {
-    if (length == 1 && input_[at] == '@') state_ = ReaderState::AtRuleBlock;
-    collect(at, length);
-  });
+  cursor_ = collectUnit(cursor_, true);
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
     if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
@@ -251,7 +278,7 @@ std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
   collected_.clear();
-  cursor_ = walkBlock(cursor_, [this](std::size_t at, std::size_t length) { collect(at, length); });
+  cursor_ = collectUnit(cursor_, false);
   if (diagnostics_ != nullptr) {
     collectedLines_.clear();
     walkBlock(start, [this](std::size_t at, std::size_t length) {
@@ -262,6 +289,59 @@ void StyleSheetReader::readBlock() {
   }
   state_ = ReaderState::BlockDone;
   if (!atEnd()) ++cursor_;
+}
+
+// True for a "/", "<" or "-" whose next byte cannot go on to a comment or a marker: it is an
+// ordinary byte of the run. Such bytes are common ("-" in every property name), and the
+// comment and marker test would find nothing there.
+bool StyleSheetReader::startsNothing(const unsigned char* bytes, std::size_t size,
+                                     std::size_t at) const {
+  if (classes_[bytes[at]] != kMaySkip) return false;
+  if (at + 1 >= size) return false;
+  const unsigned char next = bytes[at + 1];
+  switch (bytes[at]) {
+    case '/':
+      return next != '*';
+    case '<':
+      return next != '!';
+    default:  // "-"
+      return next != '-';
+  }
+}
+
+std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  const std::uint8_t ends = prelude ? kEndsPrelude : kEndsBlock;
+  const std::uint8_t special = ends | kMaySkip | kControl | kLead | (prelude ? kAt : 0);
+  // One character on its own, as the walk takes it in.
+  const auto takeOne = [&](std::size_t at) {
+    const std::size_t length = charLength(at);
+    if (prelude && length == 1 && bytes[at] == '@') state_ = ReaderState::AtRuleBlock;
+    collect(at, length);
+    return at + length;
+  };
+  while (cursor < size) {
+    const std::uint8_t classes = classes_[bytes[cursor]];
+    if ((classes & special) == 0 || startsNothing(bytes, size, cursor)) {
+      const std::size_t start = cursor;
+      do {
+        ++cursor;
+      } while (cursor < size &&
+               ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
+      collected_.append(input_.data() + start, cursor - start);
+      continue;
+    }
+    if ((classes & ends) != 0) break;
+    if ((classes & kMaySkip) != 0) {
+      // After a comment or a marker the next character is taken in unless it ends the unit,
+      // as the walk does.
+      skipCommentsAndMarkers(cursor);
+      if (cursor >= size || (classes_[bytes[cursor]] & ends) != 0) break;
+    }
+    cursor = takeOne(cursor);
+  }
+  return cursor;
 }
 
 void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/Vocabulary.h"
+#include "values/Arena.h"
 #include "values/Chars.h"
 #include "values/Colors.h"
 
@@ -70,8 +71,25 @@ bool isNumber(std::string_view text) {
   return true;
 }
 
+std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
+  std::pmr::string out(text.size(), '\0', currentResource());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = leads.charLength(text, i);
+    out[i] = length == 1 ? toLowerAscii(text[i]) : text[i];
+    if (length == 2) out[i + 1] = text[i + 1];
+    i += length;
+  }
+  return out;
+}
+
+std::pmr::string lowerCaseOf(std::string_view text) {
+  std::pmr::string out(text.size(), '\0', currentResource());
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = toLowerAscii(text[i]);
+  return out;
+}
+
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
-  const std::string lower = leads.toLowerAscii(value);
+  const std::pmr::string lower = lowerCaseOf(value, leads);
   const int k = valueKeywordId(lower);
   switch (property) {
     case prop::kBackgroundAttachment:

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
+#include <string>
 #include <string_view>
 
 #include "values/LeadBytes.h"
@@ -13,6 +15,12 @@ namespace kqcss {
 // bytes stay as they are; a lead byte is in no class, so a value holding one passes only the
 // checks that stop before it. Unknown ids, and the shorthands, accept nothing.
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads);
+
+// The text with A to Z folded to a to z, but not in the trail bytes of the code page's
+// characters of two bytes (every byte without leads); made in the call's arena when there is
+// one, so checking a value costs no heap block.
+std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads);
+std::pmr::string lowerCaseOf(std::string_view text);
 
 // A number (digits and dots, one leading "-" allowed) followed by "%" or a two-letter unit
 // in lower case (cm em in mm pt px pc); whatever follows the unit is not examined.

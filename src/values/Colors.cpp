@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <memory_resource>
+#include <string>
 
 #include "platform/Platform.h"
+#include "values/Arena.h"
 #include "values/Chars.h"
 #include "values/ColorNames.h"
 #include "values/Numbers.h"
@@ -101,6 +103,13 @@ bool readComponent(std::string_view text, std::uint32_t& out) {
   return true;
 }
 
+// A lower-cased copy in the current arena, so reading a colour costs the heap nothing.
+std::pmr::string lowerInArena(std::string_view text) {
+  std::pmr::string out(text, currentResource());
+  for (char& c : out) c = toLowerAscii(c);
+  return out;
+}
+
 // The rgb( and rgba( forms; text is already lower case and trimmed.
 std::uint32_t parseRgb(std::string_view text, bool withAlpha, std::string& alpha) {
   const std::size_t open = text.find('(');
@@ -110,16 +119,21 @@ std::uint32_t parseRgb(std::string_view text, bool withAlpha, std::string& alpha
                                      ? text.substr(open + 1)
                                      : text.substr(open + 1, close - open - 1);
 
-  // Commas and blanks both separate, and runs of them count as one.
-  std::vector<std::string_view> parts;
+  // Commas and blanks both separate, and runs of them count as one. Only the count of parts
+  // beyond the fourth matters.
+  std::string_view parts[4];
+  std::size_t count = 0;
   std::size_t i = 0;
   while (i < inner.size()) {
     while (i < inner.size() && (inner[i] == ',' || inner[i] == ' ')) ++i;
     const std::size_t start = i;
     while (i < inner.size() && inner[i] != ',' && inner[i] != ' ') ++i;
-    if (i > start) parts.push_back(inner.substr(start, i - start));
+    if (i > start) {
+      if (count < 4) parts[count] = inner.substr(start, i - start);
+      ++count;
+    }
   }
-  if (parts.size() != (withAlpha ? 4u : 3u)) return kNoColor;
+  if (count != (withAlpha ? 4u : 3u)) return kNoColor;
 
   std::uint32_t rgb[3];
   for (int k = 0; k < 3; ++k) {
@@ -147,7 +161,7 @@ std::uint32_t parseTrimmedColor(std::string_view text, std::string& alpha) {
     return kNoColor;
   }
 
-  const std::string lower = toLowerAscii(text);
+  const std::pmr::string lower = lowerInArena(text);
   if (const std::string* value = ColorTable::instance().find(lower)) {
     return parseTrimmedColor(*value, alpha);
   }
@@ -161,7 +175,7 @@ char upperHexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 }  // namespace
 
-std::uint32_t parseColor(std::string text, std::string& alpha) {
+std::uint32_t parseColor(std::string_view text, std::string& alpha) {
   alpha.clear();
   return parseTrimmedColor(trimTrailingSpace(text), alpha);
 }
@@ -178,7 +192,7 @@ bool isColorText(std::string_view text) {
     }
     return true;
   }
-  return ColorTable::instance().find(toLowerAscii(text)) != nullptr;
+  return ColorTable::instance().find(lowerInArena(text)) != nullptr;
 }
 
 std::string formatColor(std::uint32_t color) {

@@ -13,7 +13,7 @@ inline constexpr std::uint32_t kNoColor = 0xFFFFFFFF;
 
 // The colour of a CSS colour text ("#rgb", "#rrggbb", a name, rgb(...), rgba(...)), or kNoColor.
 // alpha receives the fourth component of an rgba form as written; it is cleared otherwise.
-std::uint32_t parseColor(std::string text, std::string& alpha);
+std::uint32_t parseColor(std::string_view text, std::string& alpha);
 
 // True when the reader is to accept the text as a colour value.
 bool isColorText(std::string_view text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ImporterTestSupport.h"
+#include "filter/Importer.h"
 #include "support/LiveBlocks.h"
 #ifdef KQCSS_TEST_SEAMS
 #include "platform/posix/TestSeams.h"
@@ -118,6 +119,28 @@ TEST(ImporterFailures, GlobalMemoryStepsOfALargeImport) {
   EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));
   EXPECT_GE(failEachCallInTurn(testseams::Call::GlobalReAlloc, css), 2);
   EXPECT_GE(failEachCallInTurn(testseams::Call::GlobalLock, css), 4);
+}
+
+// The block's room doubles as it fills, so a table of many batches is grown a few times rather
+// than once a batch (each growth may copy the whole block), and the host still gets a block of
+// exactly the table's size.
+TEST(ImporterFailures, OutputBlockGrowsGeometrically) {
+  std::string css;
+  for (int i = 0; i < 6000; ++i) css += "p.c" + std::to_string(i) + " { font-weight: bold }\n";
+  void* handle = nullptr;
+  ASSERT_EQ(0, KQ_Import(nullptr, nullptr, css.c_str(), &handle, nullptr, nullptr));
+  const auto bytes = copyGlobalBlock(handle);
+  GlobalFree(handle);
+  ImportedTable table;
+  ASSERT_EQ("", readImportTable(bytes.data(), bytes.size(), table));
+  ASSERT_EQ(6000u, table.records.size());
+  EXPECT_EQ(table.header.totalSize, bytes.size());
+  const std::size_t batches = bytes.size() / Importer::kStagingBufferBytes;
+  ASSERT_GE(batches, 20u);
+
+  const int grown = failEachCallInTurn(testseams::Call::GlobalReAlloc, css);
+  EXPECT_GE(grown, 2);
+  EXPECT_LE(grown, 8);  // about log2(batches) growths and the final cut
 }
 
 TEST(ImporterFailures, GlobalMemoryStepsOfAnEmptyTable) {

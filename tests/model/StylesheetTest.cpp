@@ -319,6 +319,50 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
   }
 }
 
+// The uncached road of an importer: one reused style and list, the same answers as resolve and
+// collectDeclarations, nothing left over from the text before, and ids outside the indexed
+// range merged as well.
+TEST(StylesheetTest, ResolveIntoAReusedStyleEqualsResolve) {
+  const std::int16_t kProperties[] = {2,   kColor, kDisplay, kFontFamily, kMarginTop,
+                                      127, 128,    500,      -3};
+  const char* const kTexts[] = {"p", "h1", "p.note", "*", "", "h2"};
+  std::mt19937 random(20261223);
+  const auto pick = [&random](std::size_t count) {
+    return static_cast<std::size_t>(random() % count);
+  };
+  Stylesheet sheet;
+  for (int r = 0; r < 300; ++r) {
+    SelectorList selectors;
+    for (std::size_t s = pick(3); s > 0; --s) selectors.push_back(selectorFor(kTexts[pick(5)]));
+    DeclarationList declarations;
+    for (std::size_t d = pick(6); d > 0; --d) {
+      // Ids past 127 only now and then, so that most styles take the indexed road.
+      const std::int16_t property = kProperties[pick(r % 7 == 0 ? 9 : 6)];
+      declarations.push_back(factory().createDeclaration(property, "v" + std::to_string(r)));
+    }
+    sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+  }
+
+  ResolvedStyle reused("scratch");
+  BorrowedDeclarations collected;
+  for (int round = 0; round < 2; ++round) {
+    for (const char* text : kTexts) {
+      SCOPED_TRACE(text);
+      sheet.resolveInto(text, reused);
+      const ResolvedStyle* cached = sheet.resolve(text);
+      EXPECT_EQ(describe(*cached), describe(reused));
+      EXPECT_EQ(cached->count(), reused.count());
+      for (const std::int16_t property : kProperties) {
+        EXPECT_EQ(cached->valueOf(property), reused.valueOf(property)) << property;
+      }
+      sheet.collectDeclarations(text, collected);
+      EXPECT_EQ(*sheet.collectDeclarations(text), collected);
+    }
+  }
+  EXPECT_EQ("scratch", reused.name());
+  EXPECT_EQ(0u, sheet.resolve("h2")->count());
+}
+
 // Records the order in which the parts of a sheet are deleted.
 class RecordingSelector : public SimpleSelector {
  public:

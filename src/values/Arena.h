@@ -1,0 +1,154 @@
+// The per-call arena: one monotonic memory resource over geometrically growing chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <new>
+#include <string_view>
+
+namespace kqcss {
+
+// Everything one conversion makes for itself is taken from its arena and given back at once
+// when the arena goes, so the heap sees a handful of large chunks instead of one block per
+// rule, selector and value. A small block given back (a vector's room it outgrew, a list whose
+// elements moved on) is kept for the next request of its size; nothing else is given back
+// before the end. Not shared between threads.
+class Arena final : public std::pmr::memory_resource {
+ public:
+  // The first chunk; each further one doubles, so a call of any size takes few chunks.
+  static constexpr std::size_t kFirstChunkBytes = 64 * 1024;
+  static constexpr std::size_t kLargestChunkBytes = std::size_t{256} * 1024 * 1024;
+
+  Arena() = default;
+  ~Arena() override;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  // Uninitialised room for bytes, aligned as asked (a power of two up to 16).
+  void* allocateBytes(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
+    const auto address = reinterpret_cast<std::uintptr_t>(cursor_);
+    const std::uintptr_t aligned = (address + (alignment - 1)) & ~(alignment - 1);
+    if (cursor_ != nullptr && bytes <= static_cast<std::uintptr_t>(end_ - cursor_) &&
+        aligned - address <= static_cast<std::uintptr_t>(end_ - cursor_) - bytes) {
+      cursor_ = reinterpret_cast<char*>(aligned + bytes);
+      return reinterpret_cast<void*>(aligned);
+    }
+    return allocateInNewChunk(bytes, alignment);
+  }
+
+  // A copy of the text that lives as long as the arena.
+  std::string_view copy(std::string_view text);
+
+  // Room for a block that may be given back with recycle, aligned for any object of up to
+  // 8-byte alignment; and giving it back.
+  void* allocateRecyclable(std::size_t bytes) {
+    if (bytes == 0 || bytes > kRecycledBytes) return allocateBytes(bytes, alignof(void*));
+    const std::size_t sizeClass = (bytes + 7) / 8;
+    if (FreeBlock* block = free_[sizeClass]) {
+      free_[sizeClass] = block->next;
+      return block;
+    }
+    return allocateBytes(sizeClass * 8, alignof(void*));
+  }
+  void recycle(void* block, std::size_t bytes) {
+    if (block == nullptr || bytes == 0 || bytes > kRecycledBytes) return;
+    const std::size_t sizeClass = (bytes + 7) / 8;
+    free_[sizeClass] = new (block) FreeBlock{free_[sizeClass]};
+  }
+
+  // What the arena took from the heap: its chunks and their bytes.
+  std::size_t chunkCount() const { return chunkCount_; }
+  std::size_t reservedBytes() const { return reservedBytes_; }
+
+ private:
+  struct Chunk {
+    Chunk* previous;
+    std::size_t bytes;  // the whole chunk, this head included
+  };
+
+  // Blocks up to this size are kept for reuse when given back.
+  static constexpr std::size_t kRecycledBytes = 512;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (alignment <= alignof(void*)) return allocateRecyclable(bytes);
+    return allocateBytes(bytes, alignment);
+  }
+  void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override {
+    if (alignment <= alignof(void*)) recycle(block, bytes);
+  }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  void* allocateInNewChunk(std::size_t bytes, std::size_t alignment);
+
+  Chunk* chunks_ = nullptr;
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+  std::size_t nextChunkBytes_ = kFirstChunkBytes;
+  FreeBlock* free_[kRecycledBytes / 8 + 1] = {};
+  std::size_t chunkCount_ = 0;
+  std::size_t reservedBytes_ = 0;
+};
+
+// The arena of the conversion running on this thread, or null outside one.
+Arena* currentArena();
+
+// Where the model keeps what it makes: the current arena, or the heap outside a conversion.
+std::pmr::memory_resource* currentResource();
+
+// Makes an arena the current one for a scope, and the one before it current again after.
+class ArenaScope {
+ public:
+  explicit ArenaScope(Arena& arena);
+  ~ArenaScope();
+  ArenaScope(const ArenaScope&) = delete;
+  ArenaScope& operator=(const ArenaScope&) = delete;
+
+ private:
+  Arena* previous_;
+};
+
+// A base for the model's objects: made with new, they live in the current arena when there is
+// one, and on the heap otherwise; delete gives back only what came from the heap. Objects of
+// these classes need no more than 8-byte alignment.
+class ArenaAllocated {
+ public:
+  static void* operator new(std::size_t bytes);
+  // Sized, so that a block from an arena goes back to it for reuse.
+  static void operator delete(void* object, std::size_t bytes) noexcept;
+
+ protected:
+  ~ArenaAllocated() = default;
+};
+
+// A text the model keeps for itself: copied into the current arena when there is one (and then
+// gone with it), else onto the heap, which the destructor frees. Movable, not copyable. Sixteen
+// bytes, as the model keeps one for every selector and value; a text of 4 GB or more is refused
+// with std::bad_alloc.
+class KeptText {
+ public:
+  KeptText() = default;
+  explicit KeptText(std::string_view text);
+  // Room for size bytes, to be filled through data() before the text is read.
+  static KeptText withRoom(std::size_t size);
+  KeptText(KeptText&& other) noexcept;
+  KeptText& operator=(KeptText&& other) noexcept;
+  ~KeptText();
+  KeptText(const KeptText&) = delete;
+  KeptText& operator=(const KeptText&) = delete;
+
+  std::string_view view() const { return {data_ == nullptr ? "" : data_, size_}; }
+  char* data() { return data_; }
+
+ private:
+  char* data_ = nullptr;
+  std::uint32_t size_ = 0;
+  bool onHeap_ = false;
+};
+
+}  // namespace kqcss

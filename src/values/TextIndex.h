@@ -1,0 +1,129 @@
+// An open-addressed hash table from texts to values, for the per-call lookups by selector text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory_resource>
+#include <string_view>
+#include <utility>
+
+namespace kqcss {
+
+// A hash of the text's bytes, eight at a time.
+inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
+  const auto* at = static_cast<const unsigned char*>(data);
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ (bytes * 0xC2B2AE3D27D4EB4FULL);
+  while (bytes >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 32;
+    at += 8;
+    bytes -= 8;
+  }
+  std::uint64_t tail = 0;
+  if (bytes != 0) std::memcpy(&tail, at, bytes);
+  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+  return hash ^ (hash >> 29);
+}
+
+// Keys are views the table does not own: they must outlive it. Values are made in the memory
+// resource and keep their addresses; the table destroys them. Linear probing, at most half
+// full, so a lookup touches one or two slots of 24 bytes; a slot keeps no hash, which growing
+// computes again.
+template <typename Char, typename Value>
+class TextIndex {
+ public:
+  using Key = std::basic_string_view<Char>;
+
+  explicit TextIndex(std::pmr::memory_resource* resource) : allocator_(resource) {}
+  ~TextIndex() { clear(); }
+  TextIndex(const TextIndex&) = delete;
+  TextIndex& operator=(const TextIndex&) = delete;
+
+  // The value stored under the text, or null.
+  Value* find(Key text) const {
+    if (count_ == 0) return nullptr;
+    for (std::size_t at = hashOf(text) & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.value == nullptr) return nullptr;
+      if (slot.size == text.size() && Key(slot.data, slot.size) == text) return slot.value;
+    }
+  }
+
+  // Room for count texts in all without growing.
+  void reserve(std::size_t count) {
+    std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
+    while (capacity < 2 * count) capacity *= 2;
+    if (capacity != capacity_) rehash(capacity);
+  }
+
+  // The value under the text, made from the arguments when the text is new; true when it was.
+  template <typename... Args>
+  std::pair<Value*, bool> insert(Key text, Args&&... args) {
+    if (2 * (count_ + 1) > capacity_) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
+    std::size_t at = hashOf(text) & mask_;
+    for (;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.value == nullptr) break;
+      if (slot.size == text.size() && Key(slot.data, slot.size) == text) {
+        return {slot.value, false};
+      }
+    }
+    Value* value = allocator_.template new_object<Value>(std::forward<Args>(args)...);
+    slots_[at] = Slot{text.data(), text.size(), value};
+    ++count_;
+    return {value, true};
+  }
+
+  std::size_t size() const { return count_; }
+
+  void clear() {
+    for (std::size_t i = 0; i < capacity_; ++i) {
+      if (slots_[i].value != nullptr) allocator_.delete_object(slots_[i].value);
+    }
+    if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);
+    slots_ = nullptr;
+    capacity_ = 0;
+    mask_ = 0;
+    count_ = 0;
+  }
+
+ private:
+  struct Slot {
+    const Char* data;
+    std::size_t size;
+    Value* value;  // null for a free slot
+  };
+
+  static std::uint64_t hashOf(Key text) {
+    return hashBytes(text.data(), text.size() * sizeof(Char));
+  }
+
+  // capacity: a power of two, at least twice the count.
+  void rehash(std::size_t capacity) {
+    Slot* slots = allocator_.template allocate_object<Slot>(capacity);
+    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, nullptr};
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < capacity_; ++i) {
+      const Slot& slot = slots_[i];
+      if (slot.value == nullptr) continue;
+      std::size_t at = hashOf(Key(slot.data, slot.size)) & mask;
+      while (slots[at].value != nullptr) at = (at + 1) & mask;
+      slots[at] = slot;
+    }
+    if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);
+    slots_ = slots;
+    capacity_ = capacity;
+    mask_ = mask;
+  }
+
+  std::pmr::polymorphic_allocator<std::byte> allocator_;
+  Slot* slots_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
+};
+
+}  // namespace kqcss
