@@ -14,12 +14,13 @@ namespace kqcss {
 void VisitedStyles::store(std::size_t position, const StyleRecord& record) {
   assert(position >= 1);
   if (byPosition_.size() < position) byPosition_.resize(position);
-  byPosition_[position - 1] = std::make_unique<StyleRecord>(record);
+  byPosition_[position - 1] = record;
 }
 
 const StyleRecord* VisitedStyles::find(std::size_t position) const {
   if (position < 1 || position > byPosition_.size()) return nullptr;
-  return byPosition_[position - 1].get();
+  const auto& slot = byPosition_[position - 1];
+  return slot ? &*slot : nullptr;
 }
 
 namespace {

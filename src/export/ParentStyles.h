@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "export/StyleRecord.h"
@@ -16,11 +16,13 @@ class VisitedStyles {
  public:
   // Keeps a copy of the record under its position, replacing an earlier one.
   void store(std::size_t position, const StyleRecord& record);
-  // The copy stored under the position, or nullptr; borrowed.
+  // Makes room for the copies of a table of `count` records at once.
+  void reserve(std::size_t count) { byPosition_.reserve(count); }
+  // The copy stored under the position, or nullptr; borrowed until the next store.
   const StyleRecord* find(std::size_t position) const;
 
  private:
-  std::vector<std::unique_ptr<StyleRecord>> byPosition_;  // slot 0 is position 1
+  std::vector<std::optional<StyleRecord>> byPosition_;  // slot 0 is position 1
 };
 
 // Resets in `copy` every attribute equal to its parent's (the record at its parent number)

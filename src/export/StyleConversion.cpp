@@ -1,6 +1,9 @@
 // Style records to rules: the declarations of a record's paragraph and character attributes.
 #include "export/StyleConversion.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <memory>
 
 #include "export/StyleNames.h"
@@ -21,21 +24,156 @@ constexpr std::int32_t kBoldWeight = 700;
 constexpr unsigned char kCircleBullet = 0x6F;
 constexpr unsigned char kSquareBullet = 0x7F;
 
-// Twips as a points text: "12pt" for 240.
-std::string points(std::int32_t twips) {
-  return formatNumber(twips / static_cast<double>(kTwipsPerPoint)) + "pt";
-}
-
-class DeclarationAppender {
+// A declaration's value, built in place: every value the export writes is short (the longest
+// is a margin of four lengths or a 32-byte face name), so it never needs the heap.
+class ValueText {
  public:
-  explicit DeclarationAppender(DeclarationList& list) : list_(list) {}
-  void operator()(std::int16_t property, std::string_view value) {
-    auto declaration = StyleFactory::instance().createDeclaration(property, value);
-    if (declaration) list_.push_back(std::move(declaration));
+  ValueText& add(std::string_view piece) {
+    std::size_t n = std::min(piece.size(), sizeof text_ - size_);
+    std::memcpy(text_ + size_, piece.data(), n);
+    size_ += n;
+    return *this;
   }
+  ValueText& add(char c) { return add(std::string_view(&c, 1)); }
+  // The number as printf's %g gives it in the "C" locale (what formatNumber writes).
+  ValueText& number(double value) {
+    auto result = std::to_chars(text_ + size_, text_ + sizeof text_, value,
+                                std::chars_format::general, 6);
+    size_ = static_cast<std::size_t>(result.ptr - text_);
+    return *this;
+  }
+  ValueText& integer(long long value) {
+    auto result = std::to_chars(text_ + size_, text_ + sizeof text_, value);
+    size_ = static_cast<std::size_t>(result.ptr - text_);
+    return *this;
+  }
+  // Twips as points: "12pt" for 240.
+  ValueText& points(std::int32_t twips) { return twentieths(twips).add("pt"); }
+  // A number of twentieths (twips in points) as number() writes it. Below 10 000 the value has
+  // at most four digits before the point and two after it, which %g's six digits show exactly,
+  // so integer arithmetic writes the same text; larger values go through number().
+  ValueText& twentieths(std::int32_t value) {
+    constexpr std::int32_t kExactBelow = 10000 * kTwipsPerPoint;
+    if (value <= -kExactBelow || value >= kExactBelow) {
+      return number(value / static_cast<double>(kTwipsPerPoint));
+    }
+    if (value < 0) add('-');
+    std::int32_t magnitude = value < 0 ? -value : value;
+    integer(magnitude / kTwipsPerPoint);
+    int hundredths = magnitude % kTwipsPerPoint * (100 / kTwipsPerPoint);
+    if (hundredths != 0) {
+      add('.').add(static_cast<char>('0' + hundredths / 10));
+      if (hundredths % 10 != 0) add(static_cast<char>('0' + hundredths % 10));
+    }
+    return *this;
+  }
+  // "#RRGGBB" of a colour stored 0x00BBGGRR.
+  ValueText& color(std::uint32_t value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    add('#');
+    for (int shift = 0; shift < 24; shift += 8) {
+      add(kHex[(value >> (shift + 4)) & 0xF]);
+      add(kHex[(value >> shift) & 0xF]);
+    }
+    return *this;
+  }
+  std::string_view view() const { return std::string_view(text_, size_); }
 
  private:
-  DeclarationList& list_;
+  char text_[192];
+  std::size_t size_ = 0;
+};
+
+// Collects the text of frameText where its parts may be of any length.
+class LongText {
+ public:
+  LongText& add(std::string_view piece) {
+    text_ += piece;
+    return *this;
+  }
+  LongText& add(char c) {
+    text_ += c;
+    return *this;
+  }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// Writes the frame text of frameText into `out` (a ValueText or a LongText).
+template <typename Text>
+void frameInto(Text& out, std::uint16_t frameFlags, std::string_view value,
+               std::string_view unit) {
+  std::uint16_t sides = frameFlags & kSideMask;
+  auto on = [&] { out.add(value).add(unit); };
+  auto off = [&] { out.add('0').add(unit); };
+  auto side = [&](std::uint16_t flag) { (sides & flag) ? on() : off(); };
+
+  if (sides == kSideMask) return on();
+  if (sides == kTopAndBottom) {
+    on();
+    out.add(' ');
+    return off();
+  }
+  if (sides == kLeftAndRight) {
+    off();
+    out.add(' ');
+    return on();
+  }
+  std::uint16_t leftRight = sides & kLeftAndRight;
+  if (leftRight == 0 || leftRight == kLeftAndRight) {
+    // Top, the two sides alike, bottom.
+    side(frameflag::kTop);
+    out.add(' ');
+    leftRight ? on() : off();
+    out.add(' ');
+    return side(frameflag::kBottom);
+  }
+  side(frameflag::kTop);
+  out.add(' ');
+  side(frameflag::kRight);
+  out.add(' ');
+  side(frameflag::kBottom);
+  out.add(' ');
+  side(frameflag::kLeft);
+}
+
+// Writes the text of decorationText into `out`.
+void decorationInto(ValueText& out, const StyleRecordHead& head) {
+  bool paragraph = head.kind == kKindParagraph;
+  std::uint32_t flags = head.attrFlags;
+  bool any = false;
+  if ((paragraph || (flags & attr::kUnderline)) && head.underline != 0) {
+    out.add("underline ");
+    any = true;
+  }
+  if ((paragraph || (flags & attr::kStrikeOut)) && head.strikeOut != 0) {
+    out.add("line-through");
+    any = true;
+  }
+  // A character style that turns both lines off says so.
+  if (!any && head.kind == kKindCharacter && (flags & (attr::kUnderline | attr::kStrikeOut)) != 0) {
+    out.add("none");
+  }
+}
+
+// Hands one declaration on, its value without one enclosing pair of quotes, as the sheet's
+// model stores it.
+class Declarer {
+ public:
+  explicit Declarer(DeclarationSink& sink) : sink_(sink) {}
+  void operator()(std::int16_t property, std::string_view value) {
+    if (!value.empty() && isQuote(value.front()) && isQuote(value.back())) {
+      value = value.size() == 1 ? std::string_view() : value.substr(1, value.size() - 2);
+    }
+    sink_.declare(property, value);
+  }
+  void operator()(std::int16_t property, const ValueText& value) { (*this)(property, value.view()); }
+
+ private:
+  static bool isQuote(char c) { return c == '"' || c == '\''; }
+  DeclarationSink& sink_;
 };
 
 const char* alignmentText(std::uint16_t paraFlags) {
@@ -71,7 +209,7 @@ const char* listStyleText(std::uint16_t listType, unsigned char bullet) {
   return "disc";
 }
 
-void appendParagraphRows(DeclarationAppender& add, const StyleRecordHead& h, bool isBody) {
+void appendParagraphRows(Declarer& add, const StyleRecordHead& h, bool isBody) {
   std::uint16_t flags = h.paraFlags;
   add(prop::kTextAlign, alignmentText(flags));
   if (flags & paraflag::kKeepTogether) add(prop::kPageBreakInside, "avoid");
@@ -90,17 +228,19 @@ void appendParagraphRows(DeclarationAppender& add, const StyleRecordHead& h, boo
 
   std::uint16_t listType = h.listType;
   if (!isBody) {
-    add(prop::kMargin, points(h.spaceBefore) + " " + points(h.rightIndent) + " " +
-                           points(h.spaceAfter) + " " + points(h.leftIndent));
-    if (listType == listtype::kNone) add(prop::kTextIndent, points(h.firstIndent));
+    ValueText margin;
+    margin.points(h.spaceBefore).add(' ').points(h.rightIndent).add(' ');
+    margin.points(h.spaceAfter).add(' ').points(h.leftIndent);
+    add(prop::kMargin, margin);
+    if (listType == listtype::kNone) add(prop::kTextIndent, ValueText().points(h.firstIndent));
   }
 
   std::uint16_t lineSpacing = h.lineSpacing;
   if (lineSpacing != 0) {
     if (lineSpacing & kLineSpacingExact) {
-      add(prop::kLineHeight, points(lineSpacing & ~kLineSpacingExact));
+      add(prop::kLineHeight, ValueText().points(lineSpacing & ~kLineSpacingExact));
     } else {
-      add(prop::kLineHeight, formatInteger(lineSpacing) + "%");
+      add(prop::kLineHeight, ValueText().integer(lineSpacing).add('%'));
     }
   }
 
@@ -108,10 +248,14 @@ void appendParagraphRows(DeclarationAppender& add, const StyleRecordHead& h, boo
   if (frame & kSideMask) {
     add(prop::kBorderColor, "black");
     add(prop::kBorderStyle, (frame & frameflag::kDouble) ? "double" : "solid");
-    add(prop::kBorderWidth, frameText(frame, formatInteger(twipsToPixels(h.frameWidth)), "px"));
-    add(prop::kPadding,
-        frameText(frame, formatNumber(h.frameDistance / static_cast<double>(kTwipsPerPoint)),
-                  "pt"));
+    ValueText width;
+    frameInto(width, frame, ValueText().integer(twipsToPixels(h.frameWidth)).view(), "px");
+    add(prop::kBorderWidth, width);
+    ValueText padding;
+    frameInto(padding, frame,
+              ValueText().twentieths(h.frameDistance).view(),
+              "pt");
+    add(prop::kPadding, padding);
   }
 
   if (listType != listtype::kNone) {
@@ -137,7 +281,7 @@ std::string_view wholeCharacters(std::string_view face) {
   return face.substr(0, end);
 }
 
-void appendCharacterRows(DeclarationAppender& add, const StyleRecord& record) {
+void appendCharacterRows(Declarer& add, const StyleRecord& record) {
   const StyleRecordHead& h = record.head();
   bool paragraph = h.kind == kKindParagraph;
   std::uint32_t flags = h.attrFlags;
@@ -148,55 +292,60 @@ void appendCharacterRows(DeclarationAppender& add, const StyleRecord& record) {
     add(prop::kFontFamily, face);
   }
   std::int32_t fontSize = h.fontSize;
-  if (applies(attr::kFontSize) && fontSize != 0) add(prop::kFontSize, points(-fontSize));
+  if (applies(attr::kFontSize) && fontSize != 0) add(prop::kFontSize, ValueText().points(-fontSize));
   std::int16_t weight = h.fontWeight;
   if (applies(attr::kFontWeight) && weight != 0) {
     add(prop::kFontWeight, weight == kBoldWeight ? "bold" : "normal");
   }
   if (applies(attr::kItalic)) add(prop::kFontStyle, h.italic != 0 ? "italic" : "normal");
-  std::string decoration = decorationText(h);
-  if (!decoration.empty()) add(prop::kTextDecoration, decoration);
+  ValueText decoration;
+  decorationInto(decoration, h);
+  if (!decoration.view().empty()) add(prop::kTextDecoration, decoration);
   std::uint32_t text = h.textColor;
-  if (applies(attr::kTextColor) && text != kTextColorNotSet) add(prop::kColor, formatColor(text));
+  if (applies(attr::kTextColor) && text != kTextColorNotSet) add(prop::kColor, ValueText().color(text));
   std::uint32_t back = h.backColor;
   if (applies(attr::kBackColor) && back != kBackColorNone && back != kBackColorNotSet) {
-    add(prop::kBackgroundColor, formatColor(back));
+    add(prop::kBackgroundColor, ValueText().color(back));
   }
 }
 
 }  // namespace
 
 std::string frameText(std::uint16_t frameFlags, std::string_view value, std::string_view unit) {
-  std::uint16_t sides = frameFlags & kSideMask;
-  std::string on = std::string(value) + std::string(unit);
-  std::string off = "0" + std::string(unit);
-  auto side = [&](std::uint16_t flag) { return (sides & flag) ? on : off; };
-
-  if (sides == kSideMask) return on;
-  if (sides == kTopAndBottom) return on + " " + off;
-  if (sides == kLeftAndRight) return off + " " + on;
-  std::uint16_t leftRight = sides & kLeftAndRight;
-  if (leftRight == 0 || leftRight == kLeftAndRight) {
-    // Top, the two sides alike, bottom.
-    return side(frameflag::kTop) + " " + (leftRight ? on : off) + " " + side(frameflag::kBottom);
-  }
-  return side(frameflag::kTop) + " " + side(frameflag::kRight) + " " + side(frameflag::kBottom) +
-         " " + side(frameflag::kLeft);
+  LongText text;
+  frameInto(text, frameFlags, value, unit);
+  return text.take();
 }
 
 std::string decorationText(const StyleRecordHead& head) {
-  bool paragraph = head.kind == kKindParagraph;
-  std::uint32_t flags = head.attrFlags;
-  std::string text;
-  if ((paragraph || (flags & attr::kUnderline)) && head.underline != 0) text += "underline ";
-  if ((paragraph || (flags & attr::kStrikeOut)) && head.strikeOut != 0) text += "line-through";
-  // A character style that turns both lines off says so.
-  if (text.empty() && head.kind == kKindCharacter &&
-      (flags & (attr::kUnderline | attr::kStrikeOut)) != 0) {
-    text = "none";
-  }
-  return text;
+  ValueText text;
+  decorationInto(text, head);
+  return std::string(text.view());
 }
+
+void convertDeclarations(const StyleRecord& record, bool isBody, DeclarationSink& sink) {
+  const StyleRecordHead& h = record.head();
+  Declarer add(sink);
+  if (h.kind == kKindParagraph) appendParagraphRows(add, h, isBody);
+  if (h.attrFlags != 0 || h.kind == kKindParagraph) appendCharacterRows(add, record);
+}
+
+namespace {
+
+// Keeps each declaration in the list, as the factory makes it.
+class DeclarationAppender final : public DeclarationSink {
+ public:
+  explicit DeclarationAppender(DeclarationList& list) : list_(list) {}
+  void declare(std::int16_t property, std::string_view value) override {
+    auto declaration = StyleFactory::instance().createDeclaration(property, value);
+    if (declaration) list_.push_back(std::move(declaration));
+  }
+
+ private:
+  DeclarationList& list_;
+};
+
+}  // namespace
 
 void convertStyle(Stylesheet& sheet, const StyleRecord& record) {
   StyleFactory& factory = StyleFactory::instance();
@@ -206,10 +355,8 @@ void convertStyle(Stylesheet& sheet, const StyleRecord& record) {
   StyleSelector named = makeSelector(record);
   selectors->push_back(std::move(named.selector));
 
-  const StyleRecordHead& h = record.head();
   DeclarationAppender add(*declarations);
-  if (h.kind == kKindParagraph) appendParagraphRows(add, h, named.isBody);
-  if (h.attrFlags != 0 || h.kind == kKindParagraph) appendCharacterRows(add, record);
+  convertDeclarations(record, named.isBody, add);
 
   if (declarations->empty()) return;
   sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));

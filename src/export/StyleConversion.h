@@ -10,6 +10,20 @@
 
 namespace kqcss {
 
+// Receives the declarations of one converted record in their order. The value text is only
+// valid during the call.
+class DeclarationSink {
+ public:
+  virtual void declare(std::int16_t property, std::string_view value) = 0;
+
+ protected:
+  ~DeclarationSink() = default;
+};
+
+// The declarations of one reduced record, in the fixed order of convertStyle; `isBody` for the
+// style named "body", which has no margins or text indent. Nothing is allocated on the heap.
+void convertDeclarations(const StyleRecord& record, bool isBody, DeclarationSink& sink);
+
 // Adds the rule of one reduced record to the sheet: its selector from the name and its
 // declarations in a fixed order (paragraph rows for paragraph styles, then character rows).
 // Adds nothing when no declaration applies. Throws Result::BadStyleName for a name that

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "export/StyleRecord.h"
 #include "model/Selectors.h"
@@ -17,5 +19,20 @@ struct StyleSelector {
 // "_". Throws Result::BadStyleName for a name holding one of # { } / @ \, which cannot stand
 // in a selector. A name the code page cannot express gives an empty text.
 StyleSelector makeSelector(const StyleRecord& record);
+
+// The same text as makeSelector's, made with buffers kept from one name to the next, so that an
+// export of many styles converts their names without new allocations.
+class SelectorTexts {
+ public:
+  // The selector text of the record's name, valid until the next call. Throws
+  // Result::BadStyleName as makeSelector does.
+  std::string_view textOf(const StyleRecord& record);
+  // Whether the record is the style named "body", in any ASCII case.
+  static bool isBody(const StyleRecord& record);
+
+ private:
+  std::u16string wide_;
+  std::string narrow_;
+};
 
 }  // namespace kqcss

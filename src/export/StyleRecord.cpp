@@ -12,12 +12,15 @@ StyleRecord::StyleRecord(const unsigned char* record, std::size_t bytes) {
   std::size_t units = head_.nameSize / 2;
   assert(bytes - kRecordHeadBytes >= units * 2);
   (void)bytes;
-  name_.reserve(units);
-  for (std::size_t i = 0; i < units; ++i) {
-    char16_t unit = loadAt<char16_t>(record, kRecordHeadBytes + 2 * i);
-    if (unit == 0) break;
-    name_.push_back(unit);
+  std::size_t length = 0;
+  while (length < units && loadAt<char16_t>(record, kRecordHeadBytes + 2 * length) != 0) ++length;
+  nameUnits_ = length;
+  char16_t* name = inlineName_;
+  if (length > kInlineNameUnits) {
+    longName_.resize(length);
+    name = longName_.data();
   }
+  std::memcpy(name, record + kRecordHeadBytes, 2 * length);
 }
 
 std::string_view StyleRecord::faceName() const {

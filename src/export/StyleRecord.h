@@ -21,14 +21,22 @@ class StyleRecord {
   const StyleRecordHead& head() const { return head_; }
 
   // The name's units up to the first zero unit, at most nameSize / 2 of them.
-  std::u16string_view name() const { return name_; }
+  std::u16string_view name() const {
+    return nameUnits_ <= kInlineNameUnits ? std::u16string_view(inlineName_, nameUnits_)
+                                          : std::u16string_view(longName_);
+  }
 
   // The face name as stored: at most 32 bytes, up to its first zero byte.
   std::string_view faceName() const;
 
  private:
+  // Most names fit inside the copy itself, so copying a record costs no allocation.
+  static constexpr std::size_t kInlineNameUnits = 32;
+
   StyleRecordHead head_;
-  std::u16string name_;
+  std::size_t nameUnits_ = 0;
+  char16_t inlineName_[kInlineNameUnits] = {};
+  std::u16string longName_;  // a name longer than the inline room
 };
 
 }  // namespace kqcss

@@ -1,10 +1,12 @@
 // The Exporter: document checks, the walk to the style table, the text buffer and its output.
 #include "filter/Exporter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "export/ParentStyles.h"
 #include "export/StyleConversion.h"
+#include "export/StyleNames.h"
 #include "host/Result.h"
 #include "platform/Platform.h"
 #include "reader/Vocabulary.h"
@@ -72,8 +74,7 @@ Exporter::Exporter(void* document, void* file, void** outHandle, const void* hos
       file_(file),
       outHandle_(outHandle),
       hostBlock_(hostBlock),
-      outCount_(outCount),
-      sheet_(std::make_unique<Stylesheet>()) {}
+      outCount_(outCount) {}
 
 Exporter::~Exporter() {
   if (outputBlock_ != nullptr) GlobalFree(outputBlock_);
@@ -87,7 +88,7 @@ void Exporter::run() {
   prepareOutput();
   StyleTable table = findStyleTable();
   visitRecords(table);
-  writeCss(*sheet_, *this, propertyName);
+  writeRules();
   flush();
   handOver();
 }
@@ -122,6 +123,7 @@ void Exporter::prepareOutput() {
   if (outHandle_ == nullptr) fail(Result::OutputFailure);
   outputBlock_ = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 1);
   if (outputBlock_ == nullptr) fail(Result::MemoryFailure);
+  capacity_ = 1;
 }
 
 StyleTable Exporter::findStyleTable() const {
@@ -172,6 +174,8 @@ StyleTable Exporter::findStyleTable() const {
 
 void Exporter::visitRecords(const StyleTable& table) {
   bool normalMet = false;
+  SelectorTexts texts;
+  visited_.reserve(table.count());
   for (std::size_t position = 1; position <= table.count(); ++position) {
     const unsigned char* record = table.recordAt(position);
     auto nameSize = loadAt<std::uint16_t>(record, kRecordNameSizeAt);
@@ -185,7 +189,76 @@ void Exporter::visitRecords(const StyleTable& table) {
       continue;
     }
     compareWithParent(copy, position, table, visited_);
-    convertStyle(*sheet_, copy);
+    std::string_view selector = texts.textOf(copy);
+    rules_.push_back({position, selectors_.size(), selector.size(), SelectorTexts::isBody(copy)});
+    selectors_ += selector;
+  }
+}
+
+namespace {
+
+// The vocabulary's name of a property, measured once; empty for an id without a name.
+std::string_view nameOf(std::int16_t property) {
+  static const auto kNames = [] {
+    std::array<std::string_view, prop::kCount> names{};
+    for (int id = 0; id < prop::kCount; ++id) {
+      const char* name = propertyName(static_cast<std::int16_t>(id));
+      if (name != nullptr) names[static_cast<std::size_t>(id)] = name;
+    }
+    return names;
+  }();
+  if (property >= 0 && property < prop::kCount) return kNames[static_cast<std::size_t>(property)];
+  const char* name = propertyName(property);
+  return name != nullptr ? name : "";
+}
+
+// The declarations of one style, kept until it is known whether there are any: a style with
+// nothing to declare writes no rule, not even its head. The export's values are short and a
+// style has a few dozen declarations at most; the room is far beyond that.
+class CollectedDeclarations final : public DeclarationSink {
+ public:
+  void declare(std::int16_t property, std::string_view value) override {
+    if (count_ == kMaxDeclarations || value.size() > sizeof text_ - used_) return;
+    std::memcpy(text_ + used_, value.data(), value.size());
+    items_[count_++] = {property, used_, value.size()};
+    used_ += value.size();
+  }
+  bool empty() const { return count_ == 0; }
+  void writeTo(TextSink& sink) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Item& item = items_[i];
+      writeDeclaration(sink, item.property, nameOf(item.property),
+                       std::string_view(text_ + item.at, item.bytes));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMaxDeclarations = 64;
+  struct Item {
+    std::int16_t property;
+    std::size_t at;
+    std::size_t bytes;
+  };
+  Item items_[kMaxDeclarations];
+  char text_[8192];
+  std::size_t count_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void Exporter::writeRules() {
+  rulesDone_ = 0;
+  for (const PendingRule& rule : rules_) {
+    ++rulesDone_;  // counted before its text, which may end with a flush
+    const StyleRecord& record = *visited_.find(rule.position);
+    CollectedDeclarations declarations;
+    convertDeclarations(record, rule.isBody, declarations);
+    if (declarations.empty()) continue;
+
+    writeRuleHead(*this, std::string_view(selectors_).substr(rule.selectorAt, rule.selectorBytes));
+    declarations.writeTo(*this);
+    writeRuleEnd(*this);
   }
 }
 
@@ -209,6 +282,14 @@ void Exporter::append(std::string_view piece) {
   }
 }
 
+char* Exporter::reserve(std::size_t bytes) {
+  // The same place append gives a piece: behind what waits when it fits, else at the start
+  // once the waiting text is sent on.
+  if (bytes > kTextBufferBytes) return nullptr;
+  if (bytes > kTextBufferBytes - fill_) flush();
+  return text_.data() + fill_;
+}
+
 void Exporter::flush() {
   if (fill_ == 0) return;
   if (!memoryMode()) {
@@ -218,23 +299,48 @@ void Exporter::flush() {
       fail(Result::OutputFailure);
     }
   } else {
-    // One byte more than the text, zero-initialised, ends it with a zero byte.
+    // The block grows by doubling, so each byte is copied a bounded number of times however
+    // long the text; handOver cuts it to the text and one zero byte. The grown part is not
+    // zeroed, which would touch every new page before the text does: each flush ends its text
+    // with the zero byte itself, so the last one leaves the terminator.
     std::uint64_t bytes = total_ + fill_ + 1;
-    HGLOBAL grown =
-        GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE | GMEM_ZEROINIT);
-    if (grown == nullptr) fail(Result::MemoryFailure);
-    outputBlock_ = grown;
+    if (bytes > capacity_) resizeOutput(grownCapacity(bytes));
     void* locked = GlobalLock(outputBlock_);
     if (locked == nullptr) fail(Result::MemoryFailure);
-    std::memcpy(static_cast<char*>(locked) + total_, text_.data(), fill_);
+    char* end = static_cast<char*>(locked) + total_;
+    std::memcpy(end, text_.data(), fill_);
+    end[fill_] = '\0';
     GlobalUnlock(outputBlock_);
   }
   total_ += fill_;
   fill_ = 0;
 }
 
+std::uint64_t Exporter::grownCapacity(std::uint64_t bytes) const {
+  std::uint64_t grown = std::max(bytes, 2 * capacity_);
+  // A long text grows in few large steps: once past a mebibyte the block takes the size the
+  // text so far projects for all the styles (within eight times its size), since every move of
+  // a large block costs fresh pages on some heaps.
+  constexpr std::uint64_t kProjectFrom = std::uint64_t{1} << 20;
+  if (capacity_ >= kProjectFrom && rulesDone_ != 0 && rulesDone_ < rules_.size()) {
+    std::uint64_t projected = bytes * rules_.size() / rulesDone_;
+    projected += projected / 16;
+    grown = std::max(grown, std::min(projected, 8 * capacity_));
+  }
+  return grown;
+}
+
+void Exporter::resizeOutput(std::uint64_t bytes) {
+  HGLOBAL resized = GlobalReAlloc(outputBlock_, static_cast<SIZE_T>(bytes), GMEM_MOVEABLE);
+  if (resized == nullptr) fail(Result::MemoryFailure);
+  outputBlock_ = resized;
+  capacity_ = bytes;
+}
+
 void Exporter::handOver() {
   if (memoryMode()) {
+    // The host receives exactly the text and one zero byte.
+    if (capacity_ != total_ + 1) resizeOutput(total_ + 1);
     *outHandle_ = outputBlock_;
     outputBlock_ = nullptr;  // the host's from now on
   }

@@ -4,20 +4,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/ParentStyles.h"
 #include "export/StyleTable.h"
 #include "host/Layouts.h"
 #include "model/CssWriter.h"
-#include "model/Stylesheet.h"
 
 namespace kqcss {
 
 class Exporter final : public TextSink {
  public:
-  // Stores the arguments; allocates nothing but the empty style sheet.
+  // Stores the arguments; allocates nothing.
   Exporter(void* document, void* file, void** outHandle, const void* hostBlock,
            std::int32_t* outCount);
   // Unlocks the document and frees an output block not yet handed over, on every path.
@@ -31,6 +31,8 @@ class Exporter final : public TextSink {
   // The text buffer the CSS writer fills.
   void append(std::string_view piece) override;
   std::size_t fill() const override { return fill_; }
+  char* reserve(std::size_t bytes) override;
+  void commit(std::size_t bytes) override { fill_ += bytes; }
   // Sends the waiting text to the file or the output block. Throws Result::OutputFailure
   // when the file takes less than all of it, Result::MemoryFailure when the block cannot grow.
   void flush() override;
@@ -43,8 +45,25 @@ class Exporter final : public TextSink {
   void prepareOutput();
   // The records of the style table, or an empty table when the document has none.
   StyleTable findStyleTable() const;
+  // Reduces every style and makes its selector; any style name the export refuses is met
+  // here, before a byte is written.
   void visitRecords(const StyleTable& table);
+  // Writes the rules of the visited styles, in table order.
+  void writeRules();
+  // The output block's next size for a text of `bytes` bytes and its zero byte.
+  std::uint64_t grownCapacity(std::uint64_t bytes) const;
+  // Gives the output block the size; throws Result::MemoryFailure when it cannot.
+  void resizeOutput(std::uint64_t bytes);
   void handOver();
+
+  // A style to write: the reduced copy is the one kept under its position in visited_, its
+  // selector text lies in selectors_.
+  struct PendingRule {
+    std::size_t position;
+    std::size_t selectorAt;
+    std::size_t selectorBytes;
+    bool isBody;
+  };
 
   void* document_;
   void* file_;
@@ -56,11 +75,14 @@ class Exporter final : public TextSink {
   std::size_t documentSize_ = 0;
   const unsigned char* documentBytes_ = nullptr;  // set while the document is locked
   void* outputBlock_ = nullptr;                   // memory mode, until handed over
+  std::uint64_t capacity_ = 0;                    // its size while the text grows
   std::uint64_t total_ = 0;                       // bytes already sent on
   std::size_t fill_ = 0;                          // bytes waiting in text_
   std::array<char, kTextBufferBytes> text_;
-  std::unique_ptr<Stylesheet> sheet_;
   VisitedStyles visited_;
+  std::vector<PendingRule> rules_;
+  std::size_t rulesDone_ = 0;  // rules_ written so far, the one being written included
+  std::string selectors_;
 };
 
 }  // namespace kqcss

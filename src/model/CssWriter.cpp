@@ -5,7 +5,6 @@
 #include <string>
 
 #include "model/Stylesheet.h"
-#include "platform/Platform.h"
 
 namespace kqcss {
 
@@ -13,56 +12,73 @@ namespace {
 
 constexpr std::int16_t kFontFamilyId = 42;
 
-// wsprintfA stores at most this many bytes, its terminating zero included.
-constexpr std::size_t kFormatBufferBytes = 1024;
+// Pieces up to this size are put together on the stack; a longer one (a very long style name
+// or value) is put together on the heap, with the same bytes.
+constexpr std::size_t kPieceBufferBytes = 1024;
 
 constexpr std::string_view kRuleEnd = "\r\n}\r\n";
 
-bool holdsZeroByte(std::string_view text) {
-  return std::memchr(text.data(), '\0', text.size()) != nullptr;
-}
-
-// The piece goes through wsprintfA when the finished text fits its buffer; its length is known
-// beforehand, which matters because some wsprintfA report 1024 for a full 1023-byte piece. A longer piece, or
-// one with a zero byte that %s would stop at, is built as a string with the same bytes, so
-// nothing is ever cut.
-void appendHead(TextSink& sink, const std::string& selector) {
-  const std::size_t length = selector.size() + 2;
-  if (length < kFormatBufferBytes && !holdsZeroByte(selector)) {
-    char buffer[kFormatBufferBytes];
-    wsprintfA(buffer, "%s {", selector.c_str());
-    sink.append(std::string_view(buffer, length));
-    return;
+// Puts a piece together from its parts, in the sink's own buffer when it offers room, and
+// hands it over whole.
+class Piece {
+ public:
+  Piece(TextSink& sink, std::size_t length) : sink_(sink), length_(length) {
+    if (char* room = sink.reserve(length)) {
+      data_ = room;
+      inPlace_ = true;
+    } else if (length > kPieceBufferBytes) {
+      heap_.resize(length);
+      data_ = heap_.data();
+    }
   }
-  std::string piece;
-  piece.reserve(length);
-  piece += selector;
-  piece += " {";
-  sink.append(piece);
-}
-
-void appendDeclaration(TextSink& sink, const char* name, const std::string& value, bool quoted) {
-  const std::string_view nameText(name);
-  const std::size_t length = 2 + 1 + nameText.size() + 2 + value.size() + 1 + (quoted ? 2 : 0);
-  if (length < kFormatBufferBytes && !holdsZeroByte(value)) {
-    char buffer[kFormatBufferBytes];
-    wsprintfA(buffer, quoted ? "\r\n\t%s: '%s';" : "\r\n\t%s: %s;", name, value.c_str());
-    sink.append(std::string_view(buffer, length));
-    return;
+  Piece& operator<<(std::string_view part) {
+    std::memcpy(data_ + at_, part.data(), part.size());
+    at_ += part.size();
+    return *this;
   }
-  std::string piece;
-  piece.reserve(length);
-  piece += "\r\n\t";
-  piece += nameText;
-  piece += ": ";
-  if (quoted) piece += '\'';
-  piece += value;
-  if (quoted) piece += '\'';
-  piece += ';';
-  sink.append(piece);
-}
+  void finish() const {
+    if (inPlace_) {
+      sink_.commit(length_);
+    } else {
+      sink_.append(std::string_view(data_, length_));
+    }
+  }
+
+ private:
+  TextSink& sink_;
+  bool inPlace_ = false;
+  char stack_[kPieceBufferBytes];
+  std::string heap_;
+  char* data_ = stack_;
+  std::size_t length_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
+
+void writeRuleHead(TextSink& sink, std::string_view selector) {
+  Piece piece(sink, selector.size() + 2);
+  (piece << selector << " {").finish();
+}
+
+void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view name,
+                      std::string_view value) {
+  // The model stores font-family without its quotes; apostrophes keep a family name with
+  // spaces in one piece.
+  const bool quoted = property == kFontFamilyId;
+  Piece piece(sink, 2 + 1 + name.size() + 2 + value.size() + 1 + (quoted ? 2 : 0));
+  piece << "\r\n\t" << name << ": ";
+  if (quoted) piece << "'";
+  piece << value;
+  if (quoted) piece << "'";
+  (piece << ";").finish();
+}
+
+void writeRuleEnd(TextSink& sink) {
+  sink.append(kRuleEnd);
+  // Only between rules, so a flush never splits one.
+  if (sink.fill() >= kFlushThresholdBytes) sink.flush();
+}
 
 void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup propertyName) {
   for (const auto& rule : sheet.rules()) {
@@ -77,19 +93,14 @@ void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup proper
     }
     if (selector == nullptr) continue;
 
-    appendHead(sink, selector->text().str());
+    writeRuleHead(sink, std::string_view(selector->text()));
     for (const auto& declaration : rule->declarations()) {
       if (!declaration) continue;
       const char* name = propertyName ? propertyName(declaration->property()) : nullptr;
-      // The model stores font-family without its quotes; apostrophes keep a family name with
-      // spaces in one piece.
-      appendDeclaration(sink, name ? name : "", declaration->value().str(),
-                        declaration->property() == kFontFamilyId);
+      writeDeclaration(sink, declaration->property(), name ? name : "",
+                       std::string_view(declaration->value()));
     }
-    sink.append(kRuleEnd);
-
-    // Only between rules, so a flush never splits one.
-    if (sink.fill() >= kFlushThresholdBytes) sink.flush();
+    writeRuleEnd(sink);
   }
 }
 

@@ -19,6 +19,14 @@ class TextSink {
   virtual std::size_t fill() const = 0;
   // Sends the waiting bytes on.
   virtual void flush() = 0;
+  // Room for a piece of `bytes` bytes written in place, as append would place it (after
+  // sending the buffer on when the piece does not fit), or nullptr for a sink without a buffer
+  // or a piece longer than its buffer; commit(bytes) then adds the written piece.
+  virtual char* reserve(std::size_t bytes) {
+    (void)bytes;
+    return nullptr;
+  }
+  virtual void commit(std::size_t bytes) { (void)bytes; }
 };
 
 // The sink is flushed after a rule once this many bytes are waiting.
@@ -27,6 +35,15 @@ inline constexpr std::size_t kFlushThresholdBytes = 6000;
 // Names a property id for the writer; nullptr for an id without a name. The model knows
 // properties only by id, so the exporter passes the vocabulary's kqcss::propertyName.
 using PropertyNameLookup = const char* (*)(std::int16_t id);
+
+// The pieces of one rule, as writeCss writes them; each reaches the sink whole. A rule is its
+// head, its declarations and its end, which flushes the sink once kFlushThresholdBytes wait.
+void writeRuleHead(TextSink& sink, std::string_view selector);
+// "\r\n\tname: value;", the value between apostrophes for font-family, which the model stores
+// without its quotes.
+void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view name,
+                      std::string_view value);
+void writeRuleEnd(TextSink& sink);
 
 // Writes every rule: "selector {", one "\r\n\tname: value;" line a declaration (font-family
 // between apostrophes), "\r\n}\r\n"; flushes between rules once kFlushThresholdBytes are

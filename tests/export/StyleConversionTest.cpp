@@ -9,6 +9,7 @@
 #include "reader/Vocabulary.h"
 #include "support/DocumentBuilder.h"
 #include "support/SheetDump.h"
+#include "values/Lengths.h"
 
 namespace kqcss {
 namespace {
@@ -167,6 +168,21 @@ TEST(ConvertStyle, SignedFieldsAtTheEndsOfTheirRange) {
       "list-style-type=disc;list-style-position=outside;font-size=-1638.35pt;"
       "font-weight=bold;font-style=normal;color=#563412;background-color=#010000}",
       converted(r));
+}
+
+// Lengths are written as %g writes twips / 20 with six digits, whatever way the export finds
+// the text: every value a 16-bit field can hold.
+TEST(ConvertStyle, EveryTwipsValueIsWrittenAsItsPoints) {
+  TestRecord r = TestRecord::paragraph(u"p");
+  for (std::int32_t twips = -32768; twips <= 32767; ++twips) {
+    r.head.spaceBefore = static_cast<std::int16_t>(twips);
+    std::string expected = "margin=" + formatNumber(twips / 20.0) + "pt 0pt";
+    std::string text = converted(r);
+    if (text.find(expected) == std::string::npos) {
+      ADD_FAILURE() << twips << " gives " << text;
+      break;
+    }
+  }
 }
 
 TEST(ConvertStyle, FaceNamesAreWrittenAsStoredUpToThirtyTwoBytes) {

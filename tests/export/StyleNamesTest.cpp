@@ -90,6 +90,56 @@ TEST(MakeSelector, TheNameEndsAtItsZeroUnitOrItsSize) {
   EXPECT_EQ("ab", selectorFor(early).selector->text());
 }
 
+// The export converts every name of a table with one SelectorTexts: what it gives for each name
+// must not depend on the names before it, nor on a refused one in between.
+TEST(SelectorTexts, ReusedBuffersGiveEachNameItsOwnText) {
+  const std::u16string longName = u"\u00c9tiquette " + std::u16string(40, u'x') + u" \u00e9";
+  const std::u16string thirtyTwo(32, u'q');
+  const struct {
+    std::u16string name;
+    const char* text;  // nullptr: refused
+  } kSteps[] = {
+      {longName, nullptr},  // filled in from makeSelector below
+      {u"h1", "h1"},
+      {thirtyTwo, nullptr},
+      {thirtyTwo + u"r", nullptr},
+      {u"a/b", nullptr},
+      {u"\u00e9 #", nullptr},
+      {u"caf\u00e9 au lait", "caf\xe9_au_lait"},
+      {u"p", "p"},
+  };
+  SelectorTexts texts;
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(testing::PrintToString(step.name));
+    std::vector<std::uint8_t> bytes = TestRecord::paragraph(step.name).bytes();
+    StyleRecord record(bytes.data(), bytes.size());
+    StyleRecord copy = record;  // the export keeps copies of the records it has reduced
+    bool refused = false;
+    std::string expected;
+    try {
+      expected = makeSelector(record).selector->text();
+    } catch (Result code) {
+      EXPECT_EQ(Result::BadStyleName, code);
+      refused = true;
+    }
+    if (step.text != nullptr) {
+      EXPECT_EQ(step.text, expected);
+    }
+    EXPECT_EQ(step.name, std::u16string(copy.name()));
+    try {
+      EXPECT_EQ(expected, std::string(texts.textOf(copy)));
+      EXPECT_FALSE(refused);
+    } catch (Result code) {
+      EXPECT_EQ(Result::BadStyleName, code);
+      EXPECT_TRUE(refused);
+    }
+  }
+  // The long names kept every unit, and their blanks became underscores.
+  std::vector<std::uint8_t> bytes = TestRecord::paragraph(longName).bytes();
+  EXPECT_EQ("\xc9tiquette_" + std::string(40, 'x') + "_\xe9",
+            std::string(texts.textOf(StyleRecord(bytes.data(), bytes.size()))));
+}
+
 TEST(MakeSelector, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
   const struct {
     const char16_t* name;

@@ -2,6 +2,7 @@
 // and file mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -125,6 +126,38 @@ TEST(Exporter, MemoryModeEndsTheTextWithOneZeroByte) {
   EXPECT_TRUE(result.zeroEnded);
   EXPECT_EQ(static_cast<std::int32_t>(result.text.size()), result.count);
   EXPECT_FALSE(result.documentLocked);
+}
+
+// A text of some megabytes grows its block in a few large steps, sized from the rules written
+// so far; whether the later rules are longer or shorter than the first, the host receives
+// exactly the text and its zero byte.
+TEST(Exporter, LongTextsInMemoryGetABlockOfTheirExactSize) {
+  const struct {
+    const char* shape;
+    std::function<std::size_t(int)> nameLength;
+  } kShapes[] = {
+      {"even", [](int) { return std::size_t{150}; }},
+      {"longer later", [](int i) { return i < 4000 ? std::size_t{4} : std::size_t{600}; }},
+      {"shorter later", [](int i) { return i < 2000 ? std::size_t{900} : std::size_t{3}; }},
+  };
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(shape.shape);
+    DocumentBuilder builder;
+    std::string expected;
+    for (int i = 0; i < 8000; ++i) {
+      std::string name = "s" + std::to_string(i);
+      name.resize(std::max(name.size(), shape.nameLength(i)), 'n');
+      builder.add(italic(std::u16string(name.begin(), name.end())));
+      expected += italicRule(name);
+    }
+    MemoryExport result = exportToMemory(builder);
+    ASSERT_EQ(0, result.code);
+    EXPECT_GT(expected.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(result.text == expected);
+    EXPECT_EQ(expected.size() + 1, result.blockBytes);
+    EXPECT_TRUE(result.zeroEnded);
+    EXPECT_EQ(static_cast<std::int32_t>(expected.size()), result.count);
+  }
 }
 
 TEST(Exporter, TheHeaderDecidesBetweenOneAndTen) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
@@ -180,8 +179,19 @@ struct FileCloser {
 
 ByteVector readInput(const std::string& path, std::istream& standardInput) {
   if (path == kStandardStream) {
-    ByteVector bytes{std::istreambuf_iterator<char>(standardInput),
-                     std::istreambuf_iterator<char>()};
+    // In chunks, as a file is read, not a byte at a time.
+    ByteVector bytes;
+    std::size_t filled = 0;
+    if (std::streambuf* in = standardInput.rdbuf()) {
+      for (;;) {
+        bytes.resize(filled + kReadChunkBytes);
+        std::streamsize got =
+            in->sgetn(reinterpret_cast<char*>(bytes.data() + filled), kReadChunkBytes);
+        filled += static_cast<std::size_t>(got > 0 ? got : 0);
+        if (got < static_cast<std::streamsize>(kReadChunkBytes)) break;
+      }
+    }
+    bytes.resize(filled);
     if (standardInput.bad()) throw ToolError(kStatusBadInput, "-", "standard input cannot be read");
     return bytes;
   }

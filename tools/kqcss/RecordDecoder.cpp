@@ -562,13 +562,43 @@ std::string formatColor(std::uint32_t value) {
   return text;
 }
 
-DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
-  std::string where = "record " + number(position) + " at byte " + number(offset);
+void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset) {
+  // Named in an error only, so made only for one.
+  auto where = [&] { return "record " + number(position) + " at byte " + number(offset); };
   if (record.size() < kRecordHeadBytes) {
     throw LayoutError(kResultBadInput, false,
-                      where + " is " + number(record.size()) +
+                      where() + " is " + number(record.size()) +
                           " bytes, less than its 274-byte head");
   }
+  const auto nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
+  std::size_t at = kRecordHeadBytes + nameSize;
+  if (at > record.size()) {
+    throw LayoutError(kResultBadInput, false,
+                      where() + ": its name of " + number(nameSize) +
+                          " bytes runs past its length of " + number(record.size()));
+  }
+  while (at < record.size()) {
+    std::size_t left = record.size() - at;
+    if (left < kBlockHeadBytes) {
+      throw LayoutError(kResultBadInput, false,
+                        where() + ": the last " + number(left) +
+                            " bytes are too few for an attribute block head");
+    }
+    auto size = loadLe<std::uint32_t>(record, at);
+    if (size < kBlockHeadBytes || size > left) {
+      throw LayoutError(kResultBadInput, false,
+                        where() + ": the attribute block at record byte " + number(at) +
+                            " gives its size as " + number(size) + " bytes, " +
+                            (size < kBlockHeadBytes ? "less than its 16-byte head"
+                                                    : "more than the " + number(left) +
+                                                          " left in the record"));
+    }
+    at += size;
+  }
+}
+
+DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
+  checkRecordLayout(record, position, offset);
   DecodedRecord decoded;
   decoded.position = position;
   decoded.offset = offset;
@@ -584,37 +614,29 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
   decoded.parent = loadLe<std::int16_t>(record, kRecordParent);
   decoded.attributeFlags = loadLe<std::uint32_t>(record, kAttributeFlags);
   decoded.paragraphAttributeFlags = loadLe<std::uint32_t>(record, kParagraphAttributeFlags);
-
-  std::size_t blocksStart = kRecordHeadBytes + decoded.nameSize;
-  if (blocksStart > record.size()) {
-    throw LayoutError(kResultBadInput, false,
-                      where + ": its name of " + number(decoded.nameSize) +
-                          " bytes runs past its length of " + number(record.size()));
-  }
   decoded.name = utf16ToUtf8(recordName(record));
-  decodeCharacterFields(record, decoded.attributeFlags, decoded.fields);
-  decodeParagraphFields(record, decoded.paragraphAttributeFlags, decoded.fields);
+  // The fields and blocks are gathered in lists kept from one record to the next and then
+  // moved into lists of their exact size: a dump holds every record at once, and lists grown
+  // one element at a time would leave a freed block behind at every step, which some heaps
+  // (Wine's) then search through on every allocation.
+  static thread_local std::vector<DecodedField> fields;
+  static thread_local std::vector<DecodedBlock> blocks;
+  fields.clear();
+  blocks.clear();
+  decodeCharacterFields(record, decoded.attributeFlags, fields);
+  decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
+  decoded.fields.reserve(fields.size());
+  for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
 
-  std::size_t at = blocksStart;
+  // The layout is checked above: every block lies whole inside the record.
+  std::size_t at = kRecordHeadBytes + decoded.nameSize;
   while (at < record.size()) {
-    std::size_t left = record.size() - at;
-    if (left < kBlockHeadBytes) {
-      throw LayoutError(kResultBadInput, false,
-                        where + ": the last " + number(left) +
-                            " bytes are too few for an attribute block head");
-    }
     auto size = loadLe<std::uint32_t>(record, at);
-    if (size < kBlockHeadBytes || size > left) {
-      throw LayoutError(kResultBadInput, false,
-                        where + ": the attribute block at record byte " + number(at) +
-                            " gives its size as " + number(size) + " bytes, " +
-                            (size < kBlockHeadBytes ? "less than its 16-byte head"
-                                                    : "more than the " + number(left) +
-                                                          " left in the record"));
-    }
-    decoded.blocks.push_back(decodeBlock(record.subspan(at, size), at));
+    blocks.push_back(decodeBlock(record.subspan(at, size), at));
     at += size;
   }
+  decoded.blocks.reserve(blocks.size());
+  for (DecodedBlock& block : blocks) decoded.blocks.push_back(std::move(block));
   return decoded;
 }
 

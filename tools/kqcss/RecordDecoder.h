@@ -52,6 +52,10 @@ struct DecodedRecord {
   std::vector<DecodedBlock> blocks;
 };
 
+// Checks that the record (exactly its record length of bytes) holds its head, its name and
+// whole attribute blocks; throws LayoutError, as decodeRecord does, when it does not.
+void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset);
+
 // Decodes the record (exactly its record length of bytes). Throws LayoutError when it is shorter
 // than its head or its name or its attribute blocks do not fit in it.
 DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset);

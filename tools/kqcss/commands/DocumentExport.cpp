@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "DocumentPlacement.h"
-#include "DumpWriter.h"
+#include "RecordDecoder.h"
 #include "Files.h"
 #include "StyleTable.h"
 #include "ToolError.h"
@@ -88,7 +88,12 @@ void exportDocument(Bytes document, const std::string& subject, const ExportTarg
   // its own result; bytes that run past their end stay here.
   std::optional<std::string> layoutProblem;
   try {
-    readDump(document, subject);
+    // The layout only: decoding every record's fields would cost more than the export.
+    StyleTable table = locateStyleTable(document);
+    std::uint32_t position = 0;
+    for (const RecordSpan& span : walkRecords(document, table)) {
+      checkRecordLayout(document.subspan(span.offset, span.length), ++position, span.offset);
+    }
   } catch (const LayoutError& error) {
     if (!error.refusedByFilter()) {
       throw ToolError(error.code(), subject, withResult(error.what(), error.code()));

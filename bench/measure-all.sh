@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Every figure of the speed and memory table in one run: the import against lightningcss, the
+# native scaling of import and export, the DLL under Wine, kqcss.exe under Wine, and the peak
+# memory and heap allocations of one call.
+#
+#   bash bench/measure-all.sh [NATIVE_BUILD [WINDOWS_BUILD]]
+#
+# NATIVE_BUILD holds the libkqcss.so and tools/kqcss to measure (default: this tree's bench
+# preset), WINDOWS_BUILD holds bin/kqcss.dll and bin/kqcss.exe (default: this tree's windows
+# preset). The timing programs are always this tree's, so another tree's builds (an older
+# commit's, say) are measured with the same instruments. KQCSS_SKIP_WINE=1 leaves Wine out.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+native=$(cd "${1:-$repo/build/bench}" && pwd)
+windows=$(cd "${2:-$repo/build/windows}" 2>/dev/null && pwd || true)
+scratch=${KQCSS_COMPARE_DIR:-/tmp/kqcss-compare}
+
+cmake -S "$repo" --preset bench >/dev/null
+cmake --build "$repo/build/bench" -j 4 >/dev/null
+timing=$repo/build/bench/bench/kqcss_timing
+library=$native/libkqcss.so
+tool=$native/tools/kqcss
+[ -x "$tool" ] || tool=$repo/build/bench/tools/kqcss
+
+work=$(mktemp -d /tmp/kqcss-measure.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+field() { sed -n "s|.* $1=\([0-9.]*\).*|\1|p"; }  # the value of name=value in a line
+
+echo "== measured: $library${windows:+ and $windows/bin/kqcss.dll}, $(date -u)"
+echo
+echo "== KQ_Import against lightningcss transform (ratio: times its throughput)"
+bash "$repo/bench/compare.sh" "$library"
+
+echo
+echo "== KQ_Import native, generated sheets of distinct selectors"
+"$timing" sheet 100000 > "$work/sheet100000.css"
+"$timing" --library "$library" scale 1000 60000 | tee "$work/native-import"
+"$timing" --library "$library" import "$work/sheet100000.css" | tee "$work/native-import-100000"
+awk -v big="$(field import_MB/s < "$work/native-import" | sed -n 2p)" \
+    -v small="$(field import_MB/s < "$work/native-import" | sed -n 1p)" \
+    'BEGIN { printf "throughput at 60 000 against 1 000: %.1f against %.1f MB/s (%.0f %%)\n", big, small, 100 * big / small }'
+awk -v ms="$(field ms < "$work/native-import-100000")" \
+    -v small="$(field import_us_per_style < "$work/native-import" | sed -n 1p)" \
+    'BEGIN { printf "time per selector at 100 000 against 1 000: %.2f against %.2f us (%.2f times)\n", ms * 10 / 1000, small, ms * 10 / 1000 / small }'
+
+echo
+echo "== KQ_Export native, memory mode, CSS written per second"
+"$timing" --library "$library" scale 1000 4000 16000 64000 | tee "$work/native-export" |
+  awk '{ print $2, $6, $8 }'
+field export_MB/s < "$work/native-export" |
+  awk '{ v[NR] = $1; if (NR == 1 || $1 < lo) lo = $1; if ($1 > hi) hi = $1 }
+       END { printf "from 1 000 to 64 000: %.1f to %.1f MB/s (spread %.0f %% of the fastest)\n", lo, hi, 100 * (hi - lo) / hi }'
+
+if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcss.dll" ]; then
+  echo
+  echo "== kqcss.dll under Wine, inside the process: import and memory-mode export, time per style"
+  bash "$repo/bench/wine-timing.sh" "$windows" 1000 10000 60000 | tee "$work/wine" |
+    awk '{ print $2, $4, $7, $9 }'
+  for what in import export file_export; do
+    field ${what}_us_per_style < "$work/wine" | awk -v w=$what '
+      { v[NR] = $1 } END { printf "%s: 60 000 against 1 000: %.2f against %.2f us a style (%.0f %%)\n", w, v[3], v[1], 100 * v[3] / v[1] }'
+  done
+  "$timing" --library "$library" scale 60000 > "$work/native-60000"
+  awk -v w="$(field import_us_per_style < "$work/wine" | sed -n 3p)" \
+      -v n="$(field import_us_per_style < "$work/native-60000")" \
+      'BEGIN { printf "import at 60 000 under Wine against native: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
+
+  echo
+  echo "== kqcss.exe under Wine: export and dump of imported tables (the filter inside: KQ_Export in file mode above)"
+  here=$work/wine-tool
+  mkdir -p "$here"
+  cp "$windows/bin/kqcss.exe" "$windows/bin/kqcss.dll" "$here/"
+  (
+    . "$repo/scripts/wine-env.sh"
+    trap kqcss_wine_done EXIT
+    cd "$here"
+    clock() { date +%s.%N; }
+    "$KQCSS_WINE" kqcss.exe info >/dev/null  # the first program makes the Wine prefix
+    start=$(clock); "$KQCSS_WINE" kqcss.exe info >/dev/null; end=$(clock)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "kqcss.exe info (starting the program): %.2f s\n", e - s }'
+    for n in 10000 60000; do
+      "$timing" sheet $n > sheet$n.css
+      "$tool" import sheet$n.css -o table$n.bin
+      # The tool exports to a named file through the file mode.
+      inside=$(field file_export_us_per_style < "$work/wine" | sed -n "$([ $n = 10000 ] && echo 2 || echo 3)p")
+      for command in export dump; do
+        start=$(clock)
+        "$KQCSS_WINE" kqcss.exe $command table$n.bin -o out$n.$command >/dev/null
+        end=$(clock)
+        awk -v c=$command -v n=$n -v s="$start" -v e="$end" -v i="$inside" \
+          'BEGIN { printf "kqcss.exe %s of %d records: %.2f s (KQ_Export inside: %.2f s)\n", c, n, e - s, i * n / 1e6 }'
+      done
+    done
+  )
+fi
+
+echo
+echo "== one call, native: peak resident memory against input plus output, heap allocations"
+if [ ! -s "$scratch/bootstrap-x50.css" ]; then
+  mkdir -p "$scratch"
+  for _ in $(seq 50); do cat "${KQCSS_CORPUS_DIR:-$repo/../shared/corpus}/bootstrap__bootstrap.css"; done > "$scratch/bootstrap-x50.css"
+fi
+for what in "$scratch/bootstrap-x50.css" 60000 1000; do
+  line=$("$timing" --library "$library" calls "$what")
+  printf '%s: peak %s kB, %s times input plus output; import %s allocations, export %s allocations\n' \
+    "$(basename "$what")" "$(field peak_rss_kb <<< "$line")" "$(field rss_per_input_output <<< "$line")" \
+    "$(field import_allocations <<< "$line")" "$(field export_allocations <<< "$line" | grep . || echo none)"
+done
