@@ -36,7 +36,8 @@ ExportOutcome exportToFile(HGLOBAL document) {
   if (!file.isOpen()) return outcome;
   void* unused = nullptr;
   outcome.code = KQ_Export(document, file.handle(), &unused, nullptr, &outcome.count);
-  outcome.bytes = file.contents();
+  const std::string text = file.contents();
+  outcome.bytes.assign(text.begin(), text.end());
   return outcome;
 }
 
