@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kqcss/check.h"
+#include "fuzz/HostChecks.h"
 #include "fuzz/HostText.h"
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
@@ -26,8 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t total = 0;
   const std::uint16_t checked = KQ_Check(text.data(), listen, &total);
   void* handle = nullptr;
-  const std::uint16_t imported = KQ_Import(nullptr, nullptr, text.data(), &handle, nullptr, nullptr);
-  if (imported == 0) GlobalFree(handle);
+  const std::uint16_t imported =
+      KQ_Import(nullptr, nullptr, text.data(), &handle, nullptr, nullptr);
+  if (imported == 0) {
+    checkImportBlock(handle);
+    GlobalFree(handle);
+  }
   if (checked != imported) std::abort();
   return 0;
 }

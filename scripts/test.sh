@@ -38,6 +38,23 @@ kqcss_wine_done
 # built, so that they never rot.
 run_suite "bench and fuzz builds" sh -c 'cmake --preset bench >/dev/null && cmake --build --preset bench -j "$1" >/dev/null && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$1" >/dev/null' sh "$jobs"
 
+# ---- The safety net: the fuzz targets and the two builds compared --------------------------
+# (The fault sweep and the golden outputs run inside the native, asan and windows suites.)
+# Each fuzz target for a bounded time under ASan and UBSan, the three side by side, seeded as
+# scripts/fuzz.sh seeds them plus the kept findings of fuzz/regressions; any finding fails.
+net_step() {  # name, then the command: run_suite, and how long it took
+  local name=$1 started
+  started=$(date +%s)
+  run_suite "$@"
+  echo "== $name: $(($(date +%s) - started)) s"
+}
+net_step "fuzz targets" bash scripts/fuzz.sh --ci "${KQCSS_FUZZ_SECONDS:-60}"
+# The same sheets through libkqcss.so and through kqcss.dll under Wine, code pages 1252 and 932.
+net_step "native and Windows builds compared" env -u WINEPREFIX bash tests/compare/compare-builds.sh \
+  build/native/tests/compare/kqcss_roundtrips build/windows/bin/kqcss_roundtrips.exe \
+  "${KQCSS_CORPUS_DIR:-../shared/corpus}"
+# ---- end of the safety net ---------------------------------------------------------------
+
 # A clone of HEAD into a folder with nothing beside it passes the native suite: a test that
 # reaches outside the repository (the corpus folder beside our own checkout, say) fails here.
 fresh_clone() {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,7 +26,6 @@ namespace {
 
 const std::filesystem::path kGoldenFile =
     std::filesystem::path(KQCSS_GOLDEN_DIR) / "round-trips.txt";
-constexpr int kRandomSheets = 300;
 
 const char kGoldenHeader[] =
     "# Golden outputs of both roads under ANSI code page 1252, one line per sheet:\n"
@@ -37,6 +35,8 @@ const char kGoldenHeader[] =
     "# block (GlobalSize bytes), with the result codes and the counts; \"-\" where no export was "
     "made.\n"
     "# corpus/FILE: the sheets of the shared corpus folder (skipped where it is absent);\n"
+    "# selectable/corpus/FILE: the same with the records whose names cannot stand in a selector\n"
+    "# (#{}/@\\) left out of the table before the export, so that the export sees real sheets;\n"
     "# generated-N: the benchmark's sheet of N selectors; random-SEED: the seeded random sheets "
     "of\n"
     "# tests/support/GeneratedSheets.cpp.\n"
@@ -46,49 +46,11 @@ const char kGoldenHeader[] =
     "#   KQCSS_UPDATE_GOLDEN=1 build/native/tests/kqcss_filter_tests "
     "--gtest_filter='GoldenOutputs.*'\n";
 
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-// A corpus file as the host hands it over: with its zero byte, or its zero unit after a mark.
-NamedSheet corpusSheet(const std::filesystem::path& path) {
-  NamedSheet sheet{"corpus/" + path.filename().string(), readBytes(path)};
-  const bool utf16 = sheet.text.size() >= 2 && ((sheet.text[0] == 0xFF && sheet.text[1] == 0xFE) ||
-                                                (sheet.text[0] == 0xFE && sheet.text[1] == 0xFF));
-  sheet.text.push_back(0);
-  if (utf16) sheet.text.push_back(0);
-  return sheet;
-}
-
 bool updating() { return std::getenv("KQCSS_UPDATE_GOLDEN") != nullptr; }
 
 bool haveCorpus() { return std::filesystem::is_directory(KQCSS_CORPUS_DIR); }
 
-std::vector<NamedSheet> corpusSheets() {
-  std::vector<std::filesystem::path> paths;
-  if (haveCorpus()) {
-    for (const auto& entry : std::filesystem::directory_iterator(KQCSS_CORPUS_DIR)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".css")
-        paths.push_back(entry.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  std::vector<NamedSheet> sheets;
-  for (const auto& path : paths) sheets.push_back(corpusSheet(path));
-  return sheets;
-}
-
-std::vector<NamedSheet> generatedSheets() {
-  std::vector<NamedSheet> sheets;
-  for (int n : {1000, 10000})
-    sheets.push_back(ansiSheet("generated-" + std::to_string(n), generatedSheet(n)));
-  return sheets;
-}
-
-std::vector<NamedSheet> goldenRandomSheets() {
-  return randomSheets("random", 1, kRandomSheets, SheetBytes::Printable);
-}
+std::vector<NamedSheet> sharedCorpus() { return sheetsOfFolder(KQCSS_CORPUS_DIR); }
 
 // The golden lines by sheet name.
 std::map<std::string, std::string> goldenLines() {
@@ -134,7 +96,7 @@ class GoldenOutputs : public ::testing::Test {
         ADD_FAILURE() << sheet.name << " has no golden line in " << kGoldenFile;
         continue;
       }
-      EXPECT_EQ(expected->second, summaryLine(sheet.name, roundTrip(sheet.text)))
+      EXPECT_EQ(expected->second, summarize(sheet))
           << "the outputs of " << sheet.name << " changed";
     }
   }
@@ -145,9 +107,10 @@ class GoldenOutputs : public ::testing::Test {
 
 TEST_F(GoldenOutputs, CorpusSheets) {
   if (!haveCorpus()) GTEST_SKIP() << "no corpus folder " << KQCSS_CORPUS_DIR;
-  const std::vector<NamedSheet> sheets = corpusSheets();
+  const std::vector<NamedSheet> sheets = sharedCorpus();
   ASSERT_FALSE(sheets.empty());
   expectGolden(sheets);
+  expectGolden(selectableVariants(sheets));
   // A sheet recorded once and gone from the corpus is a loss of cover worth a note, not a fault.
   for (const auto& [name, line] : goldenLines()) {
     if (name.rfind("corpus/", 0) != 0) continue;
@@ -167,9 +130,9 @@ TEST_F(GoldenOutputs, Regenerate) {
   ASSERT_TRUE(haveCorpus()) << "the golden file needs the corpus folder " << KQCSS_CORPUS_DIR;
   std::ostringstream out;
   out << kGoldenHeader;
-  for (const auto& group : {corpusSheets(), generatedSheets(), goldenRandomSheets()}) {
-    for (const NamedSheet& sheet : group)
-      out << summaryLine(sheet.name, roundTrip(sheet.text)) << '\n';
+  for (const auto& group : {sharedCorpus(), selectableVariants(sharedCorpus()), generatedSheets(),
+                            goldenRandomSheets()}) {
+    for (const NamedSheet& sheet : group) out << summarize(sheet) << '\n';
   }
   std::ofstream file(kGoldenFile, std::ios::binary | std::ios::trunc);
   file << out.str();

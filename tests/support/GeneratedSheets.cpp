@@ -2,7 +2,11 @@
 // words, so that a change of the reader's tables never changes the sheets made from a seed.
 #include "support/GeneratedSheets.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace kqcss::test {
@@ -384,10 +388,18 @@ constexpr std::string_view kPseudo[] = {":hover",   ":first-child", ":link",
                                         ":visited", ":first-line",  ":first-letter",
                                         ":active",  ":lang(en)",    ":focus"};
 
-// Units that are not ASCII, for the UTF-16 sheets of raw bytes: Latin, Japanese of one and two
-// bytes in code page 932, the euro sign, a surrogate pair and a lone surrogate.
-constexpr std::array<char16_t, 10> kWideUnits = {0x00E9, 0x00FC, 0x65E5, 0x8868, 0xFF71,
-                                                 0x20AC, 0xD83D, 0xDE00, 0xDC00, 0x3000};
+// Units beyond ASCII for the UTF-16 sheets of raw bytes, none of which the system maps to a
+// look-alike (best fit) in code page 1252 or 932: C1 controls, Latin signs of one byte in 1252 and
+// two in 932, typographic ones, the euro sign, Japanese of one byte and of two (one with the trail
+// byte "\\"), a surrogate pair and a lone surrogate.
+constexpr std::array<char16_t, 19> kWideUnits = {
+    0x0080, 0x0085, 0x00A0, 0x00A7, 0x00B0, 0x00B4, 0x00B6, 0x00D7, 0x00F7, 0x0152,
+    0x2014, 0x2019, 0x20AC, 0x65E5, 0x8868, 0xFF71, 0xD83D, 0xDE00, 0xDC00};
+
+// Units that Windows maps to a look-alike in one of the two code pages (U+3000 to a blank in
+// 1252; accented Latin letters to plain ones in 932), for the best-fit sheets.
+constexpr std::array<char16_t, 8> kBestFitUnits = {0x00E9, 0x00FC, 0x00CA, 0x00C0,
+                                                   0x3000, 0xFF01, 0x0100, 0x00E7};
 
 // A small generator of our own, so that a seed gives the same sheet with every standard library.
 class Random {
@@ -431,7 +443,7 @@ class SheetWriter {
   // Now and then a special piece, or in raw sheets a byte that is neither ASCII nor printable.
   void noise() {
     if (random_.percent(12)) out_ += random_.pick(kSpecials);
-    if (bytes_ == SheetBytes::Raw && random_.percent(10)) rawBytes();
+    if (bytes_ != SheetBytes::Printable && random_.percent(10)) rawBytes();
   }
 
   void rawBytes() {
@@ -610,18 +622,31 @@ NamedSheet randomSheet(std::uint64_t seed, SheetBytes bytes) {
   Random random(seed);
   const std::string css = SheetWriter(random, bytes).sheet();
   NamedSheet sheet{std::to_string(seed), {}};
-  if (!random.percent(12)) {
+  if (bytes != SheetBytes::BestFit && !random.percent(12)) {
     sheet = ansiSheet(sheet.name, css);
     return sheet;
   }
-  // UTF-16: the sheet's bytes as units, and in raw sheets a few units beyond one byte.
+  // UTF-16: ASCII bytes as their units. In raw sheets other bytes become units of kWideUnits and a
+  // few such units come between; in best-fit sheets other bytes keep their value as a unit
+  // (Latin-1) and the units come from kBestFitUnits.
   const bool bigEndian = random.percent(40);
   putUnit(sheet.text, 0xFEFF, bigEndian);
   for (char c : css) {
-    if (bytes == SheetBytes::Raw && random.percent(3)) {
-      putUnit(sheet.text, kWideUnits[random.below(kWideUnits.size())], bigEndian);
+    const auto byte = static_cast<unsigned char>(c);
+    if (bytes == SheetBytes::Printable) {
+      putUnit(sheet.text, byte, bigEndian);
+      continue;
     }
-    putUnit(sheet.text, static_cast<unsigned char>(c), bigEndian);
+    if (random.percent(3)) {
+      putUnit(sheet.text,
+              bytes == SheetBytes::Raw ? kWideUnits[random.below(kWideUnits.size())]
+                                       : kBestFitUnits[random.below(kBestFitUnits.size())],
+              bigEndian);
+    }
+    putUnit(
+        sheet.text,
+        byte < 0x80 || bytes == SheetBytes::BestFit ? byte : kWideUnits[byte % kWideUnits.size()],
+        bigEndian);
   }
   putUnit(sheet.text, 0, bigEndian);
   return sheet;
@@ -636,6 +661,54 @@ std::vector<NamedSheet> randomSheets(const std::string& prefix, std::uint64_t fi
     sheets.push_back(std::move(sheet));
   }
   return sheets;
+}
+
+namespace {
+
+bool hasByteOrderMark(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 2 &&
+         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+}  // namespace
+
+std::vector<NamedSheet> sheetsOfFolder(const std::string& folder) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".css")
+      paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<NamedSheet> sheets;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    NamedSheet sheet{"corpus/" + path.filename().string(),
+                     std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
+    const bool utf16 = hasByteOrderMark(sheet.text);
+    sheet.text.push_back(0);
+    if (utf16) sheet.text.push_back(0);
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
+}
+
+std::vector<NamedSheet> generatedSheets() {
+  std::vector<NamedSheet> sheets;
+  for (int n : {1000, 10000})
+    sheets.push_back(ansiSheet("generated-" + std::to_string(n), generatedSheet(n)));
+  return sheets;
+}
+
+std::vector<NamedSheet> goldenRandomSheets() {
+  return randomSheets("random", 1, 300, SheetBytes::Printable);
+}
+
+std::vector<std::uint8_t> fileBytes(const NamedSheet& sheet) {
+  std::vector<std::uint8_t> bytes = sheet.text;
+  const std::size_t terminator = hasByteOrderMark(bytes) ? 2 : 1;
+  bytes.resize(bytes.size() >= terminator ? bytes.size() - terminator : 0);
+  return bytes;
 }
 
 }  // namespace kqcss::test

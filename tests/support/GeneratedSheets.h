@@ -15,6 +15,7 @@ std::string generatedSheet(int n);
 enum class SheetBytes {
   Printable,  // nothing else
   Raw,        // also control bytes, bytes 0x80..0xFF and double-byte pairs of code page 932
+  BestFit,    // as Raw, always UTF-16, with characters Windows maps to look-alikes (best fit)
 };
 
 // A sheet as the host hands it to KQ_Import: its name and its bytes with the terminating zero
@@ -25,7 +26,9 @@ struct NamedSheet {
 };
 
 // The random sheet of this seed: the same bytes on every platform and compiler. Some come as
-// UTF-16 (little- or big-endian, with their mark); Printable ones hold ASCII units only.
+// UTF-16 (little- or big-endian, with their mark); Printable ones hold ASCII units only. Raw ones
+// hold no character that converts to the ANSI code page by best fit, so that our POSIX layer
+// (which gives the default character instead) and Windows convert them alike.
 NamedSheet randomSheet(std::uint64_t seed, SheetBytes bytes);
 
 // `count` random sheets of seeds first, first + 1, ..., named PREFIX-SEED.
@@ -34,5 +37,18 @@ std::vector<NamedSheet> randomSheets(const std::string& prefix, std::uint64_t fi
 
 // The host's text for ANSI bytes: the bytes and a zero byte.
 NamedSheet ansiSheet(std::string name, const std::string& css);
+
+// The .css files of a folder in name order, each named corpus/FILE and ended as the host ends
+// it: a zero byte, or a zero unit after a byte-order mark. Empty when the folder is missing.
+std::vector<NamedSheet> sheetsOfFolder(const std::string& folder);
+
+// generated-1000 and generated-10000: the benchmark's sheets of that many selectors.
+std::vector<NamedSheet> generatedSheets();
+
+// random-1 to random-300: the printable random sheets whose outputs tests/golden pins.
+std::vector<NamedSheet> goldenRandomSheets();
+
+// The sheet's bytes as a file holds them: without the host's terminating zero byte or unit.
+std::vector<std::uint8_t> fileBytes(const NamedSheet& sheet);
 
 }  // namespace kqcss::test

@@ -6,11 +6,8 @@
 #include "kqcss/kqcss.h"
 #include "platform/Platform.h"
 #include "support/ImportDocument.h"
+#include "support/ScratchFile.h"
 #include "support/Sha256.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace kqcss::test {
 namespace {
@@ -33,68 +30,14 @@ HGLOBAL blockHolding(const std::vector<std::uint8_t>& bytes) {
   return block;
 }
 
-// A file opened for reading and writing that disappears when closed.
-class ScratchFile {
- public:
-  ScratchFile() {
-#ifdef _WIN32
-    char dir[MAX_PATH];
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, dir);
-    GetTempFileNameA(dir, "kqg", 0, path);
-    handle_ = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-#else
-    char path[] = "/tmp/kqcss-trip-XXXXXX";
-    fd_ = ::mkstemp(path);
-    if (fd_ >= 0) ::unlink(path);
-    handle_ = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd_));
-#endif
-  }
-  ~ScratchFile() {
-#ifdef _WIN32
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-#else
-    if (fd_ >= 0) ::close(fd_);
-#endif
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE handle() const { return handle_; }
-
-  std::vector<std::uint8_t> contents() const {
-    std::vector<std::uint8_t> out;
-    std::uint8_t buffer[4096];
-#ifdef _WIN32
-    SetFilePointer(handle_, 0, nullptr, FILE_BEGIN);
-    DWORD got = 0;
-    while (ReadFile(handle_, buffer, sizeof buffer, &got, nullptr) && got > 0)
-      out.insert(out.end(), buffer, buffer + got);
-#else
-    ::lseek(fd_, 0, SEEK_SET);
-    ssize_t got;
-    while ((got = ::read(fd_, buffer, sizeof buffer)) > 0)
-      out.insert(out.end(), buffer, buffer + got);
-#endif
-    return out;
-  }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-#ifndef _WIN32
-  int fd_ = -1;
-#endif
-};
-
 ExportOutcome exportToFile(HGLOBAL document) {
   ExportOutcome outcome;
   ScratchFile file;
   if (!file.isOpen()) return outcome;
   void* unused = nullptr;
   outcome.code = KQ_Export(document, file.handle(), &unused, nullptr, &outcome.count);
-  outcome.bytes = file.contents();
+  const std::string text = file.contents();
+  outcome.bytes.assign(text.begin(), text.end());
   return outcome;
 }
 
@@ -115,26 +58,83 @@ std::string exportField(const char* label, const ExportOutcome& outcome) {
          sha256Hex(outcome.bytes.data(), outcome.bytes.size());
 }
 
-}  // namespace
-
-RoundTrip roundTrip(const std::vector<std::uint8_t>& hostText) {
+RoundTrip importOnly(const std::vector<std::uint8_t>& hostText) {
   RoundTrip trip;
   void* table = nullptr;
   trip.importCode = KQ_Import(nullptr, nullptr, hostText.data(), &table, nullptr, nullptr);
   if (trip.importCode != 0 || table == nullptr) return trip;
   trip.importBlock = blockBytes(table);
   GlobalFree(table);
+  return trip;
+}
 
+void exportTable(RoundTrip& trip) {
   const std::vector<std::uint8_t> document =
       documentFromImportBlock(trip.importBlock.data(), trip.importBlock.size());
-  if (document.empty()) return trip;
+  if (document.empty()) return;
   HGLOBAL block = blockHolding(document);
-  if (block == nullptr) return trip;
+  if (block == nullptr) return;
   trip.exported = true;
   trip.file = exportToFile(block);
   trip.memory = exportToMemory(block);
   GlobalFree(block);
+}
+
+std::uint32_t load32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+RoundTrip roundTrip(const std::vector<std::uint8_t>& hostText) {
+  RoundTrip trip = importOnly(hostText);
+  if (trip.importCode == 0) exportTable(trip);
   return trip;
+}
+
+RoundTrip roundTripOfSelectableStyles(const std::vector<std::uint8_t>& hostText) {
+  RoundTrip trip = importOnly(hostText);
+  if (trip.importCode != 0) return trip;
+  trip.importBlock = selectableRecords(trip.importBlock);
+  exportTable(trip);
+  return trip;
+}
+
+std::vector<std::uint8_t> selectableRecords(const std::vector<std::uint8_t>& importBlock) {
+  constexpr std::size_t kHeader = 12;
+  constexpr std::size_t kNameSizeAt = 246;
+  constexpr std::size_t kNameAt = 274;
+  if (importBlock.size() < kHeader) return {};
+  const std::uint32_t total = load32(importBlock.data());
+  const std::uint32_t count = load32(importBlock.data() + 8);
+  if (total > importBlock.size() || load32(importBlock.data() + 4) != kHeader) return {};
+  std::vector<std::uint8_t> kept(kHeader, 0);
+  std::uint32_t keptCount = 0;
+  std::size_t at = kHeader;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (total - at < kNameAt) return {};
+    const std::uint32_t length = load32(importBlock.data() + at);
+    std::uint16_t nameSize;
+    std::memcpy(&nameSize, importBlock.data() + at + kNameSizeAt, sizeof nameSize);
+    if (length < kNameAt + nameSize || length > total - at) return {};
+    bool selectable = true;
+    for (std::size_t unit = 0; unit + 1 < nameSize; unit += 2) {
+      const std::uint16_t c = static_cast<std::uint16_t>(
+          importBlock[at + kNameAt + unit] | (importBlock[at + kNameAt + unit + 1] << 8));
+      if (c == '#' || c == '{' || c == '}' || c == '/' || c == '@' || c == '\\') selectable = false;
+    }
+    if (selectable) {
+      kept.insert(kept.end(), importBlock.begin() + static_cast<std::ptrdiff_t>(at),
+                  importBlock.begin() + static_cast<std::ptrdiff_t>(at + length));
+      ++keptCount;
+    }
+    at += length;
+  }
+  const std::uint32_t header[3] = {static_cast<std::uint32_t>(kept.size()), kHeader, keptCount};
+  std::memcpy(kept.data(), header, sizeof header);
+  return kept;
 }
 
 std::string summaryLine(const std::string& name, const RoundTrip& trip) {
@@ -143,6 +143,18 @@ std::string summaryLine(const std::string& name, const RoundTrip& trip) {
                      sha256Hex(trip.importBlock.data(), trip.importBlock.size());
   if (!trip.exported) return line + " file=- memory=-";
   return line + exportField("file", trip.file) + exportField("memory", trip.memory);
+}
+
+std::vector<NamedSheet> selectableVariants(const std::vector<NamedSheet>& sheets) {
+  std::vector<NamedSheet> variants = sheets;
+  for (NamedSheet& sheet : variants) sheet.name = "selectable/" + sheet.name;
+  return variants;
+}
+
+std::string summarize(const NamedSheet& sheet) {
+  const bool selectable = sheet.name.rfind("selectable/", 0) == 0;
+  return summaryLine(sheet.name,
+                     selectable ? roundTripOfSelectableStyles(sheet.text) : roundTrip(sheet.text));
 }
 
 }  // namespace kqcss::test

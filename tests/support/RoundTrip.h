@@ -29,6 +29,21 @@ struct RoundTrip {
 // Imports the sheet and, when that succeeds, exports the placed table both ways.
 RoundTrip roundTrip(const std::vector<std::uint8_t>& hostText);
 
+// As roundTrip, but the records whose names hold a character that cannot stand in a selector
+// (#{}/@\) are left out of the table before it is placed, so that sheets with id selectors or
+// at-rule names still reach the export; importBlock is the table so reduced.
+RoundTrip roundTripOfSelectableStyles(const std::vector<std::uint8_t>& hostText);
+
+// The import block without the records whose names hold #, {, }, /, @ or \; empty when the
+// block is malformed.
+std::vector<std::uint8_t> selectableRecords(const std::vector<std::uint8_t>& importBlock);
+
+// The same sheets named selectable/NAME: summarize gives them roundTripOfSelectableStyles.
+std::vector<NamedSheet> selectableVariants(const std::vector<NamedSheet>& sheets);
+
+// summaryLine of roundTrip, or of roundTripOfSelectableStyles for a name starting "selectable/".
+std::string summarize(const NamedSheet& sheet);
+
 // "NAME import=CODE/SIZE/SHA file=CODE/COUNT/SIZE/SHA memory=CODE/COUNT/SIZE/SHA", with "-" for
 // an export that was not made. SHA is the SHA-256 of the bytes in hex.
 std::string summaryLine(const std::string& name, const RoundTrip& trip);

@@ -30,7 +30,7 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
   } kCases[] = {
       {{}, "A subcommand is required"},
       {{"import"}, "IN.css is required"},
-      {{"frobnicate"}, "frobnicate is not a subcommand (info, import, export, convert, dump, check)"},
+      {{"frobnicate"}, "frobnicate is not a subcommand (info, import, export, convert, dump, check, preview)"},
       {{"dump", "x.tbl", "--bogus"}, "--bogus"},
       {{"convert", "a.css", "--encoding", "latin1"}, "expected ansi, utf-8 or utf-16, not latin1"},
       {{"export", "a", "b"}, "b"},
@@ -52,7 +52,7 @@ TEST(CommandLine, HelpAndVersion) {
 
   ToolRun help = runKqcss({"--help"});
   EXPECT_EQ(0, help.status);
-  for (const char* command : {"info", "import", "export", "convert", "dump", "check"}) {
+  for (const char* command : {"info", "import", "export", "convert", "dump", "check", "preview"}) {
     SCOPED_TRACE(command);
     EXPECT_NE(std::string::npos, help.out.find(std::string("\n  ") + command));
     ToolRun sub = runKqcss({command, "--help"});

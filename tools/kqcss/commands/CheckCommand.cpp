@@ -10,6 +10,7 @@
 #include "CheckSummary.h"
 #include "Files.h"
 #include "Utf.h"
+#include "commands/CheckMessage.h"
 #include "commands/Command.h"
 #include "commands/StyleSheetImport.h"
 #include "host/FilterCalls.h"
@@ -155,6 +156,8 @@ int runCheck(const CheckOptions& options, ToolStreams& streams) {
 }
 
 }  // namespace
+
+std::string checkMessage(const CheckFinding& finding) { return message(finding); }
 
 void addCheckCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<CheckOptions>();

@@ -31,5 +31,6 @@ void addExportCommand(CLI::App& app, CommandContext& context);
 void addConvertCommand(CLI::App& app, CommandContext& context);
 void addDumpCommand(CLI::App& app, CommandContext& context);
 void addCheckCommand(CLI::App& app, CommandContext& context);
+void addPreviewCommand(CLI::App& app, CommandContext& context);
 
 }  // namespace kqcss::tool

@@ -60,6 +60,7 @@ int runTool(const std::vector<std::string>& args, ToolStreams streams) {
   addConvertCommand(app, context);
   addDumpCommand(app, context);
   addCheckCommand(app, context);
+  addPreviewCommand(app, context);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -1,0 +1,274 @@
+// kqcss preview through the library: the sample's page against its golden copy, the three kinds
+// of input, what each card tells, the failures, and every sheet of the corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+
+#include "DocumentPlacement.h"
+#include "TableBuilder.h"
+#include "ToolRun.h"
+#include "support/Corpus.h"
+
+namespace kqcss::tool {
+namespace {
+
+using testing::DocumentBuilder;
+using testing::importBlock;
+using testing::RecordBuilder;
+using testing::runKqcss;
+using testing::ToolRun;
+using testing::ToolTest;
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t found = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+// The rules of the samples "as written back", one line each.
+std::vector<std::string> backRules(const std::string& html) {
+  std::vector<std::string> rules;
+  const std::regex rule(R"(\n(\.s\d+b \{[^\n]*\}))");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), rule); it != std::sregex_iterator();
+       ++it) {
+    rules.push_back((*it)[1]);
+  }
+  return rules;
+}
+
+// The text of one card, from its heading to the next card.
+std::string cardOf(const std::string& html, const std::string& name) {
+  std::size_t at = html.find("<h2><span class=\"name\">" + name + "</span>");
+  if (at == std::string::npos) return "";
+  return html.substr(at, html.find("</article>", at) - at);
+}
+
+class Preview : public ToolTest {};
+
+TEST_F(Preview, SamplePageMatchesItsGoldenCopy) {
+  const std::string golden = std::string(KQCSS_SOURCE_DIR) + "/tests/golden/sample-preview.html";
+  ToolRun run = runKqcss({"preview", std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ("", run.err);
+  if (std::getenv("KQCSS_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << run.out;
+  EXPECT_EQ(read(golden), run.out);
+}
+
+TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
+  std::string sheet = write("s.css",
+                            "h1 { colour: red; color: blue; font-family: serif }\n"
+                            "@import url(x.css);\n"
+                            "p.n { margin: 1cm; font: italic 12pt Georgia, serif }\n"
+                            "em { display: inline; font-weight: bold }\n"
+                            "td.c { padding: 2pt; vertical-align: top }\n"
+                            "p.gone { display: none; color: red }\n"
+                            "#main { color: red }\n"
+                            "h1 { font-size: 20pt }\n");
+  ToolRun run = runKqcss({"preview", sheet, "-o", path("s.html")});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string html = read(path("s.html"));
+
+  const std::string h1 = cardOf(html, "h1");
+  EXPECT_NE(std::string::npos, h1.find("paragraph style"));
+  EXPECT_NE(std::string::npos, h1.find("<li>line 1: unknown property dropped: colour: red</li>"));
+  EXPECT_NE(std::string::npos,
+            h1.find("<li>font-family: serif is written back as &#39;Times New Roman&#39;</li>"));
+  EXPECT_NE(std::string::npos, h1.find("\nfont-size: 20pt;</pre>")) << "the later rule for h1";
+  EXPECT_NE(std::string::npos, h1.find("<li>line 8: selector makes no style of its own"));
+
+  const std::string note = cardOf(html, "p.n");
+  EXPECT_NE(std::string::npos, note.find("<li>margin-left: 1cm is written back as 28.3pt</li>"));
+  EXPECT_NE(std::string::npos, note.find("<li>line 3: word dropped from font: serif</li>"));
+  EXPECT_NE(std::string::npos,
+            note.find("<li>font-family: Georgia, serif is written back as &#39;Georgia&#39;</li>"));
+
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("character style"));
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("<span class=\"sample"));
+  EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("table-cell style"));
+  EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("<td class=\"sample"));
+  EXPECT_NE(std::string::npos,
+            cardOf(html, "td.c").find("<li>vertical-align: top is not written back</li>"));
+
+  EXPECT_EQ("", cardOf(html, "p.gone"));
+  EXPECT_EQ("", cardOf(html, "#main"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">p.gone</td><td>display: none makes a record of no "
+                      "style kind"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td><td>the name holds"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
+}
+
+// A minified sheet has every rule on line 1: each finding still goes to its own rule only.
+TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
+  std::string sheet = write("min.css",
+                            "h1{colour:red;color:red}h2,h3{colour:blue;margin:0;color:blue}"
+                            "p{color:red;background-color:rgba(1,2,3);font:12pt a,b}"
+                            "em{}h4{colour:green}");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string h1 = cardOf(run.out, "h1");
+  const std::string h2 = cardOf(run.out, "h2");
+  const std::string h3 = cardOf(run.out, "h3");
+  const std::string p = cardOf(run.out, "p");
+  EXPECT_EQ(1u, count(h1, "<li>line 1: ")) << h1;
+  EXPECT_EQ(1u, count(h1, "unknown property dropped: colour: red"));
+  EXPECT_EQ(5u, count(h2, "<li>line 1: ")) << h2;
+  EXPECT_EQ(1u, count(h2, "value refused: margin-left: 0"));
+  EXPECT_EQ(0u, count(h2, "colour: red"));
+  EXPECT_EQ(h2.substr(h2.find("<h3>")), h3.substr(h3.find("<h3>")));
+  EXPECT_EQ(2u, count(p, "<li>line 1: ")) << p;
+  EXPECT_EQ(1u, count(p, "word dropped from font: b"));
+  EXPECT_NE(std::string::npos, run.out.find("rule with an empty block makes no style: em"));
+  // The colours the import cannot read are told after the rest of their line.
+  EXPECT_EQ(1u, count(p,
+                      "colour the import cannot read, nothing set: background-color: "
+                      "rgba(1,2,3)"))
+      << p;
+  // A style that keeps nothing is left out, with what its rules lost.
+  EXPECT_NE(std::string::npos,
+            run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "
+                         "is of no style kind, which the export skips<ul><li>line 1: unknown "
+                         "property dropped: colour: green</li></ul>"));
+}
+
+TEST_F(Preview, AnImportBlockShowsWhatItsSheetWritesBack) {
+  const std::string sample = std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css";
+  ASSERT_EQ(0, runKqcss({"import", sample, "-o", path("t.bin")}).status);
+  ToolRun fromSheet = runKqcss({"preview", sample});
+  ToolRun fromBlock = runKqcss({"preview", path("t.bin")});
+  ASSERT_EQ(0, fromBlock.status) << fromBlock.err;
+  EXPECT_EQ(backRules(fromSheet.out), backRules(fromBlock.out));
+  EXPECT_EQ(7u, backRules(fromBlock.out).size());
+  EXPECT_EQ(0u, count(fromBlock.out, "data-side=\"written\""));
+  EXPECT_EQ(7u, count(fromBlock.out, "data-side=\"back\""));
+  EXPECT_NE(std::string::npos, fromBlock.out.find("An import block."));
+}
+
+TEST_F(Preview, ADocumentKeepsItsDefaultStyleAndRefusedNamesOut) {
+  std::vector<ByteVector> records = {
+      RecordBuilder(u"[Normal]").set<std::int16_t>(10, -200).attributes(0x2).bytes(),
+      RecordBuilder(u"Heading 1").set<std::int16_t>(10, -480).attributes(0x2).bytes(),
+      RecordBuilder(u"Plain", 2).bytes(),
+      RecordBuilder(u"Emph", 2).set<std::uint8_t>(20, 1).attributes(0x8).bytes(),
+      RecordBuilder(u"gone", 0).bytes(),
+      RecordBuilder(u"#main").bytes(),
+  };
+  DocumentBuilder document;
+  document.records = records;
+  std::string file = writeBytes("d.doc", document.bytes());
+  ToolRun run = runKqcss({"preview", file});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string& html = run.out;
+  EXPECT_NE(std::string::npos, html.find("A document."));
+  EXPECT_NE(std::string::npos, cardOf(html, "Heading 1").find("font-size: 24pt;"));
+  EXPECT_NE(std::string::npos, cardOf(html, "Emph").find("font-style: italic;"));
+  EXPECT_NE(std::string::npos, cardOf(html, "Plain").find("The export writes no rule"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">[Normal]</td><td>the host&#39;s default"));
+  EXPECT_NE(std::string::npos, html.find("<td class=\"name\">gone</td>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<td class=\"name\">#main</td><td>the name holds one of # { } / @ \\ and "
+                      "cannot be a selector: the export of this document ends with result 11"));
+  EXPECT_EQ(2u, count(html, "data-side=\"back\""));
+
+  // Leaving the refused name out changes nothing else of the host's records: the page is the
+  // one of the document without it, which the export takes as it is.
+  DocumentBuilder without = document;
+  without.records.pop_back();
+  ToolRun exportable = runKqcss({"preview", writeBytes("e.doc", without.bytes())});
+  ASSERT_EQ(0, exportable.status) << exportable.err;
+  EXPECT_EQ(backRules(html), backRules(exportable.out));
+  EXPECT_NE(std::string::npos, cardOf(html, "Heading 1").find("list-style-type: disc;"));
+
+  // In an import block the same records are placed as a host takes styles in: those without
+  // the list flag get no list.
+  ToolRun fromBlock = runKqcss({"preview", writeBytes("t.bin", importBlock(records))});
+  ASSERT_EQ(0, fromBlock.status) << fromBlock.err;
+  EXPECT_EQ(backRules(html).size(), backRules(fromBlock.out).size());
+  EXPECT_EQ(std::string::npos, cardOf(fromBlock.out, "Heading 1").find("list-style-type"));
+}
+
+TEST_F(Preview, AHostileSheetReachesThePageAsTextOnly) {
+  std::string sheet = write("h.css",
+                            "@import url(http://127.0.0.1:1/x.css);\n"
+                            "p.x<img src=y onerror=\"alert(1)\"> { color: red }\n"
+                            "p.a { font-family: \"</style><script>alert(2)</script>\" }\n"
+                            "p.b { color: red; background: url(javascript:alert(3)) }\n"
+                            "p.c { width: expression(alert(4)); font-family: '\\3c/style\\3e' }\n"
+                            "p.d { color: red } </style><link rel=stylesheet href=z>\n"
+                            "p.e { color: blue }\n");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string& html = run.out;
+  for (const char* markup : {"<script", "<img", "<link", "</style><"}) {
+    EXPECT_EQ(0u, count(html, markup)) << markup;
+  }
+  const std::string style = html.substr(0, html.find("</style>"));
+  for (const char* load : {"url(", "expression(", "@import"}) {
+    EXPECT_EQ(0u, count(style, load)) << load;
+    EXPECT_NE(0u, count(html, load)) << load << " is shown as text";
+  }
+  EXPECT_EQ(1u, count(html, "</style>"));
+  EXPECT_NE(std::string::npos, html.find("p.x&lt;img src=y onerror=&quot;alert(1)&quot;&gt;"));
+  EXPECT_NE(std::string::npos, html.find("font-family: \"\\3C \\2F style\\3E \";"));
+}
+
+TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } kCases[] = {
+      {{"preview", path("missing.css")}, 1, "no such file"},
+      {{"preview", write("empty.css", "")}, 1, "the file is empty"},
+      {{"preview", write("page.css", "<!DOCTYPE html><html></html>")}, 9, "HTML document"},
+      {{"preview", write("none.css", "   \n")}, 9, "found no rule"},
+      {{"preview", write("short.bin", std::string("\x01\x02\x00", 3))}, 1, "too short"},
+      {{"preview", write("ok.css", "p { color: red }"), "-o", dir_.string()}, 5, ""},
+      {{"preview"}, 2, "IN is required"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args.back());
+    ToolRun run = runKqcss(c.args);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_EQ("", run.out);
+  }
+}
+
+TEST_F(Preview, ReadsStandardInputOnce) {
+  ToolRun run = runKqcss({"preview", "-"}, "p { color: red }\n");
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find(".s1w { color: red; }"));
+  EXPECT_NE(std::string::npos, run.out.find("standard input"));
+}
+
+TEST_F(Preview, WorksOnEveryCorpusSheet) {
+  const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
+  ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
+    SCOPED_TRACE(sheet);
+    ToolRun run = runKqcss({"preview", sheet, "-o", path("page.html")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string html = read(path("page.html"));
+    ToolRun converted = runKqcss({"convert", sheet, "--memory"});
+    ASSERT_EQ(0, converted.status);
+    // One written-back sample for every rule the export writes, and nothing of the sheet's
+    // markup in the page.
+    EXPECT_EQ(count(converted.out, " {\r\n"), count(html, "data-side=\"back\""));
+    EXPECT_EQ(count(html, "<article class=\"card\""), count(html, "data-side=\"written\""));
+    EXPECT_EQ(0u, count(html, "<script"));
+    EXPECT_EQ(1u, count(html, "<style>"));
+    EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::tool
