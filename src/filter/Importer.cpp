@@ -101,13 +101,17 @@ void Importer::run() {
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
   // Every distinct selector text may make a record: the tables of names are made to size once.
-  texts_.reserve(sheet_->textCount());
   names_.reserve(sheet_->textCount());
+  // The sheet lists the entry of each selector in this same order.
+  const auto entries = sheet_->selectorEntries();
+  std::size_t next = 0;
   for (std::size_t i = 0; i < rules.size(); ++i) {
     if (rules[i] == nullptr) continue;
     const std::uint32_t line = i < ruleLines_.size() ? ruleLines_[i] : 0;
     for (const auto& selector : rules[i]->selectors()) {
-      if (selector != nullptr) makeRecord(selector->text(), line, scratch);
+      if (selector == nullptr) continue;
+      Stylesheet::Entry* entry = next < entries.size() ? entries[next++] : nullptr;
+      makeRecord(selector->text(), entry, line, scratch);
     }
   }
   finish();
@@ -180,30 +184,40 @@ std::u16string_view Importer::convertName(std::string_view selectorText) {
   return {wideName_.data(), units > 0 ? static_cast<std::size_t>(units) : 0};
 }
 
-void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
-                          RecordScratch& scratch) {
+void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entry,
+                          std::uint32_t line, RecordScratch& scratch) {
   // A text seen before converts to the same name again: it makes no record, and it is told as
   // the first one was.
-  const auto [seen, isNewText] = texts_.insert(selectorText);
-  if (!isNewText) {
-    if (diagnostics_ != nullptr) {
-      const DiagnosticKind kind =
-          seen->tooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
-      diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
+  // Every selector of the sheet's rules has its text's entry in the sheet, which keeps the
+  // mark of what this call found for the text; the entry answers the mapping too.
+  if (entry == nullptr) entry = sheet_->findText(selectorText);
+  std::uint8_t* mark = entry != nullptr ? &Stylesheet::callerMark(*entry) : nullptr;
+  if (mark == nullptr) {
+    const auto [seen, isNewText] = texts_.insert(selectorText);
+    mark = &seen->mark;
+    if (!isNewText) {
+      reportRepeat(*mark, selectorText, line);
+      return;
     }
+    *mark = kTextSeen;
+  } else if (*mark != kTextUnseen) {
+    reportRepeat(*mark, selectorText, line);
     return;
+  } else {
+    *mark = kTextSeen;
   }
   const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
-    seen->tooLong = true;
+    *mark = kTextTooLong;
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
     }
     return;
   }
-  if (names_.find(name) != nullptr) {
+  const std::uint64_t nameHash = decltype(names_)::hashOf(name);
+  if (names_.find(name, nameHash) != nullptr) {
     if (diagnostics_ != nullptr) {
       diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
     }
@@ -211,18 +225,26 @@ void Importer::makeRecord(std::string_view selectorText, std::uint32_t line,
   }
   auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
   if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
-  names_.insert(std::u16string_view(kept, name.size()));
+  names_.insertHashed(std::u16string_view(kept, name.size()), nameHash);
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
     recordSelector_ = selectorText;
     recordLine_ = line;
-    mapRecord(*sheet_, selectorText, *this, scratch, this);
+    mapRecord(*sheet_, entry, *this, scratch, this);
   } else {
-    mapRecord(*sheet_, selectorText, *this, scratch);
+    mapRecord(*sheet_, entry, *this, scratch);
   }
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
+}
+
+void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText,
+                            std::uint32_t line) {
+  if (diagnostics_ == nullptr) return;
+  const DiagnosticKind kind =
+      mark == kTextTooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
+  diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
 }
 
 // The value is the merged one, so it comes from the last declaration of the property among

@@ -55,7 +55,9 @@ class Importer final : public RecordSink, private Diagnostics {
   void checkArguments();
   void decodeUtf16(bool bigEndian);
   // line: where the selector's rule begins, for the listener.
-  void makeRecord(std::string_view selectorText, std::uint32_t line, RecordScratch& scratch);
+  // entry: the text's entry in the sheet, when the caller has it.
+  void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
+                  RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
   // wideName_; empty when the code page cannot convert it.
   std::u16string_view convertName(std::string_view selectorText);
@@ -100,10 +102,17 @@ class Importer final : public RecordSink, private Diagnostics {
   // names are kept in the arena.
   struct Seen {};
   TextIndex<char16_t, Seen> names_{&arena_};
-  // Every selector text met in this call, so a repeated one is not converted again; the keys
-  // are the sheet's texts.
+  // What the call found for a selector text: met before, and then whether its name was too
+  // long; kept in the sheet's entry of the text.
+  static constexpr std::uint8_t kTextUnseen = 0;
+  static constexpr std::uint8_t kTextSeen = 1;
+  static constexpr std::uint8_t kTextTooLong = 2;
+  // Tells the listener of a text met again, as the text was told the first time.
+  void reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line);
+  // Selector texts met in this call that the sheet holds no entry for, so a repeated one is
+  // not converted again (every text of the sheet's rules has one).
   struct SeenText {
-    bool tooLong = false;
+    std::uint8_t mark = kTextUnseen;
   };
   TextIndex<char, SeenText> texts_{&arena_};
   // The selector text with a terminator for the code-page call, and the name it gives.

@@ -551,9 +551,14 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener) {
-  sheet.resolveInto(selectorText, scratch.style);
+  mapRecord(sheet, sheet.findText(selectorText), sink, scratch, listener);
+}
+
+void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sink,
+               RecordScratch& scratch, Diagnostics* listener) {
+  sheet.resolveInto(text, scratch.style);
   if (scratch.style.count() == 0) return;
-  sheet.collectDeclarations(selectorText, scratch.declarations);
+  sheet.collectDeclarations(text, scratch.declarations);
   mapStyle(scratch.style, scratch.declarations, sink, listener);
 }
 

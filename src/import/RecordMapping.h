@@ -24,5 +24,8 @@ struct RecordScratch {
 };
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener = nullptr);
+// The same for a text the caller found in the sheet already (null: a text no rule holds).
+void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sink,
+               RecordScratch& scratch, Diagnostics* listener = nullptr);
 
 }  // namespace kqcss

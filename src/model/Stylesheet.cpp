@@ -74,10 +74,15 @@ TextView ResolvedStyle::valueOf(std::int16_t property) const {
   return found != values_.end() && found->property == property ? found->value : TextView();
 }
 
-Stylesheet::Stylesheet() : resource_(currentResource()), rules_(resource_), index_(resource_) {}
+Stylesheet::Stylesheet()
+    : resource_(currentResource()),
+      rules_(resource_),
+      index_(resource_),
+      selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
   // The index only points into the rules; drop the rules newest first.
+  selectorEntries_.clear();
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
 }
@@ -90,8 +95,10 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   const Rule* added = rule.get();
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
-    auto& holders = index_.insert(selector->text(), resource_).first->rules;
+    Entry* entry = index_.insert(selector->text(), resource_).first;
+    auto& holders = entry->rules;
     if (holders.empty() || holders.back() != added) holders.push_back(added);
+    selectorEntries_.push_back(entry);
   }
   rules_.push_back(std::move(rule));
 }
@@ -112,8 +119,12 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
 }
 
 void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
+  resolveInto(index_.find(name), style);
+}
+
+void Stylesheet::resolveInto(const Entry* entry, ResolvedStyle& style) {
   style.clear();
-  if (const Entry* found = index_.find(name)) merge(found->rules, style);
+  if (entry != nullptr) merge(entry->rules, style);
 }
 
 void Stylesheet::merge(std::span<const Rule* const> holders, ResolvedStyle& style) {
@@ -159,8 +170,11 @@ std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::strin
 }
 
 void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
+  collectDeclarations(index_.find(name), list);
+}
+
+void Stylesheet::collectDeclarations(const Entry* found, BorrowedDeclarations& list) const {
   list.clear();
-  const Entry* found = index_.find(name);
   if (found == nullptr) return;
   std::size_t total = 0;
   for (const Rule* rule : found->rules) total += rule->declarations().size();

@@ -117,6 +117,21 @@ class Stylesheet {
   // reuses one style. The values stay the sheet's.
   void resolveInto(std::string_view name, ResolvedStyle& style);
 
+  // A text's place in the sheet, for a caller that asks several things of one text: found
+  // once, it answers the calls below without the text being looked up again. Null for a text
+  // no rule holds and resolve was never asked for.
+  struct Entry;
+  Entry* findText(std::string_view name) { return index_.find(name); }
+  // The entry of every selector of the rules, in the order of the rules and of their
+  // selectors (a null selector has none), so that a caller walking the sheet in that order
+  // looks nothing up.
+  std::span<Entry* const> selectorEntries() const { return selectorEntries_; }
+  // A byte per text the caller may keep for itself, zero at first.
+  static std::uint8_t& callerMark(Entry& entry);
+  // resolveInto and collectDeclarations for the text of the entry (a null entry: no rules).
+  void resolveInto(const Entry* entry, ResolvedStyle& style);
+  void collectDeclarations(const Entry* entry, BorrowedDeclarations& list) const;
+
   // Every declaration of the rules whose selectors have exactly this text, in order; the
   // list is the caller's, the declarations stay the sheet's.
   std::unique_ptr<BorrowedDeclarations> collectDeclarations(std::string_view name) const;
@@ -124,13 +139,6 @@ class Stylesheet {
   void collectDeclarations(std::string_view name, BorrowedDeclarations& list) const;
 
  private:
-  // The rules that hold a selector of a text, in insertion order, so that resolving costs
-  // time in the matching rules rather than in the whole sheet; and the text's resolved style.
-  struct Entry {
-    explicit Entry(std::pmr::memory_resource* resource) : rules(resource) {}
-    std::pmr::vector<const Rule*> rules;
-    std::unique_ptr<ResolvedStyle> resolved;
-  };
   using Index = TextIndex<char, Entry>;
 
   // Merges the declarations of the rules into the style, which holds no indexed id yet.
@@ -140,8 +148,20 @@ class Stylesheet {
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
   Index index_;
+  std::pmr::vector<Entry*> selectorEntries_;
   // The winning declaration of each indexed id while a style is merged; empty between calls.
   std::array<const Declaration*, 128> winners_{};
 };
+
+// The rules that hold a selector of a text, in insertion order, so that resolving costs time
+// in the matching rules rather than in the whole sheet; and the text's resolved style.
+struct Stylesheet::Entry {
+  explicit Entry(std::pmr::memory_resource* resource) : rules(resource) {}
+  std::pmr::vector<const Rule*> rules;
+  std::unique_ptr<ResolvedStyle> resolved;
+  std::uint8_t mark = 0;
+};
+
+inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.mark; }
 
 }  // namespace kqcss

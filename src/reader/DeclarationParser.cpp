@@ -2,6 +2,7 @@
 #include "reader/DeclarationParser.h"
 
 #include <array>
+#include <cstdint>
 #include <memory_resource>
 #include <string>
 #include <utility>
@@ -43,6 +44,20 @@ constexpr auto kValueBytes = [] {
   return table;
 }();
 
+// What a value does with a byte of one byte: drops it, keeps it, or keeps a blank for it
+// unless the value is still empty.
+constexpr std::uint8_t kDropByte = 0;
+constexpr std::uint8_t kKeepByte = 1;
+constexpr std::uint8_t kKeepAsBlank = 2;
+constexpr auto kValueKeep = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    table[c] = isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
+  }
+  return table;
+}();
+
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
@@ -60,10 +75,51 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
   std::size_t valueLength = 0;
   bool inValue = false;
   std::size_t pairStart = 0;
-  // Without lead bytes every character is one byte, and the look-up is left out.
-  const bool anyLeads = leads.any();
-  for (std::size_t i = 0; i < collected.size();) {
-    const std::size_t length = anyLeads ? leads.charLength(collected, i) : 1;
+  // The pair read so far goes to the list; the next begins after byte end.
+  const auto endPair = [&](std::size_t end) {
+    inValue = false;
+    const std::string_view name(nameOut, nameLength);
+    const std::string_view value(valueOut, valueLength);
+    if (site == nullptr) {
+      if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
+    } else if (!name.empty() || !value.empty()) {
+      const DeclarationSite declaration{site->diagnostics,
+                                        lineOfPair(*site, collected, pairStart, end - 1)};
+      if (name.empty() || value.empty()) {
+        declaration.report(DiagnosticKind::IncompleteDeclaration, name,
+                           leads.trimTrailingSpace(value));
+      } else {
+        addDeclaration(*list, name, value, leads, &declaration);
+      }
+    }
+    nameLength = 0;
+    valueLength = 0;
+    pairStart = end;
+  };
+  const std::size_t size = collected.size();
+  if (!leads.any()) {
+    // Every character is one byte: each is stored where the next kept byte goes, and the
+    // length moves on only when the byte is kept, so a byte costs two look-ups and no branch.
+    for (std::size_t i = 0; i < size;) {
+      const auto c = static_cast<unsigned char>(collected[i++]);
+      if (!inValue) {
+        if (c == ':') {
+          inValue = true;
+        } else {
+          nameOut[nameLength] = static_cast<char>(c);
+          nameLength += kNameBytes[c] ? 1 : 0;
+        }
+      } else {
+        const std::uint8_t keep = kValueKeep[c];
+        valueOut[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
+        valueLength += (keep == kKeepByte || (keep == kKeepAsBlank && valueLength != 0)) ? 1 : 0;
+      }
+      if (c == ';' || i == size) endPair(i);
+    }
+    return list;
+  }
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t length = leads.charLength(collected, i);
     const auto c = static_cast<unsigned char>(collected[i]);
     const bool single = length == 1;
     if (single && c == ':') inValue = true;
@@ -82,26 +138,7 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
       if (valueLength != 0) valueOut[valueLength++] = ' ';
     }
     i += length;
-    if ((single && c == ';') || i == collected.size()) {
-      inValue = false;
-      const std::string_view name(nameOut, nameLength);
-      const std::string_view value(valueOut, valueLength);
-      if (site == nullptr) {
-        if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
-      } else if (!name.empty() || !value.empty()) {
-        const DeclarationSite declaration{site->diagnostics,
-                                          lineOfPair(*site, collected, pairStart, i - 1)};
-        if (name.empty() || value.empty()) {
-          declaration.report(DiagnosticKind::IncompleteDeclaration, name,
-                             leads.trimTrailingSpace(value));
-        } else {
-          addDeclaration(*list, name, value, leads, &declaration);
-        }
-      }
-      nameLength = 0;
-      valueLength = 0;
-      pairStart = i;
-    }
+    if ((single && c == ';') || i == size) endPair(i);
   }
   return list;
 }

@@ -2,26 +2,57 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 
 namespace kqcss {
 
-// FNV-1a mixed with a seed, with a final avalanche so that the low bits used as the slot
-// depend on every byte.
-constexpr std::uint32_t hashName(std::string_view text, std::uint32_t seed) {
-  std::uint32_t h = 2166136261u ^ (seed * 0x9E3779B9u);
-  for (char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+// The hash found at compile time must be the one computed at run time from loaded words.
+static_assert(std::endian::native == std::endian::little, "names are loaded as little-endian words");
+
+// Four or eight bytes of the text from at, the first in the lowest bits.
+template <std::size_t Count>
+constexpr std::uint64_t nameBytes(std::string_view text, std::size_t at) {
+  if (!std::is_constant_evaluated()) {
+    std::conditional_t<Count == 8, std::uint64_t, std::uint32_t> word;
+    std::memcpy(&word, text.data() + at, Count);
+    return word;
   }
-  h ^= h >> 16;
-  h *= 0x7FEB352Du;
-  h ^= h >> 15;
-  h *= 0x846CA68Bu;
-  h ^= h >> 16;
-  return h;
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < Count; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(text[at + i])} << (8 * i);
+  }
+  return word;
+}
+
+// The names are short: a few words that cover all of a name of up to sixteen bytes (its first
+// and last eight of a longer one) and its length, mixed with a seed and a final avalanche so
+// that the low bits used as the slot depend on all of them. Names alike in all of these would
+// share a slot, which the search of a seed refuses.
+constexpr std::uint32_t hashName(std::string_view text, std::uint32_t seed) {
+  const std::size_t size = text.size();
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  if (size >= 8) {
+    head = nameBytes<8>(text, 0);
+    tail = nameBytes<8>(text, size - 8);
+  } else if (size >= 4) {
+    head = nameBytes<4>(text, 0) | (nameBytes<4>(text, size - 4) << 32);
+  } else if (size != 0) {
+    head = static_cast<unsigned char>(text[0]) |
+           (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
+           (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
+  }
+  std::uint64_t h = (head ^ (std::uint64_t{seed} * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+  h ^= (tail + size) * 0x94D049BB133111EBULL;
+  h ^= h >> 31;
+  h *= 0xD6E8FEB86659FD93ULL;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
 }
 
 // Slots hold the name's index plus one (0 is an empty slot); complete is false when no seed

@@ -72,19 +72,20 @@ bool isNumber(std::string_view text) {
 }
 
 std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
-  std::pmr::string out(text.size(), '\0', currentResource());
+  if (!leads.any()) return lowerCaseOf(text);
+  // A character of two bytes is kept as it is; only single bytes are folded.
+  std::pmr::string out(text, currentResource());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = leads.charLength(text, i);
-    out[i] = length == 1 ? toLowerAscii(text[i]) : text[i];
-    if (length == 2) out[i + 1] = text[i + 1];
+    if (length == 1) out[i] = toLowerAscii(out[i]);
     i += length;
   }
   return out;
 }
 
 std::pmr::string lowerCaseOf(std::string_view text) {
-  std::pmr::string out(text.size(), '\0', currentResource());
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = toLowerAscii(text[i]);
+  std::pmr::string out(text, currentResource());
+  for (char& c : out) c = toLowerAscii(c);
   return out;
 }
 

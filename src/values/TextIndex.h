@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -30,8 +31,7 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
 
 // Keys are views the table does not own: they must outlive it. Values are made in the memory
 // resource and keep their addresses; the table destroys them. Linear probing, at most half
-// full, so a lookup touches one or two slots of 24 bytes; a slot keeps no hash, which growing
-// computes again.
+// full, so a lookup touches one or two slots of 24 bytes; a slot keeps part of its text's hash.
 template <typename Char, typename Value>
 class TextIndex {
  public:
@@ -43,13 +43,21 @@ class TextIndex {
   TextIndex& operator=(const TextIndex&) = delete;
 
   // The value stored under the text, or null.
-  Value* find(Key text) const {
+  Value* find(Key text) const { return find(text, hashOf(text)); }
+  // The same, for a caller that has the text's hash already.
+  Value* find(Key text, std::uint64_t hash) const {
     if (count_ == 0) return nullptr;
-    for (std::size_t at = hashOf(text) & mask_;; at = (at + 1) & mask_) {
+    const auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t at = tag & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.value == nullptr) return nullptr;
-      if (slot.size == text.size() && Key(slot.data, slot.size) == text) return slot.value;
+      if (matches(slot, text, tag)) return slot.value;
     }
+  }
+
+  // The hash that find and insert use for the text.
+  static std::uint64_t hashOf(Key text) {
+    return hashBytes(text.data(), text.size() * sizeof(Char));
   }
 
   // Room for count texts in all without growing.
@@ -62,17 +70,23 @@ class TextIndex {
   // The value under the text, made from the arguments when the text is new; true when it was.
   template <typename... Args>
   std::pair<Value*, bool> insert(Key text, Args&&... args) {
+    return insertHashed(text, hashOf(text), std::forward<Args>(args)...);
+  }
+  // The same, for a caller that has the text's hash already.
+  template <typename... Args>
+  std::pair<Value*, bool> insertHashed(Key text, std::uint64_t hash, Args&&... args) {
+    // A slot keeps the size in 32 bits; no text the model keeps is that long.
+    if (text.size() > UINT32_MAX) throw std::bad_alloc();
     if (2 * (count_ + 1) > capacity_) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
-    std::size_t at = hashOf(text) & mask_;
+    const auto tag = static_cast<std::uint32_t>(hash);
+    std::size_t at = tag & mask_;
     for (;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
       if (slot.value == nullptr) break;
-      if (slot.size == text.size() && Key(slot.data, slot.size) == text) {
-        return {slot.value, false};
-      }
+      if (matches(slot, text, tag)) return {slot.value, false};
     }
     Value* value = allocator_.template new_object<Value>(std::forward<Args>(args)...);
-    slots_[at] = Slot{text.data(), text.size(), value};
+    slots_[at] = Slot{text.data(), static_cast<std::uint32_t>(text.size()), tag, value};
     ++count_;
     return {value, true};
   }
@@ -91,25 +105,29 @@ class TextIndex {
   }
 
  private:
+  // The low half of the hash places the slot and is kept beside the size, so that a probe past
+  // another text rarely reads that text's bytes, and growing computes no hash again.
   struct Slot {
     const Char* data;
-    std::size_t size;
-    Value* value;  // null for a free slot
+    std::uint32_t size;
+    std::uint32_t tag;  // the hash's low 32 bits
+    Value* value;       // null for a free slot
   };
 
-  static std::uint64_t hashOf(Key text) {
-    return hashBytes(text.data(), text.size() * sizeof(Char));
+  static bool matches(const Slot& slot, Key text, std::uint32_t tag) {
+    return slot.tag == tag && slot.size == text.size() &&
+           (text.empty() || std::memcmp(slot.data, text.data(), text.size() * sizeof(Char)) == 0);
   }
 
   // capacity: a power of two, at least twice the count.
   void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, nullptr};
+    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0, nullptr};
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < capacity_; ++i) {
       const Slot& slot = slots_[i];
       if (slot.value == nullptr) continue;
-      std::size_t at = hashOf(Key(slot.data, slot.size)) & mask;
+      std::size_t at = slot.tag & mask;
       while (slots[at].value != nullptr) at = (at + 1) & mask;
       slots[at] = slot;
     }
