@@ -191,21 +191,13 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
   // Every selector of the sheet's rules has its text's entry in the sheet, which keeps the
   // mark of what this call found for the text; the entry answers the mapping too.
   if (entry == nullptr) entry = sheet_->findText(selectorText);
-  std::uint8_t* mark = entry != nullptr ? &Stylesheet::callerMark(*entry) : nullptr;
-  if (mark == nullptr) {
-    const auto [seen, isNewText] = texts_.insert(selectorText);
-    mark = &seen->mark;
-    if (!isNewText) {
-      reportRepeat(*mark, selectorText, line);
-      return;
-    }
-    *mark = kTextSeen;
-  } else if (*mark != kTextUnseen) {
+  std::uint8_t* mark =
+      entry != nullptr ? &Stylesheet::callerMark(*entry) : &texts_.insert(selectorText).first->mark;
+  if (*mark != kTextUnseen) {
     reportRepeat(*mark, selectorText, line);
     return;
-  } else {
-    *mark = kTextSeen;
   }
+  *mark = kTextSeen;
   const std::u16string_view name = convertName(selectorText);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
@@ -229,7 +221,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
-    recordSelector_ = selectorText;
+    recordEntry_ = entry;
     recordLine_ = line;
     mapRecord(*sheet_, entry, *this, scratch, this);
   } else {
@@ -239,8 +231,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
   std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
 }
 
-void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText,
-                            std::uint32_t line) {
+void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line) {
   if (diagnostics_ == nullptr) return;
   const DiagnosticKind kind =
       mark == kTextTooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
@@ -248,36 +239,20 @@ void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText,
 }
 
 // The value is the merged one, so it comes from the last declaration of the property among
-// the rules of the record's selector text.
+// the rules of the record's selector text, which the sheet's entry lists in order.
 void Importer::colorUnread(std::int16_t property, std::string_view value) {
-  const auto& rules = sheet_->rules();
-  // Built on the first report, so that a sheet of many unread colours costs no scan of every
-  // rule for each.
-  if (rulesBySelector_.empty()) {
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-      if (rules[i] == nullptr) continue;
-      for (const auto& selector : rules[i]->selectors()) {
-        if (selector == nullptr) continue;
-        auto& indexes =
-            rulesBySelector_[std::pmr::string(std::string_view(selector->text()), &arena_)];
-        if (indexes.empty() || indexes.back() != i) indexes.push_back(i);
-      }
-    }
-  }
-  const auto found = rulesBySelector_.find(std::pmr::string(recordSelector_, &arena_));
-  if (found != rulesBySelector_.end()) {
-    for (auto i = found->second.rbegin(); i != found->second.rend(); ++i) {
-      const auto& declarations = rules[*i]->declarations();
+  if (recordEntry_ != nullptr) {
+    for (auto rule = recordEntry_->rules.rbegin(); rule != recordEntry_->rules.rend(); ++rule) {
+      const auto& declarations = (*rule)->declarations();
       for (std::size_t k = declarations.size(); k-- > 0;) {
         const Declaration* declaration = declarations[k].get();
         if (declaration == nullptr || declaration->property() != property) continue;
         if (!toldUnread_.insert(declaration).second) return;
         const auto line = declarationLines_.find(declaration);
-        diagnostics_->report(Diagnostic{DiagnosticKind::UnreadColor,
-                                        line != declarationLines_.end() ? line->second
-                                        : *i < ruleLines_.size()        ? ruleLines_[*i]
-                                                                        : recordLine_,
-                                        propertyName(property), value});
+        diagnostics_->report(
+            Diagnostic{DiagnosticKind::UnreadColor,
+                       line != declarationLines_.end() ? line->second : recordLine_,
+                       propertyName(property), value});
         return;
       }
     }

@@ -124,10 +124,8 @@ class Importer final : public RecordSink, private Diagnostics {
   // already told unread, so that a rule of several selectors tells each once.
   std::pmr::unordered_map<const Declaration*, std::uint32_t> declarationLines_{&arena_};
   std::pmr::unordered_set<const Declaration*> toldUnread_{&arena_};
-  std::pmr::unordered_map<std::pmr::string, std::pmr::vector<std::size_t>> rulesBySelector_{
-      &arena_};  // rule indexes
-  // With a listener: the record being mapped.
-  std::string_view recordSelector_;
+  // With a listener: the sheet's entry of the record being mapped (its rules) and its line.
+  const Stylesheet::Entry* recordEntry_ = nullptr;
   std::uint32_t recordLine_ = 0;
 };
 
