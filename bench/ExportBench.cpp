@@ -12,14 +12,11 @@ namespace {
 
 void BM_ExportStyles(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
-  const std::string css = kqcss::bench::generatedSheet(n);
-  void* table = nullptr;
-  if (KQ_Import(nullptr, nullptr, css.c_str(), &table, nullptr, nullptr) != 0) {
+  void* document = kqcss::bench::generatedDocument(n);
+  if (document == nullptr) {
     state.SkipWithError("import failed");
     return;
   }
-  void* document = kqcss::bench::documentFromImportBlock(table);
-  GlobalFree(table);
   std::int64_t bytes = 0;
   for (auto _ : state) {
     void* text = nullptr;

@@ -14,4 +14,7 @@ using test::generatedSheet;
 // placed behind a header, one empty chunk, the style table section and its head.
 void* documentFromImportBlock(void* importBlock);
 
+// The document a host holds after importing generatedSheet(n); null when the import fails.
+void* generatedDocument(int n);
+
 }  // namespace kqcss::bench

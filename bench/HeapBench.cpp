@@ -43,14 +43,11 @@ void BM_ImportHeap(benchmark::State& state) {
 
 void BM_ExportHeap(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
-  const std::string css = kqcss::bench::generatedSheet(n);
-  void* table = nullptr;
-  if (KQ_Import(nullptr, nullptr, css.c_str(), &table, nullptr, nullptr) != 0) {
+  void* document = kqcss::bench::generatedDocument(n);
+  if (document == nullptr) {
     state.SkipWithError("import failed");
     return;
   }
-  void* document = kqcss::bench::documentFromImportBlock(table);
-  GlobalFree(table);
   kqcss::bench::HeapCounts counts;
   std::int32_t written = 0;
   for (auto _ : state) {
