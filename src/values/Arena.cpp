@@ -1,6 +1,7 @@
 // The per-call arena, the current arena of a thread and the model's kept texts.
 #include "values/Arena.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,9 +12,10 @@ namespace {
 
 thread_local Arena* tCurrentArena = nullptr;
 
-// An object made by ArenaAllocated carries one word before it: the arena it came from, or null
-// for the heap.
-constexpr std::size_t kObjectHeadBytes = sizeof(void*);
+// An object of the heap lies this far into its block, so that its address is eight past a
+// 16-byte boundary; the block itself is 16-byte aligned.
+constexpr std::size_t kHeapObjectBlockOffset = 8;
+constexpr std::align_val_t kHeapObjectAlignment{16};
 
 }  // namespace
 
@@ -56,6 +58,27 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   return reinterpret_cast<void*>(aligned);
 }
 
+void* Arena::allocateLarge(std::size_t bytes) {
+  // Any block of the list of the next power of two is large enough.
+  const int list = std::bit_width(bytes - 1);
+  if (list < 64) {
+    if (FreeBlock* block = freeLarge_[list]) {
+      freeLarge_[list] = block->next;
+      return block;
+    }
+  }
+  return allocateBytes(bytes, alignof(void*));
+}
+
+void Arena::recycleLarge(void* block, std::size_t bytes) {
+  if (static_cast<char*>(block) + bytes == cursor_) {
+    cursor_ = static_cast<char*>(block);
+    return;
+  }
+  const int list = std::bit_width(bytes) - 1;
+  freeLarge_[list] = new (block) FreeBlock{freeLarge_[list]};
+}
+
 std::string_view Arena::copy(std::string_view text) {
   if (text.empty()) return {};
   auto* room = static_cast<char*>(allocateBytes(text.size(), 1));
@@ -75,23 +98,37 @@ ArenaScope::ArenaScope(Arena& arena) : previous_(tCurrentArena) { tCurrentArena 
 ArenaScope::~ArenaScope() { tCurrentArena = previous_; }
 
 void* ArenaAllocated::operator new(std::size_t bytes) {
-  Arena* arena = tCurrentArena;
-  void* block = arena != nullptr ? arena->allocateRecyclable(kObjectHeadBytes + bytes)
-                                 : ::operator new(kObjectHeadBytes + bytes);
-  std::memcpy(block, &arena, sizeof arena);
-  return static_cast<char*>(block) + kObjectHeadBytes;
+  if (Arena* arena = tCurrentArena) return arena->allocateObject(bytes);
+  if (bytes > SIZE_MAX - kHeapObjectBlockOffset) throw std::bad_alloc();
+  auto* block =
+      static_cast<char*>(::operator new(bytes + kHeapObjectBlockOffset, kHeapObjectAlignment));
+  return block + kHeapObjectBlockOffset;
 }
 
 void ArenaAllocated::operator delete(void* object, std::size_t bytes) noexcept {
   if (object == nullptr) return;
-  void* block = static_cast<char*>(object) - kObjectHeadBytes;
-  Arena* arena = nullptr;
-  std::memcpy(&arena, block, sizeof arena);
-  if (arena == nullptr) {
-    ::operator delete(block);
-  } else {
-    arena->recycle(block, kObjectHeadBytes + bytes);
+  if (isOnHeap(object)) {
+    ::operator delete(static_cast<char*>(object) - kHeapObjectBlockOffset, kHeapObjectAlignment);
+    return;
   }
+  // An object of an arena: given back only to the arena current here, and only when it lies
+  // in the chunk that arena is filling; otherwise it goes with its arena.
+  if (Arena* arena = tCurrentArena) arena->recycleObject(object, bytes);
+}
+
+void TextRoom::make(std::size_t size) {
+  if (size <= kInPlaceBytes) return;
+  if (size > UINT32_MAX) throw std::bad_alloc();
+  char* at;
+  bool onHeap = false;
+  if (Arena* arena = tCurrentArena) {
+    at = static_cast<char*>(arena->allocateBytes(size, 1));
+  } else {
+    at = static_cast<char*>(::operator new(size));
+    onHeap = true;
+  }
+  std::memcpy(bytes_, &at, sizeof at);
+  bytes_[kHeapFlagAt] = onHeap ? 1 : 0;
 }
 
 KeptText::KeptText(std::string_view text) : KeptText(withRoom(text.size())) {
