@@ -21,8 +21,16 @@
 
 namespace kqcss {
 
-class Rule : public ArenaAllocated {
+// Made like the model's other objects, though not derived from their base: the lists it holds
+// derive from it, and a second base object at the rule's own address would cost the rule eight
+// bytes of padding.
+class Rule {
  public:
+  static void* operator new(std::size_t bytes) { return ArenaAllocated::operator new(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    ArenaAllocated::operator delete(object, bytes);
+  }
+
   Rule(SelectorList selectors, DeclarationList declarations);
   ~Rule();  // declarations last to first, then selectors last to first
   Rule(const Rule&) = delete;

@@ -59,11 +59,20 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
 }
 
 void* Arena::allocateLarge(std::size_t bytes) {
-  // Any block of the list of the next power of two is large enough.
-  const int list = std::bit_width(bytes - 1);
-  if (list < 64) {
-    if (FreeBlock* block = freeLarge_[list]) {
-      freeLarge_[list] = block->next;
+  // A block of the request's own list may be large enough (the first few are tried); any
+  // block of the next list is.
+  const int list = std::bit_width(bytes) - 1;
+  LargeBlock** link = &freeLarge_[list];
+  for (int tries = 0; *link != nullptr && tries < 4; ++tries, link = &(*link)->next) {
+    if ((*link)->bytes >= bytes) {
+      LargeBlock* block = *link;
+      *link = block->next;
+      return block;
+    }
+  }
+  if (list + 1 < 64) {
+    if (LargeBlock* block = freeLarge_[list + 1]) {
+      freeLarge_[list + 1] = block->next;
       return block;
     }
   }
@@ -76,7 +85,7 @@ void Arena::recycleLarge(void* block, std::size_t bytes) {
     return;
   }
   const int list = std::bit_width(bytes) - 1;
-  freeLarge_[list] = new (block) FreeBlock{freeLarge_[list]};
+  freeLarge_[list] = new (block) LargeBlock{freeLarge_[list], bytes};
 }
 
 std::string_view Arena::copy(std::string_view text) {

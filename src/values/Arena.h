@@ -126,7 +126,12 @@ class Arena final : public std::pmr::memory_resource {
   }
 
   void* allocateInNewChunk(std::size_t bytes, std::size_t alignment);
-  // Blocks of more than kRecycledBytes: list k holds blocks of at least 2^k bytes.
+  // Blocks of more than kRecycledBytes given back: list k holds those of 2^k bytes to less
+  // than twice that, each with its size.
+  struct LargeBlock {
+    LargeBlock* next;
+    std::size_t bytes;
+  };
   void* allocateLarge(std::size_t bytes);
   void recycleLarge(void* block, std::size_t bytes);
 
@@ -136,7 +141,7 @@ class Arena final : public std::pmr::memory_resource {
   std::size_t nextChunkBytes_ = kFirstChunkBytes;
   FreeBlock* free_[kRecycledBytes / 8 + 1] = {};
   FreeBlock* freeObjects_[kObjectClasses] = {};
-  FreeBlock* freeLarge_[64] = {};
+  LargeBlock* freeLarge_[64] = {};
   std::size_t chunkCount_ = 0;
   std::size_t reservedBytes_ = 0;
 };

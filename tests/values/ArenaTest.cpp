@@ -107,12 +107,15 @@ TEST(Arena, TheLastBlockGoesBackWholeAndLargeBlocksAreReused) {
 
   void* large = arena.allocateRecyclable(3000);
   void* after = arena.allocateRecyclable(8);
-  arena.recycle(large, 3000);  // not the last block: kept in the list of 2048 and more
-  void* bigger = arena.allocateRecyclable(2100);  // asks the list of 4096: nothing there
-  EXPECT_NE(large, bigger);
-  EXPECT_EQ(large, arena.allocateRecyclable(2048));
-  std::memset(large, 0x5A, 2048);  // the block is whole
+  arena.recycle(large, 3000);  // not the last block: kept with its size
+  EXPECT_NE(large, arena.allocateRecyclable(3100));  // too small for this one
+  EXPECT_EQ(large, arena.allocateRecyclable(2900));
+  std::memset(large, 0x5A, 2900);  // the block is whole
   EXPECT_NE(after, large);
+  void* small = arena.allocateRecyclable(1500);
+  arena.allocateRecyclable(8);
+  arena.recycle(small, 1500);
+  EXPECT_EQ(small, arena.allocateRecyclable(1000));  // a smaller request takes it as well
 
   // A vector that grows after another one went takes the rooms the first one gave back, and
   // the arena takes nothing more from the heap.
