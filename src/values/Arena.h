@@ -230,9 +230,7 @@ class TextRoom {
     if (size > kInPlaceBytes && bytes_[kHeapFlagAt] != 0) ::operator delete(outside());
   }
   char* data(std::size_t size) { return size <= kInPlaceBytes ? bytes_ : outside(); }
-  const char* data(std::size_t size) const {
-    return size <= kInPlaceBytes ? bytes_ : outside();
-  }
+  const char* data(std::size_t size) const { return size <= kInPlaceBytes ? bytes_ : outside(); }
   std::string_view view(std::size_t size) const { return {data(size), size}; }
 
  private:

@@ -107,7 +107,7 @@ TEST(Arena, TheLastBlockGoesBackWholeAndLargeBlocksAreReused) {
 
   void* large = arena.allocateRecyclable(3000);
   void* after = arena.allocateRecyclable(8);
-  arena.recycle(large, 3000);  // not the last block: kept with its size
+  arena.recycle(large, 3000);                        // not the last block: kept with its size
   EXPECT_NE(large, arena.allocateRecyclable(3100));  // too small for this one
   EXPECT_EQ(large, arena.allocateRecyclable(2900));
   std::memset(large, 0x5A, 2900);  // the block is whole
