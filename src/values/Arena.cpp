@@ -1,6 +1,7 @@
 // The per-call arena, the current arena of a thread and the model's kept texts.
 #include "values/Arena.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +36,22 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   // A request larger than the next chunk gets a chunk of its own, and the chunk being filled
   // stays in use for what follows.
   const bool ownChunk = needed > nextChunkBytes_;
+
+  // Before the heap is asked, a large block given back (a grown table's old room) is filled
+  // as chunks are: so the rooms that growing tables leave behind are used again.
+  if (void* block = takeLarge(std::max(bytes + alignment, ownChunk ? 0 : kReusedRegionBytes), 64)) {
+    auto* start = static_cast<char*>(static_cast<void*>(block));
+    const std::size_t size = static_cast<LargeBlock*>(block)->bytes;
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t aligned = (address + (alignment - 1)) & ~(alignment - 1);
+    if (!ownChunk) {
+      regionStart_ = start;
+      end_ = start + size;
+      cursor_ = reinterpret_cast<char*>(aligned + bytes);
+    }
+    return reinterpret_cast<void*>(aligned);
+  }
+
   const std::size_t size = ownChunk ? needed : nextChunkBytes_;
   auto* chunk = static_cast<Chunk*>(::operator new(size));
   chunk->bytes = size;
@@ -52,17 +69,19 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   }
   chunk->previous = chunks_;
   chunks_ = chunk;
+  regionStart_ = reinterpret_cast<char*>(chunk);
   end_ = reinterpret_cast<char*>(chunk) + size;
   cursor_ = reinterpret_cast<char*>(aligned + bytes);
   if (!ownChunk && nextChunkBytes_ < kLargestChunkBytes) nextChunkBytes_ *= 2;
   return reinterpret_cast<void*>(aligned);
 }
 
-void* Arena::allocateLarge(std::size_t bytes) {
-  // A block of the request's own list may be large enough (the first few are tried); any
-  // block of the next list is.
-  const int list = std::bit_width(bytes) - 1;
-  LargeBlock** link = &freeLarge_[list];
+void* Arena::takeLarge(std::size_t bytes, int listsAbove) {
+  if (bytes <= kRecycledBytes) return nullptr;
+  const int first = std::bit_width(bytes) - 1;
+  // The request's own list holds blocks of up to twice its size: a few are tried. Any block of
+  // the next listsAbove lists is large enough.
+  LargeBlock** link = &freeLarge_[first];
   for (int tries = 0; *link != nullptr && tries < 4; ++tries, link = &(*link)->next) {
     if ((*link)->bytes >= bytes) {
       LargeBlock* block = *link;
@@ -70,12 +89,17 @@ void* Arena::allocateLarge(std::size_t bytes) {
       return block;
     }
   }
-  if (list + 1 < 64) {
-    if (LargeBlock* block = freeLarge_[list + 1]) {
-      freeLarge_[list + 1] = block->next;
+  for (int list = first + 1; list < 64 && list <= first + listsAbove; ++list) {
+    if (LargeBlock* block = freeLarge_[list]) {
+      freeLarge_[list] = block->next;
       return block;
     }
   }
+  return nullptr;
+}
+
+void* Arena::allocateLarge(std::size_t bytes) {
+  if (void* block = takeLarge(bytes, 1)) return block;  // no much larger block for it
   return allocateBytes(bytes, alignof(void*));
 }
 

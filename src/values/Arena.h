@@ -107,10 +107,13 @@ class Arena final : public std::pmr::memory_resource {
     FreeBlock* next;
   };
   static constexpr std::size_t kObjectClasses = 17;  // objects of up to 256 bytes
+  // A large block given back is filled again as a chunk once the chunk runs out, if it has
+  // at least this much room.
+  static constexpr std::size_t kReusedRegionBytes = 16 * 1024;
 
   bool inNewestChunk(const void* address) const {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    return chunks_ != nullptr && at >= reinterpret_cast<std::uintptr_t>(chunks_) &&
+    return regionStart_ != nullptr && at >= reinterpret_cast<std::uintptr_t>(regionStart_) &&
            at < reinterpret_cast<std::uintptr_t>(end_);
   }
 
@@ -133,9 +136,14 @@ class Arena final : public std::pmr::memory_resource {
     std::size_t bytes;
   };
   void* allocateLarge(std::size_t bytes);
+  // A large block given back of at least the size, taken off its list, from the size's list
+  // or one of the listsAbove lists above it; or null.
+  void* takeLarge(std::size_t bytes, int listsAbove);
   void recycleLarge(void* block, std::size_t bytes);
 
   Chunk* chunks_ = nullptr;
+  // The room being filled: the newest chunk, or a large block given back and taken up again.
+  char* regionStart_ = nullptr;
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   std::size_t nextChunkBytes_ = kFirstChunkBytes;

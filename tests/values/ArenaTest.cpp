@@ -132,6 +132,24 @@ TEST(Arena, TheLastBlockGoesBackWholeAndLargeBlocksAreReused) {
   EXPECT_EQ(reserved, lists.reservedBytes());
 }
 
+// The room a grown table left behind is filled again once the chunk runs out, before the heap
+// is asked for another chunk.
+TEST(Arena, ALargeBlockGivenBackIsFilledBeforeANewChunk) {
+  Arena arena;
+  auto* old = static_cast<char*>(arena.allocateRecyclable(40000));
+  arena.allocateRecyclable(8);  // so that the block is not the last one
+  arena.recycle(old, 40000);
+  ASSERT_EQ(1u, arena.chunkCount());
+  std::size_t inOld = 0;
+  for (int i = 0; i < 1000; ++i) {  // 48 kB: more than the chunk has left
+    auto* piece = static_cast<char*>(arena.allocateBytes(48, 8));
+    std::memset(piece, 0x11, 48);
+    if (piece >= old && piece < old + 40000) ++inOld;
+  }
+  EXPECT_EQ(1u, arena.chunkCount());
+  EXPECT_GT(inOld, 0u);
+}
+
 TEST(Arena, CopyKeepsTheBytes) {
   Arena arena;
   std::string source("a\0b", 3);
