@@ -153,7 +153,8 @@ class Stylesheet {
   // Merges the declarations of the rules into the style, which holds no indexed id yet.
   void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
 
-  // True while the rule and everything it holds lie in the sheet's arena.
+  // True when the rule, its lists and everything they hold are the model's own classes, made
+  // in an arena, the lists in the sheet's.
   bool isArenaMade(const Rule& rule) const;
 
   std::pmr::memory_resource* resource_;
