@@ -1,13 +1,18 @@
 // Declaration blocks: the character filter, the property dispatch and the longhand entry.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "model/Declarations.h"
 #include "reader/Diagnostics.h"
+#include "values/Chars.h"
 #include "values/LeadBytes.h"
 
 namespace kqcss {
@@ -27,6 +32,105 @@ struct BlockSite {
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
                                                        const LeadBytes& leads,
                                                        const BlockSite* site = nullptr);
+
+// The byte sets of the block filter. A name keeps letters, digits, "-" and "*"; a value keeps
+// letters, digits, the bytes from 0x80 up and #.-(),"'%/, and keeps a blank for white space
+// unless it is still empty. Everything else is lost.
+namespace blockbytes {
+constexpr bool isNameByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
+constexpr bool isValueByte(unsigned char c) {
+  constexpr std::string_view kPunctuation = "#.-(),\"'%/";
+  return isAlnum(c) || c >= 0x80 ||
+         (c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos);
+}
+inline constexpr auto kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
+  return table;
+}();
+inline constexpr auto kValueBytes = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = isValueByte(static_cast<unsigned char>(c));
+  return table;
+}();
+// What a value does with a byte of one byte: drops it, keeps it, or keeps a blank for it unless
+// the value is still empty.
+inline constexpr std::uint8_t kDropByte = 0;
+inline constexpr std::uint8_t kKeepByte = 1;
+inline constexpr std::uint8_t kKeepAsBlank = 2;
+inline constexpr auto kValueKeep = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    table[c] = isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
+  }
+  return table;
+}();
+}  // namespace blockbytes
+
+// The block filter of parseDeclarationBlock without a listener, for a code page without lead
+// bytes, fed one byte at a time straight from the input: the tokenizer hands it the bytes of a
+// block it would have collected (control characters, comments and markers already left out),
+// so the block is read once and never copied. The buffers of the pair being read are kept from
+// block to block.
+class DeclarationFilter {
+ public:
+  explicit DeclarationFilter(const LeadBytes& leads);
+
+  void begin(DeclarationList& list) {
+    list_ = &list;
+    took_ = false;
+    inValue_ = false;
+    nameLength_ = 0;
+    valueLength_ = 0;
+  }
+
+  // One byte of the block; a ";" ends the pair even inside quotes or parentheses, and "!" of
+  // !important, "_" or a second ":" are lost.
+  void take(unsigned char c) {
+    took_ = true;
+    if (c == ';') {
+      endPair();
+    } else if (!inValue_) {
+      if (c == ':') {
+        inValue_ = true;
+      } else {
+        if (nameLength_ == names_.size()) grow(names_);
+        names_[nameLength_] = static_cast<char>(c);
+        nameLength_ += blockbytes::kNameBytes[c] ? 1 : 0;
+      }
+    } else {
+      if (valueLength_ == values_.size()) grow(values_);
+      const std::uint8_t keep = blockbytes::kValueKeep[c];
+      values_[valueLength_] = keep == blockbytes::kKeepAsBlank ? ' ' : static_cast<char>(c);
+      valueLength_ += (keep == blockbytes::kKeepByte ||
+                       (keep == blockbytes::kKeepAsBlank && valueLength_ != 0))
+                          ? 1
+                          : 0;
+    }
+  }
+
+  // Ends the block's last pair. False when the block took no byte at all: such a block has no
+  // declaration list, as parseDeclarationBlock gives none for an empty text.
+  bool end() {
+    if (!took_) return false;
+    endPair();
+    return true;
+  }
+
+ private:
+  void endPair();
+  static void grow(std::pmr::string& buffer);
+
+  const LeadBytes& leads_;
+  DeclarationList* list_ = nullptr;
+  std::pmr::string names_;
+  std::pmr::string values_;
+  std::size_t nameLength_ = 0;
+  std::size_t valueLength_ = 0;
+  bool inValue_ = false;
+  bool took_ = false;
+};
 
 // One name/value pair as the block filter built it: shorthands and the two cut-down properties
 // go to their handlers, every other known property to addLonghand. Appends zero or more

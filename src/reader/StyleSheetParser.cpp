@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,10 @@ enum class ReaderState : int {
 class StyleSheetReader {
  public:
   StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics)
-      : input_(input), leads_(leads), diagnostics_(diagnostics) {
+      : input_(input),
+        leads_(leads),
+        diagnostics_(diagnostics),
+        filterBlocks_(diagnostics == nullptr && !leads.any()) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto c = static_cast<unsigned char>(byte);
       std::uint8_t classes = 0;
@@ -96,6 +100,9 @@ class StyleSheetReader {
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
 
   void readNextUnit();
+  std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
+  template <typename Take>
+  std::size_t filterBlock(std::size_t cursor, Take&& take) const;
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
@@ -123,6 +130,10 @@ class StyleSheetReader {
   const LeadBytes& leads_;
   std::array<std::uint8_t, 256> classes_{};
   Diagnostics* diagnostics_;  // null when no one listens
+  // Without a listener and without lead bytes a block goes from the input straight to the
+  // declaration filter, and is never collected.
+  bool filterBlocks_;
+  std::optional<DeclarationFilter> filter_;
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   std::string collected_;
@@ -144,17 +155,22 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   std::unique_ptr<DeclarationList> declarations;
   state_ = ReaderState::Prelude;
   do {
-    readNextUnit();
-    if (state_ == ReaderState::RuleBlock) {
-      selectors = parseSelectorGroup(collected_, leads_);
-    } else if (state_ == ReaderState::BlockDone) {
-      if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
-        // Only a block that makes a style has its declarations told; a dropped block is told
-        // whole.
-        const BlockSite site{*diagnostics_, collectedLines_};
-        declarations = parseDeclarationBlock(collected_, leads_, &site);
-      } else {
-        declarations = parseDeclarationBlock(collected_, leads_);
+    if (filterBlocks_ &&
+        (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
+      declarations = readBlockDeclarations(selectors != nullptr);
+    } else {
+      readNextUnit();
+      if (state_ == ReaderState::RuleBlock) {
+        selectors = parseSelectorGroup(collected_, leads_);
+      } else if (state_ == ReaderState::BlockDone) {
+        if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
+          // Only a block that makes a style has its declarations told; a dropped block is told
+          // whole.
+          const BlockSite site{*diagnostics_, collectedLines_};
+          declarations = parseDeclarationBlock(collected_, leads_, &site);
+        } else {
+          declarations = parseDeclarationBlock(collected_, leads_);
+        }
       }
     }
     if (state_ == ReaderState::BlockDone) {
@@ -202,6 +218,62 @@ void StyleSheetReader::readNextUnit() {
       break;
     }
   }
+}
+
+// What readNextUnit and parseDeclarationBlock make of the next block, in one pass over the input;
+// a block whose declarations no rule would take (an at-rule's, or one without a selector text)
+// is only stepped over.
+std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wanted) {
+  while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
+  // Only white space left: the block never began and the driver's loop ends.
+  if (atEnd()) return nullptr;
+  skipCommentsAndMarkers(cursor_);
+  std::unique_ptr<DeclarationList> list;
+  if (wanted) {
+    list = StyleFactory::instance().createDeclarationList();
+    if (!filter_) filter_.emplace(leads_);
+    DeclarationFilter& filter = *filter_;
+    filter.begin(*list);
+    cursor_ = filterBlock(cursor_, [&filter](unsigned char c) { filter.take(c); });
+    if (!filter.end()) list.reset();
+  } else {
+    cursor_ = filterBlock(cursor_, [](unsigned char) {});
+  }
+  state_ = ReaderState::BlockDone;
+  if (!atEnd()) ++cursor_;
+  return list;
+}
+
+// The walk of collectUnit over a block where every character is one byte, handing take every
+// byte the unit would collect; returns where the block stops.
+template <typename Take>
+std::size_t StyleSheetReader::filterBlock(std::size_t cursor, Take&& take) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  constexpr std::uint8_t kSpecial = kEndsBlock | kMaySkip | kControl;
+  while (cursor < size) {
+    unsigned char c = bytes[cursor];
+    if (const std::uint8_t classes = classes_[c] & kSpecial; classes != 0) {
+      if ((classes & kEndsBlock) != 0) break;
+      if ((classes & kControl) != 0) {
+        ++cursor;
+        continue;
+      }
+      if (!startsNothing(bytes, size, cursor)) {
+        // After a comment or a marker the next byte is taken in unless it ends the block.
+        skipCommentsAndMarkers(cursor);
+        if (cursor >= size || bytes[cursor] == '}') break;
+        c = bytes[cursor];
+        if (isControl(c)) {
+          ++cursor;
+          continue;
+        }
+      }
+    }
+    take(c);
+    ++cursor;
+  }
+  return cursor;
 }
 
 template <typename Take>
