@@ -116,21 +116,6 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
   return list;
 }
 
-DeclarationFilter::DeclarationFilter(const LeadBytes& leads)
-    : leads_(leads), names_(64, '\0', currentResource()), values_(256, '\0', currentResource()) {}
-
-void DeclarationFilter::endPair() {
-  if (nameLength_ != 0 && valueLength_ != 0) {
-    addDeclaration(*list_, std::string_view(names_.data(), nameLength_),
-                   std::string_view(values_.data(), valueLength_), leads_);
-  }
-  inValue_ = false;
-  nameLength_ = 0;
-  valueLength_ = 0;
-}
-
-void DeclarationFilter::grow(std::pmr::string& buffer) { buffer.resize(buffer.size() * 2); }
-
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
                     const LeadBytes& leads, const DeclarationSite* site) {
   // clang-format off

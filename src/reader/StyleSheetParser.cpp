@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +101,8 @@ class StyleSheetReader {
 
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
-  template <typename Take>
-  std::size_t filterBlock(std::size_t cursor, Take&& take) const;
+  bool filterDeclarations(DeclarationList& list);
+  std::size_t stepOverBlock(std::size_t cursor) const;
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
@@ -133,7 +133,8 @@ class StyleSheetReader {
   // Without a listener and without lead bytes a block goes from the input straight to the
   // declaration filter, and is never collected.
   bool filterBlocks_;
-  std::optional<DeclarationFilter> filter_;
+  std::pmr::string names_{currentResource()};   // the name of the pair being filtered
+  std::pmr::string values_{currentResource()};  // and its value
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   std::string collected_;
@@ -231,29 +232,140 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   std::unique_ptr<DeclarationList> list;
   if (wanted) {
     list = StyleFactory::instance().createDeclarationList();
-    if (!filter_) filter_.emplace(leads_);
-    DeclarationFilter& filter = *filter_;
-    filter.begin(*list);
-    cursor_ = filterBlock(cursor_, [&filter](unsigned char c) { filter.take(c); });
-    if (!filter.end()) list.reset();
+    // A block that took no byte at all has no list, as parseDeclarationBlock gives none for
+    // an empty text.
+    if (!filterDeclarations(*list)) list.reset();
   } else {
-    cursor_ = filterBlock(cursor_, [](unsigned char) {});
+    cursor_ = stepOverBlock(cursor_);
   }
   state_ = ReaderState::BlockDone;
   if (!atEnd()) ++cursor_;
   return list;
 }
 
-// The walk of collectUnit over a block where every character is one byte, handing take every
-// byte the unit would collect; returns where the block stops.
-template <typename Take>
-std::size_t StyleSheetReader::filterBlock(std::size_t cursor, Take&& take) const {
+// The walk of collectUnit over a block where every character is one byte, taking in nothing;
+// returns where the block stops.
+std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  constexpr std::uint8_t kSpecial = kEndsBlock | kMaySkip | kControl;
   while (cursor < size) {
+    const unsigned char c = bytes[cursor];
+    if (c == '}') break;
+    if ((classes_[c] & kMaySkip) != 0 && !startsNothing(bytes, size, cursor)) {
+      skipCommentsAndMarkers(cursor);
+      if (cursor >= size || bytes[cursor] == '}') break;
+    }
+    ++cursor;
+  }
+  return cursor;
+}
+
+namespace {
+
+// How a byte of a block moves on a run of a name or a value without a look at the bytes
+// around it: 0 for a byte the walk or the pair must look at ("}", "/", "<", control bytes, ":"
+// and ";"), 2 for a "-" (ordinary unless a "-" follows), 1 for every other byte.
+constexpr std::uint8_t kSlowByte = 0;
+constexpr std::uint8_t kRunByte = 1;
+constexpr std::uint8_t kDashByte = 2;
+constexpr auto kBlockRun = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '-') {
+      table[c] = kDashByte;
+    } else if (isControl(byte) || byte == '}' || byte == '/' || byte == '<' || byte == ':' ||
+               byte == ';') {
+      table[c] = kSlowByte;
+    } else {
+      table[c] = kRunByte;
+    }
+  }
+  return table;
+}();
+
+// What a byte adds to the length of a value: a kept byte or a blank one, a lost byte nothing.
+constexpr auto kValueAdvance = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kValueKeep[c] != blockbytes::kDropByte;
+  return table;
+}();
+
+}  // namespace
+
+// The block from the cursor through the declaration filter, straight from the input: the bytes
+// collectUnit would collect go to the name and value filter of parseDeclarationBlock as they
+// are met, and every pair with a name and a value goes to addDeclaration. Runs of ordinary
+// bytes are taken in a tight loop; the input's terminating zero (a control byte) ends every
+// run. True when the block took any byte at all.
+bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
+  using blockbytes::kKeepAsBlank;
+  using blockbytes::kNameBytes;
+  using blockbytes::kValueKeep;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  if (names_.empty()) {
+    names_.resize(64);
+    values_.resize(256);
+  }
+  char* names = names_.data();
+  std::size_t nameRoom = names_.size();
+  char* values = values_.data();
+  std::size_t valueRoom = values_.size();
+  std::size_t nameLength = 0;
+  std::size_t valueLength = 0;
+  bool inValue = false;
+  bool took = false;
+  std::size_t cursor = cursor_;
+  // The value is filtered with every blank kept, and its leading blanks are dropped here: the
+  // same as keeping a blank only once the value holds something.
+  const auto endPair = [&] {
+    std::size_t valueStart = 0;
+    while (valueStart < valueLength && values[valueStart] == ' ') ++valueStart;
+    if (nameLength != 0 && valueStart != valueLength) {
+      addDeclaration(list, std::string_view(names, nameLength),
+                     std::string_view(values + valueStart, valueLength - valueStart), leads_);
+    }
+    inValue = false;
+    nameLength = 0;
+    valueLength = 0;
+  };
+  const auto isRunByte = [bytes](std::size_t at) {
+    const std::uint8_t run = kBlockRun[bytes[at]];
+    return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
+  };
+  while (cursor < size) {
+    if (isRunByte(cursor)) {
+      took = true;
+      if (!inValue) {
+        do {
+          if (nameLength == nameRoom) {
+            names_.resize(nameRoom * 2);
+            names = names_.data();
+            nameRoom = names_.size();
+          }
+          const unsigned char c = bytes[cursor++];
+          names[nameLength] = static_cast<char>(c);
+          nameLength += kNameBytes[c] ? 1 : 0;
+        } while (isRunByte(cursor));
+      } else {
+        do {
+          if (valueLength == valueRoom) {
+            values_.resize(valueRoom * 2);
+            values = values_.data();
+            valueRoom = values_.size();
+          }
+          // In a run the only white space is the blank: control bytes end runs.
+          const unsigned char c = bytes[cursor++];
+          values[valueLength] = static_cast<char>(c);
+          valueLength += kValueAdvance[c];
+        } while (isRunByte(cursor));
+      }
+      continue;
+    }
     unsigned char c = bytes[cursor];
-    if (const std::uint8_t classes = classes_[c] & kSpecial; classes != 0) {
+    if (const std::uint8_t classes = classes_[c] & (kEndsBlock | kMaySkip | kControl);
+        classes != 0) {
       if ((classes & kEndsBlock) != 0) break;
       if ((classes & kControl) != 0) {
         ++cursor;
@@ -261,7 +373,9 @@ std::size_t StyleSheetReader::filterBlock(std::size_t cursor, Take&& take) const
       }
       if (!startsNothing(bytes, size, cursor)) {
         // After a comment or a marker the next byte is taken in unless it ends the block.
-        skipCommentsAndMarkers(cursor);
+        std::size_t at = cursor;
+        skipCommentsAndMarkers(at);
+        cursor = at;
         if (cursor >= size || bytes[cursor] == '}') break;
         c = bytes[cursor];
         if (isControl(c)) {
@@ -270,10 +384,36 @@ std::size_t StyleSheetReader::filterBlock(std::size_t cursor, Take&& take) const
         }
       }
     }
-    take(c);
     ++cursor;
+    took = true;
+    if (c == ';') {
+      endPair();
+    } else if (!inValue) {
+      if (c == ':') {
+        inValue = true;
+      } else {
+        if (nameLength == nameRoom) {
+          names_.resize(nameRoom * 2);
+          names = names_.data();
+          nameRoom = names_.size();
+        }
+        names[nameLength] = static_cast<char>(c);
+        nameLength += kNameBytes[c] ? 1 : 0;
+      }
+    } else {
+      if (valueLength == valueRoom) {
+        values_.resize(valueRoom * 2);
+        values = values_.data();
+        valueRoom = values_.size();
+      }
+      const std::uint8_t keep = kValueKeep[c];
+      values[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
+      valueLength += kValueAdvance[c];
+    }
   }
-  return cursor;
+  if (took) endPair();
+  cursor_ = cursor;
+  return took;
 }
 
 template <typename Take>
