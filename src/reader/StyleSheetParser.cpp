@@ -291,6 +291,39 @@ constexpr auto kValueAdvance = [] {
   return table;
 }();
 
+// What a byte adds to the length of a name: a name byte one, any other nothing.
+constexpr auto kNameAdvance = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kNameBytes[c] ? 1 : 0;
+  return table;
+}();
+
+// True for a byte of a block that is taken in as it is, with no look at what follows beyond the
+// next byte. The text's terminating zero is a control byte, so a run never reads past it.
+inline bool isOrdinaryInBlock(const unsigned char* bytes, std::size_t at) {
+  const std::uint8_t run = kBlockRun[bytes[at]];
+  return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
+}
+
+struct TakenRun {
+  std::size_t cursor;  // after the run
+  std::size_t length;  // of the name or value with the run
+};
+
+// A run of ordinary bytes from cursor into out at length, each byte stored where the next kept
+// byte goes and counted by its advance, until the run ends or out is full. Kept out of line so
+// that its few values stay in registers.
+template <const std::array<std::uint8_t, 256>& kAdvance>
+[[gnu::noinline]] TakenRun takeRun(const unsigned char* bytes, std::size_t cursor, char* out,
+                                   std::size_t length, std::size_t room) {
+  while (length < room && isOrdinaryInBlock(bytes, cursor)) {
+    const unsigned char c = bytes[cursor++];
+    out[length] = static_cast<char>(c);
+    length += kAdvance[c];
+  }
+  return {cursor, length};
+}
+
 }  // namespace
 
 // The block from the cursor through the declaration filter, straight from the input: the bytes
@@ -330,36 +363,28 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
     nameLength = 0;
     valueLength = 0;
   };
-  const auto isRunByte = [bytes](std::size_t at) {
-    const std::uint8_t run = kBlockRun[bytes[at]];
-    return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
-  };
+  const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
   while (cursor < size) {
     if (isRunByte(cursor)) {
       took = true;
       if (!inValue) {
-        do {
-          if (nameLength == nameRoom) {
-            names_.resize(nameRoom * 2);
-            names = names_.data();
-            nameRoom = names_.size();
-          }
-          const unsigned char c = bytes[cursor++];
-          names[nameLength] = static_cast<char>(c);
-          nameLength += kNameBytes[c] ? 1 : 0;
-        } while (isRunByte(cursor));
+        if (nameLength == nameRoom) {
+          names_.resize(nameRoom * 2);
+          names = names_.data();
+          nameRoom = names_.size();
+        }
+        const TakenRun run = takeRun<kNameAdvance>(bytes, cursor, names, nameLength, nameRoom);
+        cursor = run.cursor;
+        nameLength = run.length;
       } else {
-        do {
-          if (valueLength == valueRoom) {
-            values_.resize(valueRoom * 2);
-            values = values_.data();
-            valueRoom = values_.size();
-          }
-          // In a run the only white space is the blank: control bytes end runs.
-          const unsigned char c = bytes[cursor++];
-          values[valueLength] = static_cast<char>(c);
-          valueLength += kValueAdvance[c];
-        } while (isRunByte(cursor));
+        if (valueLength == valueRoom) {
+          values_.resize(valueRoom * 2);
+          values = values_.data();
+          valueRoom = values_.size();
+        }
+        const TakenRun run = takeRun<kValueAdvance>(bytes, cursor, values, valueLength, valueRoom);
+        cursor = run.cursor;
+        valueLength = run.length;
       }
       continue;
     }

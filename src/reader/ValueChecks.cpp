@@ -89,8 +89,27 @@ std::pmr::string lowerCaseOf(std::string_view text) {
   return out;
 }
 
+LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
+  if (!leads.any()) {
+    std::size_t first = 0;
+    while (first < text.size() && !isUpperAscii(static_cast<unsigned char>(text[first]))) ++first;
+    if (first == text.size()) {
+      view_ = text;
+      return;
+    }
+    if (text.size() <= kLocalBytes) {
+      for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
+      view_ = std::string_view(local_.data(), text.size());
+      return;
+    }
+  }
+  long_.emplace(lowerCaseOf(text, leads));
+  view_ = *long_;
+}
+
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
-  const std::pmr::string lower = lowerCaseOf(value, leads);
+  const LoweredText loweredValue(value, leads);
+  const std::string_view lower = loweredValue;
   const int k = valueKeywordId(lower);
   switch (property) {
     case prop::kBackgroundAttachment:
