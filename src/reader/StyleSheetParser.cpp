@@ -76,11 +76,32 @@ class StyleSheetReader {
   void collect(std::size_t at, std::size_t length) {
     // Control characters vanish, so a line break inside a selector or a value leaves no gap. A
     // character of two bytes is never a control character, whatever its trail byte.
-    if (length == 2) {
-      collected_.append(input_.substr(at, 2));
-    } else if (!isControl(static_cast<unsigned char>(input_[at]))) {
-      collected_.push_back(input_[at]);
+    if (length == 2 || !isControl(static_cast<unsigned char>(input_[at]))) collectRun(at, length);
+  }
+
+  std::string_view unit() const {
+    return copied_ ? std::string_view(collected_) : input_.substr(unitStart_, unitLength_);
+  }
+  void clearUnit() {
+    collected_.clear();
+    unitLength_ = 0;
+    copied_ = false;
+  }
+  void collectRun(std::size_t at, std::size_t length) {
+    if (!copied_) {
+      if (unitLength_ == 0) {
+        unitStart_ = at;
+        unitLength_ = length;
+        return;
+      }
+      if (unitStart_ + unitLength_ == at) {
+        unitLength_ += length;
+        return;
+      }
+      collected_.assign(input_.data() + unitStart_, unitLength_);
+      copied_ = true;
     }
+    collected_.append(input_.data() + at, length);
   }
 
   // The classes of a byte that make the reading look at it on its own; every other byte is
@@ -93,7 +114,7 @@ class StyleSheetReader {
     kLead = 16,
     kAt = 32,
   };
-  // What walkPrelude or walkBlock with collect takes in from cursor, appended to collected_ a
+  // What walkPrelude or walkBlock with collect takes in from cursor, added to the unit a
   // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
@@ -137,14 +158,20 @@ class StyleSheetReader {
   std::pmr::string values_{currentResource()};  // and its value
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
-  std::string collected_;
+  // The unit read last: while its bytes lie together in the input it is only their place there,
+  // and it is copied into collected_ once a byte is left out between two it takes in.
+  std::size_t unitStart_ = 0;
+  std::size_t unitLength_ = 0;
+  bool copied_ = false;
+  std::pmr::string collected_{currentResource()};
 
   // What a listener needs beyond the reading; untouched without one.
-  std::string openPrelude_;     // the prelude whose block comes next
+  std::pmr::string openPrelude_{currentResource()};  // the prelude whose block comes next
   std::uint32_t openLine_ = 0;  // and the line it begins on
   bool openAtRule_ = false;
   bool blockOpen_ = false;                     // a "{" was read and its block is not yet done
-  std::vector<std::uint32_t> collectedLines_;  // the line of every byte of a block's text
+  std::pmr::vector<std::uint32_t> collectedLines_{currentResource()};  // the line of every byte
+                                                                      // of a block's text
   std::size_t linePosition_ = 0;               // where lineAt last counted to
   std::uint32_t lineNumber_ = 1;               // the line there
 };
@@ -162,15 +189,15 @@ void StyleSheetReader::run(Stylesheet& sheet) {
     } else {
       readNextUnit();
       if (state_ == ReaderState::RuleBlock) {
-        selectors = parseSelectorGroup(collected_, leads_);
+        selectors = parseSelectorGroup(unit(), leads_);
       } else if (state_ == ReaderState::BlockDone) {
         if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
           // Only a block that makes a style has its declarations told; a dropped block is told
           // whole.
           const BlockSite site{*diagnostics_, collectedLines_};
-          declarations = parseDeclarationBlock(collected_, leads_, &site);
+          declarations = parseDeclarationBlock(unit(), leads_, &site);
         } else {
-          declarations = parseDeclarationBlock(collected_, leads_);
+          declarations = parseDeclarationBlock(unit(), leads_);
         }
       }
     }
@@ -181,7 +208,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
         if (diagnostics_ != nullptr) {
           if (selectors->empty()) {
             report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-                   trimmed(collected_));
+                   trimmed(unit()));
           }
           diagnostics_->ruleAdded(openLine_);
         }
@@ -198,14 +225,14 @@ void StyleSheetReader::run(Stylesheet& sheet) {
 
   // A "{" as good as last: its block never began.
   if (diagnostics_ != nullptr && blockOpen_) {
-    collected_.clear();
+    clearUnit();
     const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_);
     reportUnusedBlock(parsed.get());
   }
 }
 
 void StyleSheetReader::readNextUnit() {
-  collected_.clear();
+  clearUnit();
   bool done = false;
   while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
   while (!atEnd() && !done) {
@@ -459,12 +486,12 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
 // the selector text first.
 void StyleSheetReader::readPrelude(bool& done) {
   const std::size_t start = cursor_;
-  collected_.clear();
+  clearUnit();
   cursor_ = collectUnit(cursor_, true);
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
-    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
-      report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(collected_));
+    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+      report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(unit()));
     }
     return;
   }
@@ -472,17 +499,17 @@ void StyleSheetReader::readPrelude(bool& done) {
   if (state_ == ReaderState::AtRuleBlock && current() == ';') {
     // An at-rule statement such as @import; a "}" right after it is stepped over too.
     if (diagnostics_ != nullptr) {
-      report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(collected_));
+      report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(unit()));
     }
     done = true;
     ++cursor_;
     state_ = ReaderState::Prelude;
     if (!atEnd() && current() == '}') ++cursor_;
   } else if (current() == '{') {
-    state_ = leads_.find(collected_, '@') != std::string::npos ? ReaderState::AtRuleBlock
+    state_ = leads_.find(unit(), '@') != std::string::npos ? ReaderState::AtRuleBlock
                                                                : ReaderState::RuleBlock;
     if (diagnostics_ != nullptr) {
-      openPrelude_ = collected_;
+      openPrelude_.assign(unit());
       openLine_ = preludeLine(start);
       openAtRule_ = state_ == ReaderState::AtRuleBlock;
       blockOpen_ = true;
@@ -491,8 +518,8 @@ void StyleSheetReader::readPrelude(bool& done) {
     ++cursor_;
   } else {
     // A ";" without "@": the text so far is dropped and the next prelude read in its place.
-    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
-      report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(collected_));
+    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+      report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(unit()));
     }
     ++cursor_;
   }
@@ -514,7 +541,7 @@ std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
 // a block cut off by the end of the text counts as ended.
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
-  collected_.clear();
+  clearUnit();
   cursor_ = collectUnit(cursor_, false);
   if (diagnostics_ != nullptr) {
     collectedLines_.clear();
@@ -566,7 +593,7 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
         ++cursor;
       } while (cursor < size &&
                ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
-      collected_.append(input_.data() + start, cursor - start);
+      collectRun(start, cursor - start);
       continue;
     }
     if ((classes & ends) != 0) break;
@@ -642,10 +669,10 @@ std::uint32_t StyleSheetReader::preludeLine(std::size_t start) {
 // A block that made no rule: an at-rule's, one without a selector, or an empty one.
 void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
   if (openAtRule_) {
-    report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(collected_));
+    report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(unit()));
   } else if (selectors == nullptr || selectors->empty()) {
     report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-           trimmed(collected_));
+           trimmed(unit()));
   } else {
     report(DiagnosticKind::EmptyBlock, openLine_, trimmed(openPrelude_));
   }
