@@ -38,11 +38,15 @@ constexpr auto kSelectorBytes = [] {
   return table;
 }();
 
+std::size_t normaliseSingleByte(std::string_view text, char* out);
+
 // parseSelectorGroup where every character is one byte: a part is found with one search for
 // its comma, and one that needs no normalisation (no white space, no combinator) becomes its
 // selector as it lies.
 std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
                                                    const LeadBytes& leads) {
+  // A part of up to this many bytes is normalised on the stack.
+  constexpr std::size_t kStackPartBytes = 256;
   auto list = StyleFactory::instance().createSelectorList();
   std::pmr::string filtered(currentResource());
   std::pmr::string normalised(currentResource());
@@ -62,8 +66,13 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
       part = filtered;
     }
     if (!part.empty()) {
-      if ((kinds & (kSpaceByte | kCombinator)) == 0) {
+      // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
+      if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
         list->push_back(parseSelector(part, leads));
+      } else if (part.size() <= kStackPartBytes) {
+        std::array<char, kStackPartBytes> stack;
+        const std::size_t length = normaliseSingleByte(part, stack.data());
+        list->push_back(parseSelector(std::string_view(stack.data(), length), leads));
       } else {
         normaliseSelectorInto(part, leads, normalised);
         list->push_back(parseSelector(normalised, leads));
@@ -75,14 +84,12 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
   return list;
 }
 
-// normaliseSelectorInto where every character is one byte, written straight into out: the
-// result is never longer than the text.
-void normaliseSingleByte(std::string_view text, std::pmr::string& out) {
+// normaliseSelectorInto where every character is one byte, written straight into out, which
+// has room for the whole text: the result is never longer. Returns its length.
+std::size_t normaliseSingleByte(std::string_view text, char* const out) {
   std::size_t first = 0;
   while (first < text.size() && isSpace(static_cast<unsigned char>(text[first]))) ++first;
   const std::string_view trimmed = trimTrailingSpace(text.substr(first));
-  out.resize(trimmed.size());
-  char* const o = out.data();
   std::size_t length = 0;
   bool inSpace = false;          // the character before was white space
   bool lastIsSpace = false;      // the last character in out is a white-space byte
@@ -91,25 +98,25 @@ void normaliseSingleByte(std::string_view text, std::pmr::string& out) {
     const std::uint8_t kind =
         kSelectorBytes[static_cast<unsigned char>(c)] & (kSpaceByte | kCombinator);
     if (kind == kPlainByte) {
-      o[length++] = c;
+      out[length++] = c;
       inSpace = false;
       lastIsSpace = false;
       afterCombinator = false;
     } else if (kind == kSpaceByte) {
       if (!inSpace && !afterCombinator) {
-        o[length++] = c;
+        out[length++] = c;
         lastIsSpace = true;
       }
       inSpace = true;
     } else {
       if (lastIsSpace) --length;
-      o[length++] = c;
+      out[length++] = c;
       inSpace = false;
       lastIsSpace = false;
       afterCombinator = true;
     }
   }
-  out.resize(length);
+  return length;
 }
 
 }  // namespace
@@ -168,7 +175,8 @@ void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::p
   }
 
   if (!leads.any()) {
-    normaliseSingleByte(text, out);
+    out.resize(text.size());
+    out.resize(normaliseSingleByte(text, out.data()));
     return;
   }
   std::size_t first = 0;

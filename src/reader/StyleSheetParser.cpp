@@ -61,9 +61,6 @@ class StyleSheetReader {
  private:
   bool atEnd() const { return cursor_ >= input_.size(); }
   char current() const { return input_[cursor_]; }
-  bool startsAt(std::size_t cursor, std::string_view text) const {
-    return input_.substr(cursor, text.size()) == text;
-  }
   // A collected text without the blanks around it, as a report shows it.
   std::string_view trimmed(std::string_view text) const {
     while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
@@ -609,17 +606,26 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
 }
 
 void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
-  while (input_.size() - cursor >= 2 && startsAt(cursor, "/*")) {
+  // Compared byte by byte: this runs at every "--" of a custom property or a variable.
+  const char* const text = input_.data();
+  const std::size_t size = input_.size();
+  while (size - cursor >= 2 && text[cursor] == '/' && text[cursor + 1] == '*') {
     // The closing "*/" must start after the "/*", so "/*/" opens a comment without closing it;
     // an unterminated comment runs to the end of the text.
     const std::size_t close = findCommentEnd(cursor + 2);
-    cursor = close == std::string_view::npos ? input_.size() : close + 2;
+    cursor = close == std::string_view::npos ? size : close + 2;
   }
   // One marker test a call: a comment after a marker is skipped by the next call. A marker
   // with fewer than five bytes left from its start stays in the text.
-  if (input_.size() - cursor >= 5) {
-    if (startsAt(cursor, "<!--")) cursor += 4;
-    if (input_.size() - cursor >= 3 && startsAt(cursor, "-->")) cursor += 3;
+  if (size - cursor >= 5) {
+    if (text[cursor] == '<' && text[cursor + 1] == '!' && text[cursor + 2] == '-' &&
+        text[cursor + 3] == '-') {
+      cursor += 4;
+    }
+    if (size - cursor >= 3 && text[cursor] == '-' && text[cursor + 1] == '-' &&
+        text[cursor + 2] == '>') {
+      cursor += 3;
+    }
   }
 }
 

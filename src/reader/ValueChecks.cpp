@@ -1,6 +1,8 @@
 // The per-property value check of the reader, and the length and number tests it is made of.
 #include "reader/ValueChecks.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -26,6 +28,28 @@ bool isUnit(char first, char second) {
   static constexpr const char* kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
   for (const char* unit : kUnits) {
     if (unit[0] == first && unit[1] == second) return true;
+  }
+  return false;
+}
+
+// True when a byte of the text is A to Z; eight bytes are looked at in one step. Within a word,
+// a byte's low seven bits plus 0x80 - 'A' carry into its top bit exactly when they are 'A' or
+// more, plus 0x80 - 'Z' - 1 exactly when they are past 'Z', and never into the next byte; a
+// byte from 0x80 up is no capital.
+bool holdsCapital(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t low = word & ~kHighBits;
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+    if ((fromA & ~pastZ & ~word & kHighBits) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (isUpperAscii(static_cast<unsigned char>(text[i]))) return true;
   }
   return false;
 }
@@ -91,9 +115,7 @@ std::pmr::string lowerCaseOf(std::string_view text) {
 
 LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
   if (!leads.any()) {
-    std::size_t first = 0;
-    while (first < text.size() && !isUpperAscii(static_cast<unsigned char>(text[first]))) ++first;
-    if (first == text.size()) {
+    if (!holdsCapital(text)) {
       view_ = text;
       return;
     }

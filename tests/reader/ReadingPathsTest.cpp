@@ -1,5 +1,7 @@
 // Without a listener and without lead bytes the reader takes its blocks, selector texts and values
-// on quicker paths than it does for a listener; both must make the same sheet, byte for byte.
+// on quicker paths than it does for a listener or for a double-byte code page; all must make the
+// same sheet, byte for byte: with a listener on any text, and in code page 932 on ASCII text,
+// which that code page reads as every single-byte one does.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "support/Corpus.h"
 #include "support/GeneratedSheets.h"
 #include "support/SheetDump.h"
+#include "ShiftJis.h"
 
 namespace kqcss {
 namespace {
@@ -39,11 +42,29 @@ Reading readListening(const std::string& css) {
   return {result, dumpSheet(sheet, propertyName)};
 }
 
+Reading readInShiftJis(const std::string& css) {
+  Stylesheet sheet;
+  const int result = parseStyleSheet(css.c_str(), sheet, test::shiftJisLeads());
+  return {result, dumpSheet(sheet, propertyName)};
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 void expectSameReading(const std::string& css) {
   const Reading quiet = readQuietly(css);
   const Reading heard = readListening(css);
   EXPECT_EQ(quiet.result, heard.result);
   EXPECT_EQ(quiet.sheet, heard.sheet);
+  if (isAscii(css)) {
+    const Reading shiftJis = readInShiftJis(css);
+    EXPECT_EQ(quiet.result, shiftJis.result);
+    EXPECT_EQ(quiet.sheet, shiftJis.sheet);
+  }
 }
 
 // The places where the quick paths could drift: comments and markers at the start, inside and
@@ -100,12 +121,17 @@ TEST(ReadingPathsTest, CorpusAndGeneratedSheetsReadTheSameOnBothPaths) {
   ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
   for (const auto& path : files) {
     SCOPED_TRACE(path.string());
-    const Reading quiet = readQuietly(test::readBytes(path));
-    EXPECT_EQ(quiet.sheet, readListening(test::readBytes(path)).sheet);
+    const std::string text = test::readBytes(path);
+    const Reading quiet = readQuietly(text);
+    EXPECT_EQ(quiet.sheet, readListening(text).sheet);
+    if (isAscii(text)) {
+      EXPECT_EQ(quiet.sheet, readInShiftJis(text).sheet);
+    }
   }
   const std::string generated = test::generatedSheet(2000);
   const Reading quiet = readQuietly(generated);
   EXPECT_EQ(quiet.sheet, readListening(generated).sheet);
+  EXPECT_EQ(quiet.sheet, readInShiftJis(generated).sheet);
   EXPECT_FALSE(quiet.sheet.empty());
 }
 
