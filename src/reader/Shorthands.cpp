@@ -82,7 +82,7 @@ void expandListStyle(DeclarationList& list, std::string_view value, const LeadBy
 
 void addTextDecoration(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                        const DeclarationSite* site) {
-  std::string kept;
+  std::pmr::string kept(currentResource());
   for (std::string_view word : splitWords(value, leads)) {
     if (word == "line-through" || word == "underline" || word == "none") {
       kept += word;
