@@ -287,18 +287,22 @@ std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
 namespace {
 
 // How a byte of a block moves on a run of a name or a value without a look at the bytes
-// around it: 0 for a byte the walk or the pair must look at ("}", "/", "<", control bytes, ":"
-// and ";"), 2 for a "-" (ordinary unless a "-" follows), 1 for every other byte.
+// around it: 0 for a byte the walk or the pair must look at ("}", "/", "<", ":", ";" and the
+// text's terminating zero), 2 for a "-" (ordinary unless a "-" follows), 3 for a control byte
+// (left out, inside a run only), 1 for every other byte.
 constexpr std::uint8_t kSlowByte = 0;
 constexpr std::uint8_t kRunByte = 1;
 constexpr std::uint8_t kDashByte = 2;
+constexpr std::uint8_t kControlByte = 3;
 constexpr auto kBlockRun = [] {
   std::array<std::uint8_t, 256> table{};
   for (unsigned c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '-') {
       table[c] = kDashByte;
-    } else if (isControl(byte) || byte == '}' || byte == '/' || byte == '<' || byte == ':' ||
+    } else if (isControl(byte) && byte != 0) {
+      table[c] = kControlByte;
+    } else if (byte == 0 || byte == '}' || byte == '/' || byte == '<' || byte == ':' ||
                byte == ';') {
       table[c] = kSlowByte;
     } else {
@@ -340,10 +344,17 @@ struct TakenRun {
 template <const std::array<std::uint8_t, 256>& kAdvance>
 [[gnu::noinline]] TakenRun takeRun(const unsigned char* bytes, std::size_t cursor, char* out,
                                    std::size_t length, std::size_t room) {
-  while (length < room && isOrdinaryInBlock(bytes, cursor)) {
-    const unsigned char c = bytes[cursor++];
-    out[length] = static_cast<char>(c);
-    length += kAdvance[c];
+  while (length < room) {
+    const unsigned char c = bytes[cursor];
+    const std::uint8_t run = kBlockRun[c];
+    if (run == kRunByte || (run == kDashByte && bytes[cursor + 1] != '-')) {
+      out[length] = static_cast<char>(c);
+      length += kAdvance[c];
+    } else if (run != kControlByte) {
+      break;
+    }
+    // A control byte is collected by no one: the run goes on after it.
+    ++cursor;
   }
   return {cursor, length};
 }
@@ -400,15 +411,22 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
         const TakenRun run = takeRun<kNameAdvance>(bytes, cursor, names, nameLength, nameRoom);
         cursor = run.cursor;
         nameLength = run.length;
-      } else {
-        if (valueLength == valueRoom) {
-          values_.resize(valueRoom * 2);
-          values = values_.data();
-          valueRoom = values_.size();
-        }
-        const TakenRun run = takeRun<kValueAdvance>(bytes, cursor, values, valueLength, valueRoom);
-        cursor = run.cursor;
-        valueLength = run.length;
+        // The usual end of a name: its ":", and the value's run straight after.
+        if (bytes[cursor] != ':') continue;
+        ++cursor;
+        inValue = true;
+      }
+      if (valueLength == valueRoom) {
+        values_.resize(valueRoom * 2);
+        values = values_.data();
+        valueRoom = values_.size();
+      }
+      const TakenRun run = takeRun<kValueAdvance>(bytes, cursor, values, valueLength, valueRoom);
+      cursor = run.cursor;
+      valueLength = run.length;
+      if (bytes[cursor] == ';') {
+        ++cursor;
+        endPair();
       }
       continue;
     }
