@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "reader/AsciiWords.h"
 #include "reader/Vocabulary.h"
 #include "values/Arena.h"
 #include "values/Chars.h"
@@ -32,21 +33,13 @@ bool isUnit(char first, char second) {
   return false;
 }
 
-// True when a byte of the text is A to Z; eight bytes are looked at in one step. Within a word,
-// a byte's low seven bits plus 0x80 - 'A' carry into its top bit exactly when they are 'A' or
-// more, plus 0x80 - 'Z' - 1 exactly when they are past 'Z', and never into the next byte; a
-// byte from 0x80 up is no capital.
+// True when a byte of the text is A to Z; eight bytes are looked at in one step.
 bool holdsCapital(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, 8);
-    const std::uint64_t low = word & ~kHighBits;
-    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
-    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
-    if ((fromA & ~pastZ & ~word & kHighBits) != 0) return true;
+    if (capitalBits(word) != 0) return true;
   }
   for (; i < text.size(); ++i) {
     if (isUpperAscii(static_cast<unsigned char>(text[i]))) return true;
