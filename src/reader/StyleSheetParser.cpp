@@ -1,9 +1,11 @@
 // The tokenizer and driver: cuts style-sheet text into preludes and blocks and builds rules.
 #include "reader/StyleSheetParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -338,22 +340,56 @@ struct TakenRun {
   std::size_t length;  // of the name or value with the run
 };
 
+// How a run treats a byte, for a name and for a value: stored without counting it (a byte the
+// pair loses, and a control byte, which the tokenizer collects for no one), stored and counted,
+// a "-" (stored and counted unless a "-" follows), or the end of the run (a byte the walk or the
+// pair must look at: "}", "/", "<", ":", ";" and the text's terminating zero).
+constexpr std::uint8_t kStoreOnly = 0;
+constexpr std::uint8_t kStoreAndCount = 1;
+constexpr std::uint8_t kStepDash = 2;
+constexpr std::uint8_t kStepStop = 4;
+constexpr std::array<std::uint8_t, 256> runSteps(const std::array<std::uint8_t, 256>& advance) {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    switch (kBlockRun[c]) {
+      case kRunByte:
+        table[c] = advance[c] != 0 ? kStoreAndCount : kStoreOnly;
+        break;
+      case kDashByte:
+        table[c] = kStepDash;
+        break;
+      case kControlByte:
+        table[c] = kStoreOnly;
+        break;
+      default:
+        table[c] = kStepStop;
+        break;
+    }
+  }
+  return table;
+}
+constexpr auto kNameSteps = runSteps(kNameAdvance);
+constexpr auto kValueSteps = runSteps(kValueAdvance);
+
 // A run of ordinary bytes from cursor into out at length, each byte stored where the next kept
-// byte goes and counted by its advance, until the run ends or out is full. Kept out of line so
-// that its few values stay in registers.
-template <const std::array<std::uint8_t, 256>& kAdvance>
+// byte goes and counted by its step, until the run ends. Unless kWithin, out has room for every
+// byte up to the next "}" (which ends every run); with it, the run also stops when out is full
+// at room. Kept out of line so that its few values stay in registers.
+template <const std::array<std::uint8_t, 256>& kSteps, bool kWithin>
 [[gnu::noinline]] TakenRun takeRun(const unsigned char* bytes, std::size_t cursor, char* out,
                                    std::size_t length, std::size_t room) {
-  while (length < room) {
-    const unsigned char c = bytes[cursor];
-    const std::uint8_t run = kBlockRun[c];
-    if (run == kRunByte || (run == kDashByte && bytes[cursor + 1] != '-')) {
-      out[length] = static_cast<char>(c);
-      length += kAdvance[c];
-    } else if (run != kControlByte) {
-      break;
+  for (;;) {
+    if constexpr (kWithin) {
+      if (length == room) break;
     }
-    // A control byte is collected by no one: the run goes on after it.
+    const unsigned char c = bytes[cursor];
+    std::uint8_t step = kSteps[c];
+    if (step > kStoreAndCount) {
+      if (step == kStepStop || bytes[cursor + 1] == '-') break;
+      step = kStoreAndCount;
+    }
+    out[length] = static_cast<char>(c);
+    length += step;
     ++cursor;
   }
   return {cursor, length};
@@ -385,6 +421,8 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   bool inValue = false;
   bool took = false;
   std::size_t cursor = cursor_;
+  bool braceLooked = false;
+  std::size_t braceAt = 0;  // the next "}" from where it was last looked for, or the end
   // The value is filtered with every blank kept, and its leading blanks are dropped here: the
   // same as keeping a blank only once the value holds something.
   const auto endPair = [&] {
@@ -402,28 +440,39 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   while (cursor < size) {
     if (isRunByte(cursor)) {
       took = true;
-      if (!inValue) {
-        if (nameLength == nameRoom) {
-          names_.resize(nameRoom * 2);
-          names = names_.data();
-          nameRoom = names_.size();
+      // A run never passes a "}", so the bytes up to the next one are all it can store.
+      if (!braceLooked || braceAt < cursor) {
+        const auto* brace =
+            static_cast<const unsigned char*>(std::memchr(bytes + cursor, '}', size - cursor));
+        braceAt = brace != nullptr ? static_cast<std::size_t>(brace - bytes) : size;
+        braceLooked = true;
+      }
+      const std::size_t most = braceAt - cursor;
+      // Room for the whole run is made when it takes at most a doubling; a longer run (a block
+      // that runs far or never closes) is taken up to the room there is, and the next pass
+      // makes more.
+      const auto take = [&](std::pmr::string& buffer, char*& out, std::size_t& room,
+                            std::size_t& length, auto unchecked, auto within) {
+        if (room - length < most) {
+          buffer.resize(room * 2);
+          out = buffer.data();
+          room = buffer.size();
         }
-        const TakenRun run = takeRun<kNameAdvance>(bytes, cursor, names, nameLength, nameRoom);
+        const TakenRun run = room - length >= most ? unchecked(bytes, cursor, out, length, room)
+                                                   : within(bytes, cursor, out, length, room);
         cursor = run.cursor;
-        nameLength = run.length;
+        length = run.length;
+      };
+      if (!inValue) {
+        take(names_, names, nameRoom, nameLength, takeRun<kNameSteps, false>,
+             takeRun<kNameSteps, true>);
         // The usual end of a name: its ":", and the value's run straight after.
         if (bytes[cursor] != ':') continue;
         ++cursor;
         inValue = true;
       }
-      if (valueLength == valueRoom) {
-        values_.resize(valueRoom * 2);
-        values = values_.data();
-        valueRoom = values_.size();
-      }
-      const TakenRun run = takeRun<kValueAdvance>(bytes, cursor, values, valueLength, valueRoom);
-      cursor = run.cursor;
-      valueLength = run.length;
+      take(values_, values, valueRoom, valueLength, takeRun<kValueSteps, false>,
+           takeRun<kValueSteps, true>);
       if (bytes[cursor] == ';') {
         ++cursor;
         endPair();

@@ -116,6 +116,26 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
   }
 }
 
+// Names and values longer than the filter's first buffers, in closed and unclosed blocks and
+// with a "}" in a comment, so that every way the buffers grow is taken.
+TEST(ReadingPathsTest, LongNamesAndValuesReadTheSameOnBothPaths) {
+  const std::string longWord(3000, 'a');
+  const std::vector<std::string> cases = {
+      "p { font-family: " + longWord + " }",
+      "p { font-family: " + longWord + " " + longWord + "; color: red }",
+      "p { " + std::string(500, 'x') + ": red; color: blue }",
+      "p { font-family: a /* } */ " + longWord + " }",
+      "p { font-family: " + longWord,
+      "p { font-family: " + longWord + "\n" + longWord + "-" + longWord + "--" + longWord,
+      "p { color" + std::string(200, '\n') + ": red }",
+  };
+  for (const std::string& css : cases) {
+    SCOPED_TRACE(css.size());
+    expectSameReading(css);
+    EXPECT_NE("", readQuietly(css).sheet);
+  }
+}
+
 TEST(ReadingPathsTest, CorpusAndGeneratedSheetsReadTheSameOnBothPaths) {
   const auto files = test::corpusByteSheets();
   ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
