@@ -19,6 +19,8 @@ constexpr std::uint64_t capitalBits(std::uint64_t word) {
 }
 
 // The word with A to Z folded to a to z: 0x20 added to each capital.
-constexpr std::uint64_t lowerCaseWord(std::uint64_t word) { return word | (capitalBits(word) >> 2); }
+constexpr std::uint64_t lowerCaseWord(std::uint64_t word) {
+  return word | (capitalBits(word) >> 2);
+}
 
 }  // namespace kqcss

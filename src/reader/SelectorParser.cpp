@@ -20,10 +20,10 @@ bool isSpaceAt(std::string_view text, std::size_t at, const LeadBytes& leads) {
 
 // What the normalisation does with a byte where every character is one byte.
 enum SelectorByte : std::uint8_t {
-  kPlainByte = 0,   // kept as it is
-  kSpaceByte = 1,   // white space: a run of it keeps its first byte
-  kCombinator = 2,  // ">" and "+": no white space on either side
-  kControlByte = 4, // left out of a part before it is normalised
+  kPlainByte = 0,    // kept as it is
+  kSpaceByte = 1,    // white space: a run of it keeps its first byte
+  kCombinator = 2,   // ">" and "+": no white space on either side
+  kControlByte = 4,  // left out of a part before it is normalised
 };
 constexpr auto kSelectorBytes = [] {
   std::array<std::uint8_t, 256> table{};
@@ -52,8 +52,8 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
   std::pmr::string normalised(currentResource());
   const char* const end = collected.data() + collected.size();
   for (const char* partStart = collected.data();;) {
-    const auto* comma =
-        static_cast<const char*>(std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
+    const auto* comma = static_cast<const char*>(
+        std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
     std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
     std::uint8_t kinds = 0;

@@ -1,7 +1,6 @@
 // The tokenizer and driver: cuts style-sheet text into preludes and blocks and builds rules.
 #include "reader/StyleSheetParser.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -166,13 +165,13 @@ class StyleSheetReader {
 
   // What a listener needs beyond the reading; untouched without one.
   std::pmr::string openPrelude_{currentResource()};  // the prelude whose block comes next
-  std::uint32_t openLine_ = 0;  // and the line it begins on
+  std::uint32_t openLine_ = 0;                       // and the line it begins on
   bool openAtRule_ = false;
-  bool blockOpen_ = false;                     // a "{" was read and its block is not yet done
+  bool blockOpen_ = false;  // a "{" was read and its block is not yet done
   std::pmr::vector<std::uint32_t> collectedLines_{currentResource()};  // the line of every byte
-                                                                      // of a block's text
-  std::size_t linePosition_ = 0;               // where lineAt last counted to
-  std::uint32_t lineNumber_ = 1;               // the line there
+                                                                       // of a block's text
+  std::size_t linePosition_ = 0;  // where lineAt last counted to
+  std::uint32_t lineNumber_ = 1;  // the line there
 };
 
 // Each pass reads one unit; a rule is made only from a selector text followed by a block.
@@ -182,8 +181,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   std::unique_ptr<DeclarationList> declarations;
   state_ = ReaderState::Prelude;
   do {
-    if (filterBlocks_ &&
-        (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
+    if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
       declarations = readBlockDeclarations(selectors != nullptr);
     } else {
       readNextUnit();
@@ -328,8 +326,9 @@ constexpr auto kNameAdvance = [] {
   return table;
 }();
 
-// True for a byte of a block that is taken in as it is, with no look at what follows beyond the
-// next byte. The text's terminating zero is a control byte, so a run never reads past it.
+// True for a byte of a block that starts a run: taken in as it is, with no look at what follows
+// beyond the next byte. A control byte starts none (a block of control bytes alone takes
+// nothing in), and the text's terminating zero ends every run, so no run reads past it.
 inline bool isOrdinaryInBlock(const unsigned char* bytes, std::size_t at) {
   const std::uint8_t run = kBlockRun[bytes[at]];
   return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
@@ -400,8 +399,7 @@ template <const std::array<std::uint8_t, 256>& kSteps, bool kWithin>
 // The block from the cursor through the declaration filter, straight from the input: the bytes
 // collectUnit would collect go to the name and value filter of parseDeclarationBlock as they
 // are met, and every pair with a name and a value goes to addDeclaration. Runs of ordinary
-// bytes are taken in a tight loop; the input's terminating zero (a control byte) ends every
-// run. True when the block took any byte at all.
+// bytes are taken in a tight loop. True when the block took any byte at all.
 bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   using blockbytes::kKeepAsBlank;
   using blockbytes::kNameBytes;
@@ -571,7 +569,7 @@ void StyleSheetReader::readPrelude(bool& done) {
     if (!atEnd() && current() == '}') ++cursor_;
   } else if (current() == '{') {
     state_ = leads_.find(unit(), '@') != std::string::npos ? ReaderState::AtRuleBlock
-                                                               : ReaderState::RuleBlock;
+                                                           : ReaderState::RuleBlock;
     if (diagnostics_ != nullptr) {
       openPrelude_.assign(unit());
       openLine_ = preludeLine(start);
@@ -744,8 +742,7 @@ void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
   if (openAtRule_) {
     report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(unit()));
   } else if (selectors == nullptr || selectors->empty()) {
-    report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-           trimmed(unit()));
+    report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_), trimmed(unit()));
   } else {
     report(DiagnosticKind::EmptyBlock, openLine_, trimmed(openPrelude_));
   }

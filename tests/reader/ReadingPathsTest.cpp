@@ -108,7 +108,8 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p {",
       "p { -",
       "p { <!-",
-      "p { color: r\xe9" "d; font-family: \xff\x81\x40 }",
+      "p { color: r\xe9"
+      "d; font-family: \xff\x81\x40 }",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(testing::PrintToString(css));
@@ -171,11 +172,15 @@ TEST(ReadingPathsTest, RandomSheetsReadTheSameOnBothPaths) {
 // every piece meets every other at a block's start, middle and end.
 TEST(ReadingPathsTest, PackedSpecialPiecesReadTheSameOnBothPaths) {
   static constexpr std::string_view kPieces[] = {
-      "/*", "*/", "<!--", "-->", "-", "--", "<", "/", "*", "!", "{", "}", ";", ":", ",", ">",
-      "+", "~", ".", "#", "@media", "@import", "\n", "\r\n", "\t", "\x01", "\x7f", " ", "  ",
-      "color", "COLOR", "margin", "margin-top", "font", "background", "border", "1px", "-2em",
-      "red", "#fff", "bold", "important", "'", "\"", "(", ")", "url(", "p", "h1", "x", "\xe9",
-      "\x81\x40", "_", "font-family", "display", "block", "none", "auto", "%"};
+      "/*",      "*/",    "<!--",     "-->",    "-",           "--",      "<",
+      "/",       "*",     "!",        "{",      "}",           ";",       ":",
+      ",",       ">",     "+",        "~",      ".",           "#",       "@media",
+      "@import", "\n",    "\r\n",     "\t",     "\x01",        "\x7f",    " ",
+      "  ",      "color", "COLOR",    "margin", "margin-top",  "font",    "background",
+      "border",  "1px",   "-2em",     "red",    "#fff",        "bold",    "important",
+      "'",       "\"",    "(",        ")",      "url(",        "p",       "h1",
+      "x",       "\xe9",  "\x81\x40", "_",      "font-family", "display", "block",
+      "none",    "auto",  "%"};
   std::mt19937_64 random(20261224);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> length(1, 60);

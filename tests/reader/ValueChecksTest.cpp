@@ -164,8 +164,8 @@ TEST(ValueChecksTest, PropertyTable) {
 // eight bytes, and takes no byte from 0x80 up for a capital (0xC1 holds the bits of "A").
 TEST(ValueChecksTest, LoweredTextFoldsAsLowerCaseOf) {
   const LeadBytes singleBytes;
-  std::vector<std::string> texts = {"", "a", "red", "@[`{", "\xc1\xda\xe1", "\x81\x40Z",
-                                    std::string(300, 'Q') + "x"};
+  std::vector<std::string> texts = {
+      "", "a", "red", "@[`{", "\xc1\xda\xe1", "\x81\x40Z", std::string(300, 'Q') + "x"};
   for (std::size_t at = 0; at < 17; ++at) {
     for (const char capital : {'A', 'M', 'Z'}) {
       std::string text(17, 'k');
