@@ -145,7 +145,8 @@ class StyleSheetReader {
   }
   void reportUnusedBlock(const SelectorList* selectors);
 
-  std::string_view input_;
+  std::string_view input_;  // up to the text's terminating zero, which the block filter reads as
+                            // the end of every run
   const LeadBytes& leads_;
   std::array<std::uint8_t, 256> classes_{};
   Diagnostics* diagnostics_;  // null when no one listens
