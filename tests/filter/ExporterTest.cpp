@@ -396,6 +396,45 @@ TEST(Exporter, StylesAreWrittenAsReducedAgainstTheirParents) {
       result.text);
 }
 
+TEST(Exporter, AParentIsSeenAsReducedWhenEarlierAndAsStoredWhenLaterOrItself) {
+  // A, B, C share a face: B loses it against A; C keeps it, since B's is empty by then, also
+  // with unrelated styles between them. Later shares Late's face and size but Late comes
+  // after it, as stored; Self names itself and loses all it would compare.
+  auto withFace = [](std::u16string name, std::int16_t parent) {
+    TestRecord r = TestRecord::character(std::move(name)).face("Arial").parent(parent);
+    r.head.attrFlags = r.head.attrFlags | attr::kItalic;
+    r.head.italic = 1;
+    return r;
+  };
+  TestRecord root = TestRecord::paragraph(u"root");
+  TestRecord a = withFace(u"A", 1);
+  TestRecord b = withFace(u"B", 2);
+  TestRecord c = withFace(u"C", 3);
+  TestRecord later = withFace(u"Later", 8);
+  later.head.italic = 0;  // differs from Late's, so it stays
+  TestRecord late = withFace(u"Late", 1);
+  TestRecord self = withFace(u"Self", 7);
+  MemoryExport result = exportToMemory(DocumentBuilder()
+                                           .add(root)
+                                           .add(a)
+                                           .add(italic(u"between"))
+                                           .add(b)
+                                           .add(c)
+                                           .add(later)
+                                           .add(self)
+                                           .add(late));
+  ASSERT_EQ(0, result.code);
+  EXPECT_EQ(
+      "root {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;"
+      "\r\n\tfont-style: normal;\r\n}\r\n"
+      "A {\r\n\tfont-family: 'Arial';\r\n\tfont-style: italic;\r\n}\r\n"
+      "between {\r\n\tfont-style: italic;\r\n}\r\n"
+      "C {\r\n\tfont-family: 'Arial';\r\n}\r\n"
+      "Later {\r\n\tfont-style: normal;\r\n}\r\n"
+      "Late {\r\n\tfont-family: 'Arial';\r\n\tfont-style: italic;\r\n}\r\n",
+      result.text);
+}
+
 TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
   DocumentBuilder builder = oneStyle();
   builder.add(italic(u"#id")).add(italic(u"later"));
