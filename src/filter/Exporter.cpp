@@ -184,6 +184,7 @@ void Exporter::visitRecords(const StyleTable& table) {
   // The positions some later style names as its parent: only their reduced copies are kept
   // while the rules are written.
   std::vector<bool> parents(table.count(), false);
+  rules_.reserve(table.count());
   for (std::size_t position = 1; position <= table.count(); ++position) {
     const unsigned char* record = table.recordAt(position);
     auto nameSize = loadAt<std::uint16_t>(record, kRecordNameSizeAt);
@@ -201,7 +202,9 @@ void Exporter::visitRecords(const StyleTable& table) {
       parents[static_cast<std::size_t>(parent) - 1] = true;
     }
     std::string_view selector = texts.textOf(copy);
-    rules_.push_back({position, selectors_.size(), selector.size(), SelectorTexts::isBody(copy)});
+    rules_.push_back({static_cast<std::uint32_t>(position),
+                      static_cast<std::uint32_t>(selector.size()), selectors_.size(),
+                      SelectorTexts::isBody(copy)});
     selectors_ += selector;
   }
   visited_.reserve(table.count());

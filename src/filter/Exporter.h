@@ -59,9 +59,9 @@ class Exporter final : public TextSink {
   // A style to write: its record lies at its position in the table, its selector text in
   // selectors_.
   struct PendingRule {
-    std::size_t position;
+    std::uint32_t position;  // a table holds at most 65 535 records
+    std::uint32_t selectorBytes;
     std::size_t selectorAt;
-    std::size_t selectorBytes;
     bool isBody;
   };
 
