@@ -445,6 +445,50 @@ TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
   EXPECT_FALSE(result.documentLocked);
 }
 
+TEST(Exporter, ALongTextArrivesWholeInABlockOfExactlyItsSize) {
+  // The block grows ahead of the text by what the rules so far foretell; rules that grow
+  // longer later, or styles at the end with nothing to write, must still give the exact text
+  // in a block of its size and its zero byte.
+  auto named = [](char letter, std::size_t length, int i) {
+    return std::string(length, letter) + std::to_string(i);
+  };
+  const struct {
+    const char* what;
+    int shortFirst, longThen, silentLast;
+  } kCases[] = {
+      {"short rules, then long ones", 2000, 400, 0},
+      {"long rules, then styles with nothing to write", 0, 400, 4000},
+      {"rules alike throughout", 5000, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DocumentBuilder builder;
+    std::string expected;
+    for (int i = 0; i < c.shortFirst; ++i) {
+      std::string name = named('s', 1, i);
+      builder.add(italic(std::u16string(name.begin(), name.end())));
+      expected += italicRule(name);
+    }
+    for (int i = 0; i < c.longThen; ++i) {
+      std::string name = named('L', 600, i);
+      builder.add(italic(std::u16string(name.begin(), name.end())));
+      expected += italicRule(name);
+    }
+    for (int i = 0; i < c.silentLast; ++i) {
+      std::string name = named('q', 1, i);
+      builder.add(TestRecord::character(std::u16string(name.begin(), name.end())));
+    }
+    ASSERT_GT(expected.size(), 128u * 1024);
+
+    MemoryExport memory = exportToMemory(builder);
+    ASSERT_EQ(0, memory.code);
+    EXPECT_EQ(expected, memory.text);
+    EXPECT_EQ(static_cast<std::int32_t>(expected.size()), memory.count);
+    EXPECT_EQ(expected.size() + 1, memory.blockBytes);
+    EXPECT_TRUE(memory.zeroEnded);
+  }
+}
+
 TEST(Exporter, TextLongerThanTheBufferArrivesWhole) {
   // Many rules across several flushes, and one selector longer than the whole buffer.
   DocumentBuilder builder;
