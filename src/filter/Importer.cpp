@@ -100,8 +100,9 @@ void Importer::run() {
   // Made inside the scope, so its tables grow in the arena.
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
-  // Every distinct selector text may make a record: the tables of names are made to size once.
-  names_.reserve(sheet_->textCount());
+  asciiWidensItself_ = asciiWidensItself();
+  // Every distinct selector text may make a record.
+  exactNames_.texts.reserve(sheet_->textCount());
   // The sheet lists the entry of each selector in this same order.
   const auto entries = sheet_->selectorEntries();
   std::size_t next = 0;
@@ -173,11 +174,43 @@ void Importer::decodeUtf16(bool bigEndian) {
   text_ = decoded;
 }
 
-std::u16string_view Importer::convertName(std::string_view selectorText) {
+// Whether the code page turns every byte from 1 to 127 into the unit of the same value. Such a
+// byte is never part of a character of two bytes in any ANSI code page, so then a text of
+// those bytes alone converts unit for unit, without the call.
+bool Importer::asciiWidensItself() {
+  char bytes[128];
+  for (int i = 0; i < 127; ++i) bytes[i] = static_cast<char>(i + 1);
+  bytes[127] = 0;
+  WCHAR units[128];
+  if (MultiByteToWideChar(CP_ACP, 0, bytes, -1, units, 128) != 128) return false;
+  for (int i = 0; i < 128; ++i) {
+    if (units[i] != static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]))) return false;
+  }
+  return true;
+}
+
+std::u16string_view Importer::convertName(std::string_view selectorText, bool& exact) {
+  exact = false;
+  const std::size_t size = selectorText.size();
+  if (wideName_.size() < 2 * size + 2) wideName_.resize(2 * size + 2);
+  if (asciiWidensItself_) {
+    char16_t* units = wideName_.data();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(selectorText.data());
+    unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned byte = bytes[i];
+      outside |= (byte - 1U) & 0x80U;
+      units[i] = static_cast<char16_t>(byte);
+    }
+    if (outside == 0) {
+      units[size] = u'\0';
+      exact = true;
+      return {units, size + 1};
+    }
+  }
   // The call reads up to a zero byte, so give it a terminated copy; it writes one unit a byte
   // at most, and the terminator.
   narrowName_.assign(selectorText);
-  wideName_.resize(2 * selectorText.size() + 2);
   const int room = wideName_.size() > INT_MAX ? INT_MAX : static_cast<int>(wideName_.size());
   const int units = MultiByteToWideChar(CP_ACP, 0, narrowName_.c_str(), -1,
                                         reinterpret_cast<WCHAR*>(wideName_.data()), room);
@@ -198,7 +231,8 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
-  const std::u16string_view name = convertName(selectorText);
+  bool exact = false;
+  const std::u16string_view name = convertName(selectorText, exact);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
@@ -208,16 +242,23 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     }
     return;
   }
-  const std::uint64_t nameHash = decltype(names_)::hashOf(name);
-  if (names_.find(name, nameHash) != nullptr) {
-    if (diagnostics_ != nullptr) {
-      diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+  // Distinct texts that each widen byte for byte give distinct names, and every text comes
+  // here once: while all names are such, none can repeat and the texts alone are kept. The
+  // first name made otherwise may equal any earlier one, so the table of names is made then.
+  if (exact && exactNames_.active) {
+    exactNames_.texts.push_back(selectorText);
+  } else {
+    if (exactNames_.active) indexExactNames();
+    const std::uint64_t nameHash = decltype(names_)::hashOf(name);
+    if (names_.find(name, nameHash) != nullptr) {
+      if (diagnostics_ != nullptr) {
+        diagnostics_->report(
+            Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+      }
+      return;
     }
-    return;
+    keepName(name, nameHash);
   }
-  auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
-  if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
-  names_.insertHashed(std::u16string_view(kept, name.size()), nameHash);
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
@@ -229,6 +270,31 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
   }
   // The head now counts the attribute blocks in its record length as well.
   std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
+}
+
+void Importer::keepName(std::u16string_view name, std::uint64_t hash) {
+  const std::size_t nameBytes = name.size() * sizeof(char16_t);
+  auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
+  if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
+  names_.insertHashed(std::u16string_view(kept, name.size()), hash);
+}
+
+void Importer::indexExactNames() {
+  exactNames_.active = false;
+  names_.reserve(std::max(sheet_->textCount(), exactNames_.texts.size() + 1));
+  for (const std::string_view text : exactNames_.texts) {
+    const std::size_t units = text.size() + 1;
+    auto* kept = static_cast<char16_t*>(
+        arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      kept[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    kept[text.size()] = u'\0';
+    const std::u16string_view name(kept, units);
+    names_.insertHashed(name, decltype(names_)::hashOf(name));
+  }
+  exactNames_.texts.clear();
+  exactNames_.texts.shrink_to_fit();
 }
 
 void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line) {

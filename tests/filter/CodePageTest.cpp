@@ -178,6 +178,20 @@ TEST_F(CodePage932, ACharacterOfOneByteBecomesTheStyleName) {
   EXPECT_EQ("\\uFF71 color=0000FF", importSummary("\xB1 { color: red }"));
 }
 
+#ifndef _WIN32
+// Distinct texts can convert to one name: the middle dot 0x81 0x45, and a lead byte whose
+// second byte is no trail byte, which our code page turns into the same dot. The second of
+// them makes no record, whether the names before it were plain ASCII or not.
+TEST_F(CodePage932, TextsOfOneNameMakeOneRecord) {
+  EXPECT_EQ("a color=0000FF\nb color=0000FF\np.\\u30FB color=0000FF\nc color=0000FF",
+            importSummary("a { color: red }\nb { color: red }\np.\x81\x45 { color: red }\n"
+                          "p.\x81 { color: blue }\nc { color: red }\nb { color: red }\n"));
+  EXPECT_EQ("p.\\u30FB color=FF0000\na color=0000FF\nq\\u30FB\\u30FB color=0000FF",
+            importSummary("p.\x81 { color: blue }\na { color: red }\np.\x81\x45 { color: red }\n"
+                          "q\x81\x45\x81\x45 { color: red }\na { color: red }\n"));
+}
+#endif
+
 // The ANSI face name holds 32 bytes and never half a character; the wide one is made from the
 // whole font name and keeps its first 32 units.
 TEST_F(CodePage932, FaceNamesAreCutByCharacters) {
