@@ -57,12 +57,13 @@ constexpr std::int16_t kTableCellProperties[] = {
     prop::kBorderTopWidth,
 };
 static_assert(std::size(kTableCellProperties) == 24);
+constexpr PropertyValues::Ids kTableCellIds = PropertyValues::idsOf(kTableCellProperties);
 
 constexpr std::uint32_t classOf(DisplayClass displayClass) {
   return static_cast<std::uint32_t>(displayClass);
 }
 
-Dispatch dispatchDisplay(const ResolvedStyle& style) {
+Dispatch dispatchDisplay(const PropertyValues& style) {
   const int display = valueKeywordId(style.valueOf(prop::kDisplay));
   // Kinds that the host lays out itself: a paragraph or character style with its class.
   auto laidOut = [](std::uint16_t kind, DisplayClass displayClass, bool table) {
@@ -75,12 +76,9 @@ Dispatch dispatchDisplay(const ResolvedStyle& style) {
   switch (display) {
     case 0: {
       Dispatch dispatch{kKindParagraph, 0, false, true};
-      for (std::int16_t property : kTableCellProperties) {
-        if (!style.valueOf(property).empty()) {
-          dispatch.displayClass = classOf(DisplayClass::TableCell);
-          dispatch.table = true;
-          break;
-        }
+      if (style.hasAnyOf(kTableCellIds)) {
+        dispatch.displayClass = classOf(DisplayClass::TableCell);
+        dispatch.table = true;
       }
       return dispatch;
     }
@@ -514,8 +512,9 @@ void appendClosingBlocks(const MappingContext& context) {
 
 namespace {
 
-void mapStyle(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
+void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declarations,
               RecordSink& sink, Diagnostics* listener) {
+  const PropertyValues style(resolved);
   const Dispatch dispatch = dispatchDisplay(style);
   StyleRecordHead& head = sink.head();
   head.kind = dispatch.kind;
