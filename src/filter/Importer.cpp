@@ -101,6 +101,7 @@ void Importer::run() {
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
   asciiWidensItself_ = asciiWidensItself();
+  scratch.asciiWidensItself = asciiWidensItself_;
   // Every distinct selector text may make a record.
   exactNames_.texts.reserve(sheet_->textCount());
   // The sheet lists the entry of each selector in this same order.

@@ -71,12 +71,14 @@ class PropertyValues {
 class MappingContext {
  public:
   MappingContext(const PropertyValues& style, const BorrowedDeclarations& declarations,
-                 RecordSink& sink, bool table, Diagnostics* listener = nullptr)
+                 RecordSink& sink, bool table, Diagnostics* listener = nullptr,
+                 bool asciiWidensItself = false)
       : style_(style),
         declarations_(declarations),
         sink_(sink),
         table_(table),
-        listener_(listener) {}
+        listener_(listener),
+        asciiWidensItself_(asciiWidensItself) {}
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const { return style_.valueOf(property); }
@@ -95,6 +97,9 @@ class MappingContext {
 
   // Hears of values the mapping cannot use; null when no one listens.
   Diagnostics* listener() const { return listener_; }
+
+  // Whether the code page is known to widen the bytes 1 to 127 to the units of the same values.
+  bool asciiWidensItself() const { return asciiWidensItself_; }
 
   // One keyword of a property and the code the host stores for it.
   struct KeywordCode {
@@ -118,6 +123,7 @@ class MappingContext {
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;
+  bool asciiWidensItself_;
 };
 
 }  // namespace kqcss

@@ -273,6 +273,31 @@ TEST_F(CodePage932, AFaceNameEndingInALeadByteLosesIt) {
 }
 
 // The single-byte code page reads as before, except that a value keeps its accented letters.
+// Plain ASCII names and font names in either code page: a face of more than 32 bytes keeps its
+// first 32 in both fields, one of fewer keeps its terminator, and a name is its text.
+void expectPlainNamesAndFaces() {
+  const struct {
+    const char* css;
+    const char* expected;
+  } kCases[] = {
+      {"h1.x-y_z[lang=en] { font-family: 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn', serif }",
+       "h1.x-y_z[lang=en] face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"},
+      {"p { font-family: ABCDEFGHIJKLMNOPQRSTUVWXYZabcde }",
+       "p face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"},
+      {"p { font-family: ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef }",
+       "p face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"},
+      {"p { font-family: monospace } a { font-family: x }",
+       "p face=Courier New wface=Courier New\na face=x wface=x"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.css);
+    EXPECT_EQ(c.expected, importSummary(c.css));
+  }
+}
+
+TEST_F(CodePage1252, PlainNamesAndFaces) { expectPlainNamesAndFaces(); }
+TEST_F(CodePage932, PlainNamesAndFaces) { expectPlainNamesAndFaces(); }
+
 TEST_F(CodePage1252, AccentedLettersStayInValues) {
   const struct {
     const char* what;
