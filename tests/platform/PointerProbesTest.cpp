@@ -95,6 +95,17 @@ TEST(PointerProbes, LongRangesUpToAClosedPage) {
     EXPECT_EQ(FALSE, IsBadStringPtrA(text, UINT_MAX));
   }
 
+  // A UTF-16 text across the open pages: no length without its zero unit before the closed
+  // page, its length with one.
+  auto* units = reinterpret_cast<char16_t*>(base + 3);  // an odd start splits units across pieces
+  const std::size_t unitCount = static_cast<std::size_t>(closed - (base + 3)) / 2;
+  for (std::size_t i = 0; i < unitCount; ++i) std::memcpy(units + i, u"x", 2);
+  EXPECT_EQ(0, lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+  std::memset(units + (unitCount - 1), 0, 2);
+  EXPECT_EQ(static_cast<int>(unitCount - 1), lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+  std::memset(units + 5000, 0, 2);
+  EXPECT_EQ(5000, lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+
   // Never-touched pages read as zeros: the terminator is the first byte.
   void* fresh = ::mmap(nullptr, 4 * pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(MAP_FAILED, fresh);

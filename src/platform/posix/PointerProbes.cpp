@@ -229,7 +229,22 @@ bool kqcss::posix::scanOwnMemory(
   auto address = reinterpret_cast<std::uintptr_t>(start);
   std::uintptr_t remaining = maxBytes;
   unsigned char scratch[kChunkBytes];
+  int batch = kFirstStringBatch;
   while (remaining > 0) {
+    // Pages the kernel makes present for reading are visited in place, a growing batch of
+    // chunks at a time; where it refuses, chunk by chunk through the checked copy.
+    std::uintptr_t span =
+        kChunkBytes - address % kChunkBytes + static_cast<std::uintptr_t>(batch - 1) * kChunkBytes;
+    if (span > remaining) span = remaining;
+    if (span - 1 <= UINTPTR_MAX - address && populatedForReading(address, address + (span - 1))) {
+      if (visit(reinterpret_cast<const unsigned char*>(address), static_cast<std::size_t>(span))) {
+        return true;
+      }
+      address += span;  // 0 after the top of the address space, which is never readable
+      remaining -= span;
+      if (batch < kStringProbesPerCall) batch *= 2;
+      continue;
+    }
     std::size_t length = kChunkBytes - address % kChunkBytes;
     if (length > remaining) length = static_cast<std::size_t>(remaining);
     switch (copyOwnMemory(address, length, scratch)) {
