@@ -42,6 +42,27 @@ class BlockLock {
   unsigned char* data_;
 };
 
+// The head of every record as it starts: nothing set, the two colours at the host's "not set".
+constexpr StyleRecordHead freshHead() {
+  StyleRecordHead head{};
+  head.backColor = kBackColorNotSet;
+  head.textColor = kTextColorNotSet;
+  return head;
+}
+constexpr StyleRecordHead kFreshHead = freshHead();
+
+// Copies a record head in pieces of 32 bytes: the compiler moves each with a few vector
+// registers, where one copy of the whole 274 bytes becomes a string instruction that costs more
+// to start than the bytes take to move.
+void copyHead(void* to, const void* from) {
+  constexpr std::size_t kPiece = 32;
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  std::size_t at = 0;
+  for (; at + kPiece <= kRecordHeadBytes; at += kPiece) std::memcpy(out + at, in + at, kPiece);
+  std::memcpy(out + at, in + at, kRecordHeadBytes - at);
+}
+
 // Passes the reader's reports on and keeps the line of every rule, so that the importer's own
 // reports name the line of their selector.
 class RuleLines final : public Diagnostics {
@@ -270,7 +291,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     mapRecord(*sheet_, entry, *this, scratch);
   }
   // The head now counts the attribute blocks in its record length as well.
-  std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
+  copyHead(buffer_ + recordStart_, &head_);
 }
 
 void Importer::keepName(std::u16string_view name, std::uint64_t hash) {
@@ -334,9 +355,7 @@ void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   currentLength_ = 0;
 
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
-  head_ = StyleRecordHead{};
-  head_.backColor = kBackColorNotSet;
-  head_.textColor = kTextColorNotSet;
+  copyHead(&head_, &kFreshHead);
   head_.nameSize = nameSize;
   append(&head_, kRecordHeadBytes);
   append(name.data(), nameSize);
