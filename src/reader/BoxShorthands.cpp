@@ -113,7 +113,7 @@ void distribute(DeclarationList& list, const SideNames& names, const Values& val
       break;
     default:
       if (site != nullptr) {
-        std::string joined;
+        std::pmr::string joined(currentResource());
         for (const auto& value : values) {
           if (!joined.empty()) joined += ' ';
           joined += value;
@@ -138,7 +138,7 @@ void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
 
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  std::pmr::vector<std::string> widths(currentResource());
+  std::pmr::vector<std::pmr::string> widths(currentResource());
   std::pmr::vector<std::string_view> styles(currentResource());
   std::pmr::vector<std::string_view> colors(currentResource());
   for (std::string_view word : splitWords(value, leads)) {
@@ -149,7 +149,7 @@ void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes
     } else if (isColorText(word)) {
       colors.push_back(word);
     } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      widths.push_back(pixelsText(pixels));
+      widths.emplace_back(pixelsText(pixels));
     } else {
       reportWord(site, "border", word);
     }

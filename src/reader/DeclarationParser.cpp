@@ -16,13 +16,12 @@
 namespace kqcss {
 namespace {
 
-constexpr bool isNameByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
-
-constexpr bool isValueByte(unsigned char c) {
-  constexpr std::string_view kPunctuation = "#.-(),\"'%/";
-  return isAlnum(c) || c >= 0x80 ||
-         (c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos);
-}
+using blockbytes::kDropByte;
+using blockbytes::kKeepAsBlank;
+using blockbytes::kKeepByte;
+using blockbytes::kNameBytes;
+using blockbytes::kValueBytes;
+using blockbytes::kValueKeep;
 
 // The line of the pair's first byte that is not white space.
 std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std::size_t first,
@@ -31,32 +30,6 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
   if (site.lines.empty()) return 0;
   return site.lines[first < site.lines.size() ? first : site.lines.size() - 1];
 }
-
-// The two byte sets as tables, looked up once a byte.
-constexpr auto kNameBytes = [] {
-  std::array<bool, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
-  return table;
-}();
-constexpr auto kValueBytes = [] {
-  std::array<bool, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = isValueByte(static_cast<unsigned char>(c));
-  return table;
-}();
-
-// What a value does with a byte of one byte: drops it, keeps it, or keeps a blank for it
-// unless the value is still empty.
-constexpr std::uint8_t kDropByte = 0;
-constexpr std::uint8_t kKeepByte = 1;
-constexpr std::uint8_t kKeepAsBlank = 2;
-constexpr auto kValueKeep = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    table[c] = isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
-  }
-  return table;
-}();
 
 }  // namespace
 

@@ -101,7 +101,8 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
 
     // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
     // written after the unit.
-    const std::pmr::string lower = lowerCaseOf(word, leads);
+    const LoweredText loweredWord(word, leads);
+    const std::string_view lower = loweredWord;
     const int k = valueKeywordId(lower);
     if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
       addLonghand(list, prop::kFontStyle, "font-style", lower, leads, site);

@@ -1,6 +1,9 @@
 // Splitting, normalising and classifying the selectors of a rule.
 #include "reader/SelectorParser.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <string>
 
@@ -15,11 +18,113 @@ bool isSpaceAt(std::string_view text, std::size_t at, const LeadBytes& leads) {
   return leads.charLength(text, at) == 1 && isSpace(static_cast<unsigned char>(text[at]));
 }
 
+// What the normalisation does with a byte where every character is one byte.
+enum SelectorByte : std::uint8_t {
+  kPlainByte = 0,    // kept as it is
+  kSpaceByte = 1,    // white space: a run of it keeps its first byte
+  kCombinator = 2,   // ">" and "+": no white space on either side
+  kControlByte = 4,  // left out of a part before it is normalised
+};
+constexpr auto kSelectorBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    std::uint8_t kind = kPlainByte;
+    if (isSpace(byte)) kind |= kSpaceByte;
+    if (byte == '>' || byte == '+') kind |= kCombinator;
+    if (isControl(byte)) kind |= kControlByte;
+    table[c] = kind;
+  }
+  return table;
+}();
+
+std::size_t normaliseSingleByte(std::string_view text, char* out);
+
+// parseSelectorGroup where every character is one byte: a part is found with one search for
+// its comma, and one that needs no normalisation (no white space, no combinator) becomes its
+// selector as it lies.
+std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
+                                                   const LeadBytes& leads) {
+  // A part of up to this many bytes is normalised on the stack.
+  constexpr std::size_t kStackPartBytes = 256;
+  auto list = StyleFactory::instance().createSelectorList();
+  std::pmr::string filtered(currentResource());
+  std::pmr::string normalised(currentResource());
+  const char* const end = collected.data() + collected.size();
+  for (const char* partStart = collected.data();;) {
+    const auto* comma = static_cast<const char*>(
+        std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
+    const char* const partEnd = comma != nullptr ? comma : end;
+    std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
+    std::uint8_t kinds = 0;
+    for (const char c : part) kinds |= kSelectorBytes[static_cast<unsigned char>(c)];
+    if ((kinds & kControlByte) != 0) {
+      filtered.clear();
+      for (const char c : part) {
+        if (!isControl(static_cast<unsigned char>(c))) filtered.push_back(c);
+      }
+      part = filtered;
+    }
+    if (!part.empty()) {
+      // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
+      if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
+        list->push_back(parseSelector(part, leads));
+      } else if (part.size() <= kStackPartBytes) {
+        std::array<char, kStackPartBytes> stack;
+        const std::size_t length = normaliseSingleByte(part, stack.data());
+        list->push_back(parseSelector(std::string_view(stack.data(), length), leads));
+      } else {
+        normaliseSelectorInto(part, leads, normalised);
+        list->push_back(parseSelector(normalised, leads));
+      }
+    }
+    if (comma == nullptr) break;
+    partStart = comma + 1;
+  }
+  return list;
+}
+
+// normaliseSelectorInto where every character is one byte, written straight into out, which
+// has room for the whole text: the result is never longer. Returns its length.
+std::size_t normaliseSingleByte(std::string_view text, char* const out) {
+  std::size_t first = 0;
+  while (first < text.size() && isSpace(static_cast<unsigned char>(text[first]))) ++first;
+  const std::string_view trimmed = trimTrailingSpace(text.substr(first));
+  std::size_t length = 0;
+  bool inSpace = false;          // the character before was white space
+  bool lastIsSpace = false;      // the last character in out is a white-space byte
+  bool afterCombinator = false;  // no white space has been kept since the last combinator
+  for (const char c : trimmed) {
+    const std::uint8_t kind =
+        kSelectorBytes[static_cast<unsigned char>(c)] & (kSpaceByte | kCombinator);
+    if (kind == kPlainByte) {
+      out[length++] = c;
+      inSpace = false;
+      lastIsSpace = false;
+      afterCombinator = false;
+    } else if (kind == kSpaceByte) {
+      if (!inSpace && !afterCombinator) {
+        out[length++] = c;
+        lastIsSpace = true;
+      }
+      inSpace = true;
+    } else {
+      if (lastIsSpace) --length;
+      out[length++] = c;
+      inSpace = false;
+      lastIsSpace = false;
+      afterCombinator = true;
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
                                                  const LeadBytes& leads) {
   if (collected.empty()) return nullptr;
+  if (!leads.any()) return parseSingleByteGroup(collected, leads);
   auto list = StyleFactory::instance().createSelectorList();
   // Reused for every part: a part is read where it lies unless it holds a control character
   // to leave out, and each normalised text is made in the same buffer.
@@ -69,6 +174,11 @@ void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::p
     return;
   }
 
+  if (!leads.any()) {
+    out.resize(text.size());
+    out.resize(normaliseSingleByte(text, out.data()));
+    return;
+  }
   std::size_t first = 0;
   while (first < text.size() && isSpaceAt(text, first, leads)) ++first;
   const std::string_view trimmed = leads.trimTrailingSpace(text.substr(first));

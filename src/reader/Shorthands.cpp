@@ -45,13 +45,17 @@ std::pmr::vector<std::string_view> splitWords(std::string_view value, const Lead
   return words;
 }
 
+// Border words are folded byte by byte, as in a code page without lead bytes.
+constexpr LeadBytes kSingleBytes{};
+
 bool isBorderStyle(std::string_view word) {
-  const int k = valueKeywordId(lowerCaseOf(word));
+  const int k = valueKeywordId(LoweredText(word, kSingleBytes));
   return k >= kw::kNone && k <= kw::kOutset;
 }
 
 int borderWidthPixels(std::string_view word) {
-  const std::pmr::string lower = lowerCaseOf(word);
+  const LoweredText loweredWord(word, kSingleBytes);
+  const std::string_view lower = loweredWord;
   if (lower == "thin") return 2;
   if (lower == "medium") return 4;
   if (lower == "thick") return 6;
@@ -78,7 +82,7 @@ void expandListStyle(DeclarationList& list, std::string_view value, const LeadBy
 
 void addTextDecoration(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                        const DeclarationSite* site) {
-  std::string kept;
+  std::pmr::string kept(currentResource());
   for (std::string_view word : splitWords(value, leads)) {
     if (word == "line-through" || word == "underline" || word == "none") {
       kept += word;

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,10 @@ enum class ReaderState : int {
 class StyleSheetReader {
  public:
   StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics)
-      : input_(input), leads_(leads), diagnostics_(diagnostics) {
+      : input_(input),
+        leads_(leads),
+        diagnostics_(diagnostics),
+        filterBlocks_(diagnostics == nullptr && !leads.any()) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto c = static_cast<unsigned char>(byte);
       std::uint8_t classes = 0;
@@ -57,9 +62,6 @@ class StyleSheetReader {
  private:
   bool atEnd() const { return cursor_ >= input_.size(); }
   char current() const { return input_[cursor_]; }
-  bool startsAt(std::size_t cursor, std::string_view text) const {
-    return input_.substr(cursor, text.size()) == text;
-  }
   // A collected text without the blanks around it, as a report shows it.
   std::string_view trimmed(std::string_view text) const {
     while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
@@ -72,11 +74,32 @@ class StyleSheetReader {
   void collect(std::size_t at, std::size_t length) {
     // Control characters vanish, so a line break inside a selector or a value leaves no gap. A
     // character of two bytes is never a control character, whatever its trail byte.
-    if (length == 2) {
-      collected_.append(input_.substr(at, 2));
-    } else if (!isControl(static_cast<unsigned char>(input_[at]))) {
-      collected_.push_back(input_[at]);
+    if (length == 2 || !isControl(static_cast<unsigned char>(input_[at]))) collectRun(at, length);
+  }
+
+  std::string_view unit() const {
+    return copied_ ? std::string_view(collected_) : input_.substr(unitStart_, unitLength_);
+  }
+  void clearUnit() {
+    collected_.clear();
+    unitLength_ = 0;
+    copied_ = false;
+  }
+  void collectRun(std::size_t at, std::size_t length) {
+    if (!copied_) {
+      if (unitLength_ == 0) {
+        unitStart_ = at;
+        unitLength_ = length;
+        return;
+      }
+      if (unitStart_ + unitLength_ == at) {
+        unitLength_ += length;
+        return;
+      }
+      collected_.assign(input_.data() + unitStart_, unitLength_);
+      copied_ = true;
     }
+    collected_.append(input_.data() + at, length);
   }
 
   // The classes of a byte that make the reading look at it on its own; every other byte is
@@ -89,13 +112,16 @@ class StyleSheetReader {
     kLead = 16,
     kAt = 32,
   };
-  // What walkPrelude or walkBlock with collect takes in from cursor, appended to collected_ a
+  // What walkPrelude or walkBlock with collect takes in from cursor, added to the unit a
   // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
 
   void readNextUnit();
+  std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
+  bool filterDeclarations(DeclarationList& list);
+  std::size_t stepOverBlock(std::size_t cursor) const;
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
@@ -119,22 +145,34 @@ class StyleSheetReader {
   }
   void reportUnusedBlock(const SelectorList* selectors);
 
-  std::string_view input_;
+  std::string_view input_;  // up to the text's terminating zero, which the block filter reads as
+                            // the end of every run
   const LeadBytes& leads_;
   std::array<std::uint8_t, 256> classes_{};
   Diagnostics* diagnostics_;  // null when no one listens
+  // Without a listener and without lead bytes a block goes from the input straight to the
+  // declaration filter, and is never collected.
+  bool filterBlocks_;
+  std::pmr::string names_{currentResource()};   // the name of the pair being filtered
+  std::pmr::string values_{currentResource()};  // and its value
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
-  std::string collected_;
+  // The unit read last: while its bytes lie together in the input it is only their place there,
+  // and it is copied into collected_ once a byte is left out between two it takes in.
+  std::size_t unitStart_ = 0;
+  std::size_t unitLength_ = 0;
+  bool copied_ = false;
+  std::pmr::string collected_{currentResource()};
 
   // What a listener needs beyond the reading; untouched without one.
-  std::string openPrelude_;     // the prelude whose block comes next
-  std::uint32_t openLine_ = 0;  // and the line it begins on
+  std::pmr::string openPrelude_{currentResource()};  // the prelude whose block comes next
+  std::uint32_t openLine_ = 0;                       // and the line it begins on
   bool openAtRule_ = false;
-  bool blockOpen_ = false;                     // a "{" was read and its block is not yet done
-  std::vector<std::uint32_t> collectedLines_;  // the line of every byte of a block's text
-  std::size_t linePosition_ = 0;               // where lineAt last counted to
-  std::uint32_t lineNumber_ = 1;               // the line there
+  bool blockOpen_ = false;  // a "{" was read and its block is not yet done
+  std::pmr::vector<std::uint32_t> collectedLines_{currentResource()};  // the line of every byte
+                                                                       // of a block's text
+  std::size_t linePosition_ = 0;  // where lineAt last counted to
+  std::uint32_t lineNumber_ = 1;  // the line there
 };
 
 // Each pass reads one unit; a rule is made only from a selector text followed by a block.
@@ -144,17 +182,21 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   std::unique_ptr<DeclarationList> declarations;
   state_ = ReaderState::Prelude;
   do {
-    readNextUnit();
-    if (state_ == ReaderState::RuleBlock) {
-      selectors = parseSelectorGroup(collected_, leads_);
-    } else if (state_ == ReaderState::BlockDone) {
-      if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
-        // Only a block that makes a style has its declarations told; a dropped block is told
-        // whole.
-        const BlockSite site{*diagnostics_, collectedLines_};
-        declarations = parseDeclarationBlock(collected_, leads_, &site);
-      } else {
-        declarations = parseDeclarationBlock(collected_, leads_);
+    if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
+      declarations = readBlockDeclarations(selectors != nullptr);
+    } else {
+      readNextUnit();
+      if (state_ == ReaderState::RuleBlock) {
+        selectors = parseSelectorGroup(unit(), leads_);
+      } else if (state_ == ReaderState::BlockDone) {
+        if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
+          // Only a block that makes a style has its declarations told; a dropped block is told
+          // whole.
+          const BlockSite site{*diagnostics_, collectedLines_};
+          declarations = parseDeclarationBlock(unit(), leads_, &site);
+        } else {
+          declarations = parseDeclarationBlock(unit(), leads_);
+        }
       }
     }
     if (state_ == ReaderState::BlockDone) {
@@ -164,7 +206,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
         if (diagnostics_ != nullptr) {
           if (selectors->empty()) {
             report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-                   trimmed(collected_));
+                   trimmed(unit()));
           }
           diagnostics_->ruleAdded(openLine_);
         }
@@ -181,14 +223,14 @@ void StyleSheetReader::run(Stylesheet& sheet) {
 
   // A "{" as good as last: its block never began.
   if (diagnostics_ != nullptr && blockOpen_) {
-    collected_.clear();
+    clearUnit();
     const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_);
     reportUnusedBlock(parsed.get());
   }
 }
 
 void StyleSheetReader::readNextUnit() {
-  collected_.clear();
+  clearUnit();
   bool done = false;
   while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
   while (!atEnd() && !done) {
@@ -202,6 +244,291 @@ void StyleSheetReader::readNextUnit() {
       break;
     }
   }
+}
+
+// What readNextUnit and parseDeclarationBlock make of the next block, in one pass over the input;
+// a block whose declarations no rule would take (an at-rule's, or one without a selector text)
+// is only stepped over.
+std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wanted) {
+  while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
+  // Only white space left: the block never began and the driver's loop ends.
+  if (atEnd()) return nullptr;
+  skipCommentsAndMarkers(cursor_);
+  std::unique_ptr<DeclarationList> list;
+  if (wanted) {
+    list = StyleFactory::instance().createDeclarationList();
+    // A block that took no byte at all has no list, as parseDeclarationBlock gives none for
+    // an empty text.
+    if (!filterDeclarations(*list)) list.reset();
+  } else {
+    cursor_ = stepOverBlock(cursor_);
+  }
+  state_ = ReaderState::BlockDone;
+  if (!atEnd()) ++cursor_;
+  return list;
+}
+
+// The walk of collectUnit over a block where every character is one byte, taking in nothing;
+// returns where the block stops.
+std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  while (cursor < size) {
+    const unsigned char c = bytes[cursor];
+    if (c == '}') break;
+    if ((classes_[c] & kMaySkip) != 0 && !startsNothing(bytes, size, cursor)) {
+      skipCommentsAndMarkers(cursor);
+      if (cursor >= size || bytes[cursor] == '}') break;
+    }
+    ++cursor;
+  }
+  return cursor;
+}
+
+namespace {
+
+// How a byte of a block moves on a run of a name or a value without a look at the bytes
+// around it: 0 for a byte the walk or the pair must look at ("}", "/", "<", ":", ";" and the
+// text's terminating zero), 2 for a "-" (ordinary unless a "-" follows), 3 for a control byte
+// (left out, inside a run only), 1 for every other byte.
+constexpr std::uint8_t kSlowByte = 0;
+constexpr std::uint8_t kRunByte = 1;
+constexpr std::uint8_t kDashByte = 2;
+constexpr std::uint8_t kControlByte = 3;
+constexpr auto kBlockRun = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '-') {
+      table[c] = kDashByte;
+    } else if (isControl(byte) && byte != 0) {
+      table[c] = kControlByte;
+    } else if (byte == 0 || byte == '}' || byte == '/' || byte == '<' || byte == ':' ||
+               byte == ';') {
+      table[c] = kSlowByte;
+    } else {
+      table[c] = kRunByte;
+    }
+  }
+  return table;
+}();
+
+// What a byte adds to the length of a value: a kept byte or a blank one, a lost byte nothing.
+constexpr auto kValueAdvance = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kValueKeep[c] != blockbytes::kDropByte;
+  return table;
+}();
+
+// What a byte adds to the length of a name: a name byte one, any other nothing.
+constexpr auto kNameAdvance = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kNameBytes[c] ? 1 : 0;
+  return table;
+}();
+
+// True for a byte of a block that starts a run: taken in as it is, with no look at what follows
+// beyond the next byte. A control byte starts none (a block of control bytes alone takes
+// nothing in), and the text's terminating zero ends every run, so no run reads past it.
+inline bool isOrdinaryInBlock(const unsigned char* bytes, std::size_t at) {
+  const std::uint8_t run = kBlockRun[bytes[at]];
+  return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
+}
+
+struct TakenRun {
+  std::size_t cursor;  // after the run
+  std::size_t length;  // of the name or value with the run
+};
+
+// How a run treats a byte, for a name and for a value: stored without counting it (a byte the
+// pair loses, and a control byte, which the tokenizer collects for no one), stored and counted,
+// a "-" (stored and counted unless a "-" follows), or the end of the run (a byte the walk or the
+// pair must look at: "}", "/", "<", ":", ";" and the text's terminating zero).
+constexpr std::uint8_t kStoreOnly = 0;
+constexpr std::uint8_t kStoreAndCount = 1;
+constexpr std::uint8_t kStepDash = 2;
+constexpr std::uint8_t kStepStop = 4;
+constexpr std::array<std::uint8_t, 256> runSteps(const std::array<std::uint8_t, 256>& advance) {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    switch (kBlockRun[c]) {
+      case kRunByte:
+        table[c] = advance[c] != 0 ? kStoreAndCount : kStoreOnly;
+        break;
+      case kDashByte:
+        table[c] = kStepDash;
+        break;
+      case kControlByte:
+        table[c] = kStoreOnly;
+        break;
+      default:
+        table[c] = kStepStop;
+        break;
+    }
+  }
+  return table;
+}
+constexpr auto kNameSteps = runSteps(kNameAdvance);
+constexpr auto kValueSteps = runSteps(kValueAdvance);
+
+// A run of ordinary bytes from cursor into out at length, each byte stored where the next kept
+// byte goes and counted by its step, until the run ends. Unless kWithin, out has room for every
+// byte up to the next "}" (which ends every run); with it, the run also stops when out is full
+// at room. Kept out of line so that its few values stay in registers.
+template <const std::array<std::uint8_t, 256>& kSteps, bool kWithin>
+[[gnu::noinline]] TakenRun takeRun(const unsigned char* bytes, std::size_t cursor, char* out,
+                                   std::size_t length, std::size_t room) {
+  for (;;) {
+    if constexpr (kWithin) {
+      if (length == room) break;
+    }
+    const unsigned char c = bytes[cursor];
+    std::uint8_t step = kSteps[c];
+    if (step > kStoreAndCount) {
+      if (step == kStepStop || bytes[cursor + 1] == '-') break;
+      step = kStoreAndCount;
+    }
+    out[length] = static_cast<char>(c);
+    length += step;
+    ++cursor;
+  }
+  return {cursor, length};
+}
+
+}  // namespace
+
+// The block from the cursor through the declaration filter, straight from the input: the bytes
+// collectUnit would collect go to the name and value filter of parseDeclarationBlock as they
+// are met, and every pair with a name and a value goes to addDeclaration. Runs of ordinary
+// bytes are taken in a tight loop. True when the block took any byte at all.
+bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
+  using blockbytes::kKeepAsBlank;
+  using blockbytes::kNameBytes;
+  using blockbytes::kValueKeep;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  if (names_.empty()) {
+    names_.resize(64);
+    values_.resize(256);
+  }
+  char* names = names_.data();
+  std::size_t nameRoom = names_.size();
+  char* values = values_.data();
+  std::size_t valueRoom = values_.size();
+  std::size_t nameLength = 0;
+  std::size_t valueLength = 0;
+  bool inValue = false;
+  bool took = false;
+  std::size_t cursor = cursor_;
+  bool braceLooked = false;
+  std::size_t braceAt = 0;  // the next "}" from where it was last looked for, or the end
+  // The value is filtered with every blank kept, and its leading blanks are dropped here: the
+  // same as keeping a blank only once the value holds something.
+  const auto endPair = [&] {
+    std::size_t valueStart = 0;
+    while (valueStart < valueLength && values[valueStart] == ' ') ++valueStart;
+    if (nameLength != 0 && valueStart != valueLength) {
+      addDeclaration(list, std::string_view(names, nameLength),
+                     std::string_view(values + valueStart, valueLength - valueStart), leads_);
+    }
+    inValue = false;
+    nameLength = 0;
+    valueLength = 0;
+  };
+  const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
+  while (cursor < size) {
+    if (isRunByte(cursor)) {
+      took = true;
+      // A run never passes a "}", so the bytes up to the next one are all it can store.
+      if (!braceLooked || braceAt < cursor) {
+        const auto* brace =
+            static_cast<const unsigned char*>(std::memchr(bytes + cursor, '}', size - cursor));
+        braceAt = brace != nullptr ? static_cast<std::size_t>(brace - bytes) : size;
+        braceLooked = true;
+      }
+      const std::size_t most = braceAt - cursor;
+      // Room for the whole run is made when it takes at most a doubling; a longer run (a block
+      // that runs far or never closes) is taken up to the room there is, and the next pass
+      // makes more.
+      const auto take = [&](std::pmr::string& buffer, char*& out, std::size_t& room,
+                            std::size_t& length, auto unchecked, auto within) {
+        if (room - length < most) {
+          buffer.resize(room * 2);
+          out = buffer.data();
+          room = buffer.size();
+        }
+        const TakenRun run = room - length >= most ? unchecked(bytes, cursor, out, length, room)
+                                                   : within(bytes, cursor, out, length, room);
+        cursor = run.cursor;
+        length = run.length;
+      };
+      if (!inValue) {
+        take(names_, names, nameRoom, nameLength, takeRun<kNameSteps, false>,
+             takeRun<kNameSteps, true>);
+        // The usual end of a name: its ":", and the value's run straight after.
+        if (bytes[cursor] != ':') continue;
+        ++cursor;
+        inValue = true;
+      }
+      take(values_, values, valueRoom, valueLength, takeRun<kValueSteps, false>,
+           takeRun<kValueSteps, true>);
+      if (bytes[cursor] == ';') {
+        ++cursor;
+        endPair();
+      }
+      continue;
+    }
+    unsigned char c = bytes[cursor];
+    if (const std::uint8_t classes = classes_[c] & (kEndsBlock | kMaySkip | kControl);
+        classes != 0) {
+      if ((classes & kEndsBlock) != 0) break;
+      if ((classes & kControl) != 0) {
+        ++cursor;
+        continue;
+      }
+      if (!startsNothing(bytes, size, cursor)) {
+        // After a comment or a marker the next byte is taken in unless it ends the block.
+        std::size_t at = cursor;
+        skipCommentsAndMarkers(at);
+        cursor = at;
+        if (cursor >= size || bytes[cursor] == '}') break;
+        c = bytes[cursor];
+        if (isControl(c)) {
+          ++cursor;
+          continue;
+        }
+      }
+    }
+    ++cursor;
+    took = true;
+    if (c == ';') {
+      endPair();
+    } else if (!inValue) {
+      if (c == ':') {
+        inValue = true;
+      } else {
+        if (nameLength == nameRoom) {
+          names_.resize(nameRoom * 2);
+          names = names_.data();
+          nameRoom = names_.size();
+        }
+        names[nameLength] = static_cast<char>(c);
+        nameLength += kNameBytes[c] ? 1 : 0;
+      }
+    } else {
+      if (valueLength == valueRoom) {
+        values_.resize(valueRoom * 2);
+        values = values_.data();
+        valueRoom = values_.size();
+      }
+      const std::uint8_t keep = kValueKeep[c];
+      values[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
+      valueLength += kValueAdvance[c];
+    }
+  }
+  if (took) endPair();
+  cursor_ = cursor;
+  return took;
 }
 
 template <typename Take>
@@ -222,12 +549,12 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
 // the selector text first.
 void StyleSheetReader::readPrelude(bool& done) {
   const std::size_t start = cursor_;
-  collected_.clear();
+  clearUnit();
   cursor_ = collectUnit(cursor_, true);
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
-    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
-      report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(collected_));
+    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+      report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(unit()));
     }
     return;
   }
@@ -235,17 +562,17 @@ void StyleSheetReader::readPrelude(bool& done) {
   if (state_ == ReaderState::AtRuleBlock && current() == ';') {
     // An at-rule statement such as @import; a "}" right after it is stepped over too.
     if (diagnostics_ != nullptr) {
-      report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(collected_));
+      report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(unit()));
     }
     done = true;
     ++cursor_;
     state_ = ReaderState::Prelude;
     if (!atEnd() && current() == '}') ++cursor_;
   } else if (current() == '{') {
-    state_ = leads_.find(collected_, '@') != std::string::npos ? ReaderState::AtRuleBlock
-                                                               : ReaderState::RuleBlock;
+    state_ = leads_.find(unit(), '@') != std::string::npos ? ReaderState::AtRuleBlock
+                                                           : ReaderState::RuleBlock;
     if (diagnostics_ != nullptr) {
-      openPrelude_ = collected_;
+      openPrelude_.assign(unit());
       openLine_ = preludeLine(start);
       openAtRule_ = state_ == ReaderState::AtRuleBlock;
       blockOpen_ = true;
@@ -254,8 +581,8 @@ void StyleSheetReader::readPrelude(bool& done) {
     ++cursor_;
   } else {
     // A ";" without "@": the text so far is dropped and the next prelude read in its place.
-    if (diagnostics_ != nullptr && !trimmed(collected_).empty()) {
-      report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(collected_));
+    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+      report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(unit()));
     }
     ++cursor_;
   }
@@ -277,7 +604,7 @@ std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
 // a block cut off by the end of the text counts as ended.
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
-  collected_.clear();
+  clearUnit();
   cursor_ = collectUnit(cursor_, false);
   if (diagnostics_ != nullptr) {
     collectedLines_.clear();
@@ -329,7 +656,7 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
         ++cursor;
       } while (cursor < size &&
                ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
-      collected_.append(input_.data() + start, cursor - start);
+      collectRun(start, cursor - start);
       continue;
     }
     if ((classes & ends) != 0) break;
@@ -345,17 +672,26 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
 }
 
 void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
-  while (input_.size() - cursor >= 2 && startsAt(cursor, "/*")) {
+  // Compared byte by byte: this runs at every "--" of a custom property or a variable.
+  const char* const text = input_.data();
+  const std::size_t size = input_.size();
+  while (size - cursor >= 2 && text[cursor] == '/' && text[cursor + 1] == '*') {
     // The closing "*/" must start after the "/*", so "/*/" opens a comment without closing it;
     // an unterminated comment runs to the end of the text.
     const std::size_t close = findCommentEnd(cursor + 2);
-    cursor = close == std::string_view::npos ? input_.size() : close + 2;
+    cursor = close == std::string_view::npos ? size : close + 2;
   }
   // One marker test a call: a comment after a marker is skipped by the next call. A marker
   // with fewer than five bytes left from its start stays in the text.
-  if (input_.size() - cursor >= 5) {
-    if (startsAt(cursor, "<!--")) cursor += 4;
-    if (input_.size() - cursor >= 3 && startsAt(cursor, "-->")) cursor += 3;
+  if (size - cursor >= 5) {
+    if (text[cursor] == '<' && text[cursor + 1] == '!' && text[cursor + 2] == '-' &&
+        text[cursor + 3] == '-') {
+      cursor += 4;
+    }
+    if (size - cursor >= 3 && text[cursor] == '-' && text[cursor + 1] == '-' &&
+        text[cursor + 2] == '>') {
+      cursor += 3;
+    }
   }
 }
 
@@ -405,10 +741,9 @@ std::uint32_t StyleSheetReader::preludeLine(std::size_t start) {
 // A block that made no rule: an at-rule's, one without a selector, or an empty one.
 void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
   if (openAtRule_) {
-    report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(collected_));
+    report(DiagnosticKind::AtRuleBlock, openLine_, trimmed(openPrelude_), trimmed(unit()));
   } else if (selectors == nullptr || selectors->empty()) {
-    report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-           trimmed(collected_));
+    report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_), trimmed(unit()));
   } else {
     report(DiagnosticKind::EmptyBlock, openLine_, trimmed(openPrelude_));
   }

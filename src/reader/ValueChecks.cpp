@@ -1,9 +1,12 @@
 // The per-property value check of the reader, and the length and number tests it is made of.
 #include "reader/ValueChecks.h"
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "reader/AsciiWords.h"
 #include "reader/Vocabulary.h"
 #include "values/Arena.h"
 #include "values/Chars.h"
@@ -26,6 +29,20 @@ bool isUnit(char first, char second) {
   static constexpr const char* kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
   for (const char* unit : kUnits) {
     if (unit[0] == first && unit[1] == second) return true;
+  }
+  return false;
+}
+
+// True when a byte of the text is A to Z; eight bytes are looked at in one step.
+bool holdsCapital(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (capitalBits(word) != 0) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (isUpperAscii(static_cast<unsigned char>(text[i]))) return true;
   }
   return false;
 }
@@ -89,8 +106,25 @@ std::pmr::string lowerCaseOf(std::string_view text) {
   return out;
 }
 
+LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
+  if (!leads.any()) {
+    if (!holdsCapital(text)) {
+      view_ = text;
+      return;
+    }
+    if (text.size() <= kLocalBytes) {
+      for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
+      view_ = std::string_view(local_.data(), text.size());
+      return;
+    }
+  }
+  long_.emplace(lowerCaseOf(text, leads));
+  view_ = *long_;
+}
+
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
-  const std::pmr::string lower = lowerCaseOf(value, leads);
+  const LoweredText loweredValue(value, leads);
+  const std::string_view lower = loweredValue;
   const int k = valueKeywordId(lower);
   switch (property) {
     case prop::kBackgroundAttachment:

@@ -1,8 +1,10 @@
 // The per-property value check of the reader, and the length and number tests it is made of.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,25 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
 // one, so checking a value costs no heap block.
 std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads);
 std::pmr::string lowerCaseOf(std::string_view text);
+
+// The text as lowerCaseOf folds it, for a check that only reads it: the text itself when it
+// holds no capital, a copy on the stack when it is short, in the arena otherwise. Valid while
+// the text and this object are.
+class LoweredText {
+ public:
+  LoweredText(std::string_view text, const LeadBytes& leads);
+  LoweredText(const LoweredText&) = delete;
+  LoweredText& operator=(const LoweredText&) = delete;
+
+  std::string_view view() const { return view_; }
+  operator std::string_view() const { return view_; }
+
+ private:
+  static constexpr std::size_t kLocalBytes = 96;
+  std::string_view view_;
+  std::optional<std::pmr::string> long_;
+  std::array<char, kLocalBytes> local_;
+};
 
 // A number (digits and dots, one leading "-" allowed) followed by "%" or a two-letter unit
 // in lower case (cm em in mm pt px pc); whatever follows the unit is not examined.

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/Vocabulary.h"
 
@@ -159,6 +160,30 @@ TEST(ValueChecksTest, PropertyTable) {
 }
 
 // "inherit" passes only where any value does.
+// The lower-case view folds what lowerCaseOf folds, wherever the capital stands in a word of
+// eight bytes, and takes no byte from 0x80 up for a capital (0xC1 holds the bits of "A").
+TEST(ValueChecksTest, LoweredTextFoldsAsLowerCaseOf) {
+  const LeadBytes singleBytes;
+  std::vector<std::string> texts = {
+      "", "a", "red", "@[`{", "\xc1\xda\xe1", "\x81\x40Z", std::string(300, 'Q') + "x"};
+  for (std::size_t at = 0; at < 17; ++at) {
+    for (const char capital : {'A', 'M', 'Z'}) {
+      std::string text(17, 'k');
+      text[at] = capital;
+      texts.push_back(text);
+    }
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const LoweredText lowered(text, singleBytes);
+    EXPECT_EQ(std::string_view(lowerCaseOf(text)), lowered.view());
+    // A text without capitals is its own lower case, not a copy.
+    if (std::string_view(lowerCaseOf(text)) == text) {
+      EXPECT_EQ(text.data(), lowered.view().data());
+    }
+  }
+}
+
 TEST(ValueChecksTest, InheritOnlyWhereAnyValueIs) {
   for (std::int16_t id = 0; id < prop::kCount; ++id) {
     SCOPED_TRACE(propertyName(id));

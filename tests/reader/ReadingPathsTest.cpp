@@ -1,0 +1,196 @@
+// Without a listener and without lead bytes the reader takes its blocks, selector texts and values
+// on quicker paths than it does for a listener or for a double-byte code page; all must make the
+// same sheet, byte for byte: with a listener on any text, and in code page 932 on ASCII text,
+// which that code page reads as every single-byte one does.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/Diagnostics.h"
+#include "reader/StyleSheetParser.h"
+#include "reader/Vocabulary.h"
+#include "support/Corpus.h"
+#include "support/GeneratedSheets.h"
+#include "support/SheetDump.h"
+#include "ShiftJis.h"
+
+namespace kqcss {
+namespace {
+
+// A listener that hears everything and keeps nothing: it only turns the listening path on.
+class Deaf : public Diagnostics {};
+
+struct Reading {
+  int result;
+  std::string sheet;
+};
+
+Reading readQuietly(const std::string& css) {
+  Stylesheet sheet;
+  const int result = parseStyleSheet(css.c_str(), sheet, LeadBytes{});
+  return {result, dumpSheet(sheet, propertyName)};
+}
+
+Reading readListening(const std::string& css) {
+  Stylesheet sheet;
+  Deaf deaf;
+  const int result = parseStyleSheet(css.c_str(), sheet, LeadBytes{}, &deaf);
+  return {result, dumpSheet(sheet, propertyName)};
+}
+
+Reading readInShiftJis(const std::string& css) {
+  Stylesheet sheet;
+  const int result = parseStyleSheet(css.c_str(), sheet, test::shiftJisLeads());
+  return {result, dumpSheet(sheet, propertyName)};
+}
+
+bool isAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+void expectSameReading(const std::string& css) {
+  const Reading quiet = readQuietly(css);
+  const Reading heard = readListening(css);
+  EXPECT_EQ(quiet.result, heard.result);
+  EXPECT_EQ(quiet.sheet, heard.sheet);
+  if (isAscii(css)) {
+    const Reading shiftJis = readInShiftJis(css);
+    EXPECT_EQ(quiet.result, shiftJis.result);
+    EXPECT_EQ(quiet.sheet, shiftJis.sheet);
+  }
+}
+
+// The places where the quick paths could drift: comments and markers at the start, inside and
+// at the end of a block, control bytes in names, values and selectors, a block cut off, empty
+// and blank blocks, an at-rule's block, a block without a selector, runs of combinators.
+TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
+  const std::vector<std::string> cases = {
+      "p { color: red }",
+      "p {}",
+      "p { }",
+      "p {\n}",
+      "p { /* c */ }",
+      "p {/* c */}",
+      "p {/**/color:red}",
+      "p {<!--color:red-->}",
+      "p {<!--/* c */color:red}",
+      "p {<!---->color:red}",
+      "p { color: red /* } */ ; margin: 1px }",
+      "p { color: /* unterminated",
+      "p { color: r/**/\ned; margin: 1px<!--\n2px; padding: 1px-->\t2px }",
+      "p { col/**/\x01or: red; mar<!--\rgin: 1px }",
+      "p { color: red",
+      "p { col\nor: r\ted; margin-\x01top: 1\x7fpx }",
+      "p { color: red !important; margin: 1px 2px  3px }",
+      "p { font-family: 'a;b', \"c\" }",
+      "p { :red; color:; ;; color::red }",
+      "p { background: url(a-->b) }",
+      "p { margin: -1px --2px -->3px }",
+      "p { color: red }<!-- q { color: blue } -->",
+      "p { color: red } } q { color: blue }",
+      "@media print { p { color: red } } q { color: blue }",
+      "@import url(a.css); p { color: red }",
+      "{ color: red } p { color: blue }",
+      " , { color: red }",
+      "p,\nh1 ,\th2>a + b ~ c { color: red }",
+      "p  >  a,, .x { color: red }",
+      "p\x01q { color: red }",
+      "a/**/b { color: red }",
+      "p { color: red }\n/* the end */",
+      "p { color: red }   ",
+      "p {",
+      "p { -",
+      "p { <!-",
+      "p { color: r\xe9"
+      "d; font-family: \xff\x81\x40 }",
+  };
+  for (const std::string& css : cases) {
+    SCOPED_TRACE(testing::PrintToString(css));
+    expectSameReading(css);
+  }
+}
+
+// Names and values longer than the filter's first buffers, in closed and unclosed blocks and
+// with a "}" in a comment, so that every way the buffers grow is taken.
+TEST(ReadingPathsTest, LongNamesAndValuesReadTheSameOnBothPaths) {
+  const std::string longWord(3000, 'a');
+  const std::vector<std::string> cases = {
+      "p { font-family: " + longWord + " }",
+      "p { font-family: " + longWord + " " + longWord + "; color: red }",
+      "p { " + std::string(500, 'x') + ": red; color: blue }",
+      "p { font-family: a /* } */ " + longWord + " }",
+      "p { font-family: " + longWord,
+      "p { font-family: " + longWord + "\n" + longWord + "-" + longWord + "--" + longWord,
+      "p { color" + std::string(200, '\n') + ": red }",
+  };
+  for (const std::string& css : cases) {
+    SCOPED_TRACE(css.size());
+    expectSameReading(css);
+    EXPECT_NE("", readQuietly(css).sheet);
+  }
+}
+
+TEST(ReadingPathsTest, CorpusAndGeneratedSheetsReadTheSameOnBothPaths) {
+  const auto files = test::corpusByteSheets();
+  ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();
+  for (const auto& path : files) {
+    SCOPED_TRACE(path.string());
+    const std::string text = test::readBytes(path);
+    const Reading quiet = readQuietly(text);
+    EXPECT_EQ(quiet.sheet, readListening(text).sheet);
+    if (isAscii(text)) {
+      EXPECT_EQ(quiet.sheet, readInShiftJis(text).sheet);
+    }
+  }
+  const std::string generated = test::generatedSheet(2000);
+  const Reading quiet = readQuietly(generated);
+  EXPECT_EQ(quiet.sheet, readListening(generated).sheet);
+  EXPECT_EQ(quiet.sheet, readInShiftJis(generated).sheet);
+  EXPECT_FALSE(quiet.sheet.empty());
+}
+
+// The seeded random sheets of the golden outputs, printable and raw (control bytes, high bytes).
+TEST(ReadingPathsTest, RandomSheetsReadTheSameOnBothPaths) {
+  for (const test::SheetBytes bytes : {test::SheetBytes::Printable, test::SheetBytes::Raw}) {
+    for (const test::NamedSheet& sheet : test::randomSheets("random", 1, 400, bytes)) {
+      const std::string css(sheet.text.begin(), sheet.text.end() - 1);
+      if (test::startsWithUtf16Mark(css)) continue;
+      SCOPED_TRACE(sheet.name);
+      expectSameReading(css.c_str());
+    }
+  }
+}
+
+// Sheets made of the tokenizer's and the filters' special pieces packed close together, so that
+// every piece meets every other at a block's start, middle and end.
+TEST(ReadingPathsTest, PackedSpecialPiecesReadTheSameOnBothPaths) {
+  static constexpr std::string_view kPieces[] = {
+      "/*",      "*/",    "<!--",     "-->",    "-",           "--",      "<",
+      "/",       "*",     "!",        "{",      "}",           ";",       ":",
+      ",",       ">",     "+",        "~",      ".",           "#",       "@media",
+      "@import", "\n",    "\r\n",     "\t",     "\x01",        "\x7f",    " ",
+      "  ",      "color", "COLOR",    "margin", "margin-top",  "font",    "background",
+      "border",  "1px",   "-2em",     "red",    "#fff",        "bold",    "important",
+      "'",       "\"",    "(",        ")",      "url(",        "p",       "h1",
+      "x",       "\xe9",  "\x81\x40", "_",      "font-family", "display", "block",
+      "none",    "auto",  "%"};
+  std::mt19937_64 random(20261224);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<int> length(1, 60);
+  for (int n = 0; n < 4000; ++n) {
+    std::string css;
+    for (int i = length(random); i > 0; --i) css += kPieces[piece(random)];
+    SCOPED_TRACE(testing::PrintToString(css));
+    expectSameReading(css);
+  }
+}
+
+}  // namespace
+}  // namespace kqcss
