@@ -391,8 +391,6 @@ void Importer::flush(bool everything) {
   reserveOutput(size);
   {
     BlockLock lock(output_.get());
-    // The room past the table is fresh: its pages are made ready at once, not one fault each.
-    platform::prepareForWriting(lock.data() + header_.totalSize, amount);
     std::memcpy(lock.data() + header_.totalSize, buffer_, amount);
   }
   header_.totalSize = size;

@@ -2,8 +2,6 @@
 // own implementation of the calls the filter makes, with the same names and signatures.
 #pragma once
 
-#include <cstddef>
-
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -19,16 +17,3 @@
 // Filter code moves UTF-16 between char16_t strings and LPWSTR on every platform.
 static_assert(sizeof(WCHAR) == 2, "WCHAR must be a 16-bit unit");
 static_assert(sizeof(DWORD) == 4 && sizeof(LONG) == 4, "DWORD and LONG must be 32 bits wide");
-
-namespace kqcss::platform {
-
-// Tells the platform that every byte of [data, data + bytes) is about to be written, so that it
-// may make the pages ready in one step rather than take a fault on each as the writes reach it.
-// Only a hint: it changes no byte and may do nothing.
-#ifdef _WIN32
-inline void prepareForWriting(void*, std::size_t) {}
-#else
-KQCSS_PLATFORM_LOCAL void prepareForWriting(void* data, std::size_t bytes);
-#endif
-
-}  // namespace kqcss::platform

@@ -1,5 +1,4 @@
-// Pointer probes that ask the kernel whether memory can be read or written, and the hint that
-// asks it to make pages ready for writing.
+// Pointer probes that ask the kernel whether memory can be read or written.
 //
 // Windows answers IsBadReadPtr and its kin by touching the memory and catching the fault. We
 // install no signal handler and never store a byte: reads go through process_vm_readv on our
@@ -33,9 +32,6 @@ constexpr int kProbesPerCall = 64;
 constexpr int kStringProbesPerCall = 512;
 // The chunks a string probe asks about first: a text of up to 64 KiB costs one call.
 constexpr int kFirstStringBatch = 16;
-
-// Fewer pages than this are left to fault in one by one: the call would cost more than it saves.
-constexpr std::uintptr_t kPreparedPagesAtLeast = 4;
 
 // The most pages a write probe asks the kernel to fault in; past it the maps answer, so that a
 // probe of a large buffer never makes the process hold memory it would not otherwise use.
@@ -262,21 +258,6 @@ bool kqcss::posix::scanOwnMemory(
     remaining -= length;
   }
   return true;
-}
-
-// The pages wholly inside the range only: a page the range shares with other memory is left to
-// its first write.
-void kqcss::platform::prepareForWriting(void* data, std::size_t bytes) {
-  const std::uintptr_t page = pageBytes();
-  if (data == nullptr || page == 0 || (page & (page - 1)) != 0) return;
-  const auto first = reinterpret_cast<std::uintptr_t>(data);
-  if (bytes > UINTPTR_MAX - first) return;
-  const std::uintptr_t low = (first + page - 1) & ~(page - 1);
-  const std::uintptr_t high = (first + bytes) & ~(page - 1);
-  if (high <= low || high - low < kPreparedPagesAtLeast * page) return;
-  // A refusal leaves the pages to their faults, as without the hint.
-  static_cast<void>(
-      ::madvise(reinterpret_cast<void*>(low), high - low, MADV_POPULATE_WRITE));
 }
 
 extern "C" {
