@@ -56,6 +56,22 @@ awk -v ms="$(field ms < "$work/native-import-100000")" \
     'BEGIN { printf "time per selector at 100 000 against 1 000: %.2f against %.2f us (%.2f times)\n", ms * 10 / 1000, small, ms * 10 / 1000 / small }'
 
 echo
+echo "== the same, with a heap that keeps what it is given back (no fresh pages from the kernel each call)"
+# The default heap hands memory above its trim threshold back to the kernel when a call frees
+# it, so the next call faults every page of its arena and of its output block in afresh, and a
+# large call pays that where a small one reuses warm pages. These runs tell that cost apart
+# from the filter's own work.
+keep=glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000
+GLIBC_TUNABLES=$keep "$timing" --library "$library" scale 1000 60000 | tee "$work/native-import-kept" |
+  awk '{ print $2, $4, $5 }'
+awk -v big="$(field import_MB/s < "$work/native-import-kept" | sed -n 2p)" \
+    -v small="$(field import_MB/s < "$work/native-import-kept" | sed -n 1p)" \
+    'BEGIN { printf "throughput at 60 000 against 1 000, memory kept: %.1f against %.1f MB/s (%.0f %%)\n", big, small, 100 * big / small }'
+GLIBC_TUNABLES=$keep "$timing" --library "$library" import "$corpus/bootstrap__bootstrap.css" \
+  "$scratch/node_modules/bulma/css/bulma.css" "$scratch/bootstrap-x50.css" |
+  awk '{ sub(".*/", "", $2); print $2, $5 }'
+
+echo
 echo "== KQ_Export native, memory mode, CSS written per second"
 "$timing" --library "$library" scale 1000 4000 16000 64000 | tee "$work/native-export" |
   awk '{ print $2, $6, $8 }'
