@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteRuns.h"
 #include "values/Chars.h"
 
 namespace kqcss {
@@ -37,6 +38,15 @@ constexpr auto kSelectorBytes = [] {
   }
   return table;
 }();
+// The chunked scans take exactly the bytes the table calls plain.
+static_assert([] {
+  for (unsigned c = 0; c < 256; ++c) {
+    if (runs::isPlainSelectorByte(static_cast<unsigned char>(c)) != (kSelectorBytes[c] == 0)) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 std::size_t normaliseSingleByte(std::string_view text, char* out);
 
@@ -56,8 +66,16 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
         std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
     std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
+    // Only the bytes from the first one that is not plain can change the kinds.
+    std::size_t from = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+    while (part.size() - from >= runs::kChunk) {
+      const unsigned plain = runs::plainSelectorPrefix(bytes + from);
+      from += plain;
+      if (plain != runs::kChunk) break;
+    }
     std::uint8_t kinds = 0;
-    for (const char c : part) kinds |= kSelectorBytes[static_cast<unsigned char>(c)];
+    for (const char c : part.substr(from)) kinds |= kSelectorBytes[static_cast<unsigned char>(c)];
     if ((kinds & kControlByte) != 0) {
       filtered.clear();
       for (const char c : part) {
@@ -94,7 +112,24 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
   bool inSpace = false;          // the character before was white space
   bool lastIsSpace = false;      // the last character in out is a white-space byte
   bool afterCombinator = false;  // no white space has been kept since the last combinator
-  for (const char c : trimmed) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(trimmed.data());
+  const std::size_t size = trimmed.size();
+  for (std::size_t i = 0; i < size;) {
+    // Plain bytes sixteen at a time: out never runs ahead of the text, so it has room for the
+    // whole chunk, which is stored as it lies.
+    if (size - i >= runs::kChunk) {
+      const unsigned plain = runs::plainSelectorPrefix(bytes + i);
+      std::memcpy(out + length, bytes + i, runs::kChunk);
+      if (plain != 0) {
+        length += plain;
+        i += plain;
+        inSpace = false;
+        lastIsSpace = false;
+        afterCombinator = false;
+        continue;
+      }
+    }
+    const char c = trimmed[i++];
     const std::uint8_t kind =
         kSelectorBytes[static_cast<unsigned char>(c)] & (kSpaceByte | kCombinator);
     if (kind == kPlainByte) {

@@ -1,0 +1,100 @@
+// The sixteen-byte scan of selector texts: the SSE2 answer agrees with the portable one on every
+// byte at every place of a chunk and on random chunks of the bytes that matter, and the
+// portable one stops where the normalisation looks at a byte on its own.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string_view>
+
+#include "reader/ByteRuns.h"
+
+namespace kqcss::runs {
+namespace {
+
+using namespace std::string_view_literals;
+
+// The chunk and a byte after it, which the scan must not read.
+using Chunk = std::array<unsigned char, kChunk + 1>;
+
+Chunk chunkOf(std::string_view text) {
+  Chunk chunk{};
+  for (std::size_t i = 0; i < chunk.size() && i < text.size(); ++i) {
+    chunk[i] = static_cast<unsigned char>(text[i]);
+  }
+  return chunk;
+}
+
+void expectSameAnswers(const Chunk& chunk) {
+#if KQCSS_SSE2_RUNS
+  EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
+#else
+  (void)chunk;
+  GTEST_SKIP() << "no SSE2 on this build";
+#endif
+}
+
+TEST(ByteRunsTest, PortableScanStopsWhereTheNormalisationLooksAtAByte) {
+  struct Case {
+    std::string_view text;
+    unsigned selector;
+  };
+  const Case cases[] = {
+      {"margin-top:1px 2", 14},
+      {"abcdefghijklmnop", 16},
+      {"0 0 0.25rem #fff;", 1},
+      {"var(--bs-x)     ", 11},
+      {"a--b            ", 4},
+      {"url(a/b.png) x  ", 12},
+      {"'A' \"B\" (c), 5% ", 3},
+      {"a!important     ", 11},
+      {"a_b a*b a<b a}b ", 3},
+      {"\xe9t\xe9 \x81\x40       ", 3},
+      {"h1>a+b~c.d#e    ", 2},
+      {"p\tq\x7fr\x01s       ", 1},
+      {"p;q", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const Chunk chunk = chunkOf(c.text);
+    EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
+    expectSameAnswers(chunk);
+  }
+}
+
+// Every byte at every place of a chunk of plain letters, and after it.
+TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at <= kChunk; ++at) {
+      for (const unsigned char after : {'a', ' '}) {
+        Chunk chunk;
+        chunk.fill('a');
+        chunk[kChunk] = after;
+        chunk[at] = static_cast<unsigned char>(byte);
+        SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at);
+        expectSameAnswers(chunk);
+      }
+    }
+  }
+}
+
+TEST(ByteRunsTest, RandomChunksGetTheSameAnswer) {
+  static constexpr std::string_view kBytes =
+      "aZ09-*/ \t\n\x01\x7f\x80\xff:;{}<>+~!_#.()%,'\"@[\\]^`|=?$&\x00"sv;
+  std::mt19937 random(1224);
+  std::uniform_int_distribution<std::size_t> pick(0, kBytes.size() - 1);
+  std::uniform_int_distribution<int> plainShare(0, 16);
+  for (int n = 0; n < 50000; ++n) {
+    // Mostly plain chunks with a few special bytes, at every density.
+    const int share = plainShare(random);
+    Chunk chunk;
+    for (unsigned char& c : chunk) {
+      const bool plain = static_cast<int>(random() % 16) < share;
+      c = plain ? 'k' : static_cast<unsigned char>(kBytes[pick(random)]);
+    }
+    expectSameAnswers(chunk);
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::runs
