@@ -136,7 +136,7 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kBorderTopColor:
     case prop::kColor:
     case prop::kTextDecorationColor:
-      return isColorText(lower);
+      return isLoweredColorText(lower);
     case prop::kBorderBottomStyle:
     case prop::kBorderLeftStyle:
     case prop::kBorderRightStyle:
@@ -214,7 +214,7 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kWidows:
       return isDigitString(lower);
     case prop::kOutlineColor:
-      return k == kw::kInvert || isColorText(lower);
+      return k == kw::kInvert || isLoweredColorText(lower);
     case prop::kOverflow:
       return isOneOf(k, {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
     case prop::kPageBreakAfter:

@@ -180,7 +180,11 @@ std::uint32_t parseColor(std::string_view text, std::string& alpha) {
   return parseTrimmedColor(trimTrailingSpace(text), alpha);
 }
 
-bool isColorText(std::string_view text) {
+namespace {
+
+// isColorText with the name look-up given: the text itself when it is already in lower case.
+template <typename FindName>
+bool isColorTextWith(std::string_view text, FindName&& findName) {
   text = trimTrailingSpace(text);
   if (text.size() < 3) return false;
   // Any rgb text passes here; parseColor refuses the malformed ones later.
@@ -192,7 +196,21 @@ bool isColorText(std::string_view text) {
     }
     return true;
   }
-  return ColorTable::instance().find(lowerInArena(text)) != nullptr;
+  return findName(text);
+}
+
+}  // namespace
+
+bool isColorText(std::string_view text) {
+  return isColorTextWith(text, [](std::string_view trimmed) {
+    return ColorTable::instance().find(lowerInArena(trimmed)) != nullptr;
+  });
+}
+
+bool isLoweredColorText(std::string_view lowered) {
+  return isColorTextWith(lowered, [](std::string_view trimmed) {
+    return ColorTable::instance().find(trimmed) != nullptr;
+  });
 }
 
 std::string formatColor(std::uint32_t color) {

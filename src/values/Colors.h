@@ -17,6 +17,10 @@ std::uint32_t parseColor(std::string_view text, std::string& alpha);
 
 // True when the reader is to accept the text as a colour value.
 bool isColorText(std::string_view text);
+// isColorText of a text whose ASCII capitals are already lowered (its bytes from 0x80 up, and
+// the trail bytes of a double-byte code page, as they come): the names are all ASCII, so no
+// text with such a byte is one, lowered or not.
+bool isLoweredColorText(std::string_view lowered);
 
 // "#RRGGBB" in upper-case hexadecimal, red first; only bits 0 to 23 are read.
 std::string formatColor(std::uint32_t color);
