@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteRuns.h"
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
 #include "values/Chars.h"
@@ -652,10 +653,22 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
     const std::uint8_t classes = classes_[bytes[cursor]];
     if ((classes & special) == 0 || startsNothing(bytes, size, cursor)) {
       const std::size_t start = cursor;
-      do {
+      ++cursor;
+      // Where every character is one byte the run goes on sixteen bytes at a time while they and
+      // the byte after them lie before the text's end; the last bytes, and the one that ends the
+      // run, are looked at one by one.
+      if (!leads_.any()) {
+        while (cursor + runs::kChunk < size) {
+          const unsigned plain = prelude ? runs::plainUnitPrefix<true>(bytes + cursor)
+                                         : runs::plainUnitPrefix<false>(bytes + cursor);
+          cursor += plain;
+          if (plain != runs::kChunk) break;
+        }
+      }
+      while (cursor < size &&
+             ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor))) {
         ++cursor;
-      } while (cursor < size &&
-               ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
+      }
       collectRun(start, cursor - start);
       continue;
     }

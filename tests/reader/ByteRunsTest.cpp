@@ -1,6 +1,7 @@
-// The sixteen-byte scan of selector texts: the SSE2 answer agrees with the portable one on every
-// byte at every place of a chunk and on random chunks of the bytes that matter, and the
-// portable one stops where the normalisation looks at a byte on its own.
+// The sixteen-byte scans of preludes, blocks and selector texts: the SSE2 answers agree with the
+// portable ones on every byte at every place of a chunk and on random chunks of the bytes that
+// matter, and the portable ones stop where the tokenizer and the normalisation look at a byte
+// on their own.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,7 +15,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The chunk and a byte after it, which the scan must not read.
+// The chunk and the byte after it, which decides about a "/", "<" or "-" at its end in a prelude
+// or a block.
 using Chunk = std::array<unsigned char, kChunk + 1>;
 
 Chunk chunkOf(std::string_view text) {
@@ -27,6 +29,9 @@ Chunk chunkOf(std::string_view text) {
 
 void expectSameAnswers(const Chunk& chunk) {
 #if KQCSS_SSE2_RUNS
+  EXPECT_EQ(plainUnitPrefixPortable<true>(chunk.data()), plainUnitPrefixSse2<true>(chunk.data()));
+  EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()),
+            plainUnitPrefixSse2<false>(chunk.data()));
   EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
 #else
   (void)chunk;
@@ -34,39 +39,48 @@ void expectSameAnswers(const Chunk& chunk) {
 #endif
 }
 
-TEST(ByteRunsTest, PortableScanStopsWhereTheNormalisationLooksAtAByte) {
+TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
   struct Case {
     std::string_view text;
+    unsigned prelude;
+    unsigned block;
     unsigned selector;
   };
   const Case cases[] = {
-      {"margin-top:1px 2", 14},
-      {"abcdefghijklmnop", 16},
-      {"0 0 0.25rem #fff;", 1},
-      {"var(--bs-x)     ", 11},
-      {"a--b            ", 4},
-      {"url(a/b.png) x  ", 12},
-      {"'A' \"B\" (c), 5% ", 3},
-      {"a!important     ", 11},
-      {"a_b a*b a<b a}b ", 3},
-      {"\xe9t\xe9 \x81\x40       ", 3},
-      {"h1>a+b~c.d#e    ", 2},
-      {"p\tq\x7fr\x01s       ", 1},
-      {"p;q", 3},
+      {"margin-top:1px 2", 16, 16, 14},
+      {"abcdefghijklmnop", 16, 16, 16},
+      {"0 0 0.25rem #fff;", 16, 16, 1},
+      {"var(--bs-x)     ", 4, 4, 11},
+      {"a--b            ", 1, 1, 4},
+      {"url(a/b.png) x  ", 16, 16, 12},
+      {"'A' \"B\" (c), 5% ", 16, 16, 3},
+      {"a!important     ", 16, 16, 11},
+      {"a_b a*b a<b a}b ", 16, 13, 3},
+      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3},
+      {"h1>a+b~c.d#e    ", 16, 16, 2},
+      {"p\tq\x7fr\x01s       ", 1, 1, 1},
+      {"p;q", 1, 3, 3},
+      {"a/*b <!-- c -->d", 1, 1, 4},
+      {"a/b <!x - c ->d ", 4, 4, 3},
+      {"p{q}r@s         ", 1, 3, 7},
+      {"abcdefghijklmno/", 16, 16, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     const Chunk chunk = chunkOf(c.text);
+    EXPECT_EQ(c.prelude, plainUnitPrefixPortable<true>(chunk.data()));
+    EXPECT_EQ(c.block, plainUnitPrefixPortable<false>(chunk.data()));
     EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
 }
 
-// Every byte at every place of a chunk of plain letters, and after it.
+// Every byte at every place of a chunk of plain letters, and after it every byte that can
+// finish a comment's or a marker's opening.
 TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
   for (unsigned byte = 0; byte < 256; ++byte) {
     for (std::size_t at = 0; at <= kChunk; ++at) {
-      for (const unsigned char after : {'a', ' '}) {
+      for (const unsigned char after : {'a', ' ', '*', '!', '-'}) {
         Chunk chunk;
         chunk.fill('a');
         chunk[kChunk] = after;
