@@ -51,6 +51,14 @@ inline unsigned plainUnitPrefixPortable(const unsigned char* p) {
   return kChunk;
 }
 
+// How many of the sixteen bytes from p are no control bytes, one after the other.
+inline unsigned nonControlPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (isControl(p[i])) return i;
+  }
+  return kChunk;
+}
+
 // How many of the sixteen bytes from p are plain selector bytes, one after the other.
 inline unsigned plainSelectorPrefixPortable(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
@@ -95,6 +103,14 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+inline unsigned nonControlPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_or_si128(
+      _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x), equals(x, 0x7F));
+  return leadingSet(_mm_xor_si128(control, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -114,6 +130,13 @@ inline unsigned plainUnitPrefix(const unsigned char* p) {
   return plainUnitPrefixSse2<kPrelude>(p);
 #else
   return plainUnitPrefixPortable<kPrelude>(p);
+#endif
+}
+inline unsigned nonControlPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return nonControlPrefixSse2(p);
+#else
+  return nonControlPrefixPortable(p);
 #endif
 }
 inline unsigned plainSelectorPrefix(const unsigned char* p) {

@@ -66,7 +66,9 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
         std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
     std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
-    // Only the bytes from the first one that is not plain can change the kinds.
+    // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
+    // which leaves a text without white space and combinators as it is, and one with a control
+    // byte has it left out first.
     std::size_t from = 0;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
     while (part.size() - from >= runs::kChunk) {
@@ -74,8 +76,18 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
       from += plain;
       if (plain != runs::kChunk) break;
     }
+    while (from < part.size() && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
     std::uint8_t kinds = 0;
-    for (const char c : part.substr(from)) kinds |= kSelectorBytes[static_cast<unsigned char>(c)];
+    if (from < part.size()) {
+      kinds = kSpaceByte | kCombinator;
+      while (part.size() - from >= runs::kChunk) {
+        const unsigned clean = runs::nonControlPrefix(bytes + from);
+        from += clean;
+        if (clean != runs::kChunk) break;
+      }
+      while (from < part.size() && !isControl(bytes[from])) ++from;
+      if (from < part.size()) kinds |= kControlByte;
+    }
     if ((kinds & kControlByte) != 0) {
       filtered.clear();
       for (const char c : part) {

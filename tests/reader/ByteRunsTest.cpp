@@ -33,6 +33,7 @@ void expectSameAnswers(const Chunk& chunk) {
   EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()),
             plainUnitPrefixSse2<false>(chunk.data()));
   EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
+  EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
 #else
   (void)chunk;
   GTEST_SKIP() << "no SSE2 on this build";
@@ -45,25 +46,26 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     unsigned prelude;
     unsigned block;
     unsigned selector;
+    unsigned clean;
   };
   const Case cases[] = {
-      {"margin-top:1px 2", 16, 16, 14},
-      {"abcdefghijklmnop", 16, 16, 16},
-      {"0 0 0.25rem #fff;", 16, 16, 1},
-      {"var(--bs-x)     ", 4, 4, 11},
-      {"a--b            ", 1, 1, 4},
-      {"url(a/b.png) x  ", 16, 16, 12},
-      {"'A' \"B\" (c), 5% ", 16, 16, 3},
-      {"a!important     ", 16, 16, 11},
-      {"a_b a*b a<b a}b ", 16, 13, 3},
-      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3},
-      {"h1>a+b~c.d#e    ", 16, 16, 2},
-      {"p\tq\x7fr\x01s       ", 1, 1, 1},
-      {"p;q", 1, 3, 3},
-      {"a/*b <!-- c -->d", 1, 1, 4},
-      {"a/b <!x - c ->d ", 4, 4, 3},
-      {"p{q}r@s         ", 1, 3, 7},
-      {"abcdefghijklmno/", 16, 16, 16},
+      {"margin-top:1px 2", 16, 16, 14, 16},
+      {"abcdefghijklmnop", 16, 16, 16, 16},
+      {"0 0 0.25rem #fff;", 16, 16, 1, 16},
+      {"var(--bs-x)     ", 4, 4, 11, 16},
+      {"a--b            ", 1, 1, 4, 16},
+      {"url(a/b.png) x  ", 16, 16, 12, 16},
+      {"'A' \"B\" (c), 5% ", 16, 16, 3, 16},
+      {"a!important     ", 16, 16, 11, 16},
+      {"a_b a*b a<b a}b ", 16, 13, 3, 16},
+      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3, 13},
+      {"h1>a+b~c.d#e    ", 16, 16, 2, 16},
+      {"p\tq\x7fr\x01s       ", 1, 1, 1, 1},
+      {"p;q", 1, 3, 3, 3},
+      {"a/*b <!-- c -->d", 1, 1, 4, 16},
+      {"a/b <!x - c ->d ", 4, 4, 3, 16},
+      {"p{q}r@s         ", 1, 3, 7, 16},
+      {"abcdefghijklmno/", 16, 16, 16, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -71,6 +73,7 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     EXPECT_EQ(c.prelude, plainUnitPrefixPortable<true>(chunk.data()));
     EXPECT_EQ(c.block, plainUnitPrefixPortable<false>(chunk.data()));
     EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.clean, nonControlPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
 }
