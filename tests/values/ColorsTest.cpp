@@ -181,6 +181,23 @@ TEST(ColorTable, LooksUpExactLowerCaseNames) {
   EXPECT_EQ(nullptr, table.find("buttonshadow"));
   EXPECT_EQ(nullptr, table.find("inactivecaptiontext"));
   EXPECT_EQ(nullptr, table.find(""));
+  EXPECT_EQ(nullptr, table.find(std::string(300, 'a')));
+  // Every name found at its own entry, and no text one byte off a name.
+  for (const auto& [name, text] : table.entries()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(&text, table.find(name));
+    EXPECT_EQ(nullptr, table.find(name + "a"));
+    EXPECT_EQ(nullptr, table.find(std::string(name) + '\0'));
+    const std::string shorter = name.substr(0, name.size() - 1);
+    if (table.entries().count(shorter) == 0) {
+      EXPECT_EQ(nullptr, table.find(shorter));
+    }
+    std::string changed = name;
+    changed.back() = changed.back() == 'z' ? 'y' : 'z';
+    if (table.entries().count(changed) == 0) {
+      EXPECT_EQ(nullptr, table.find(changed));
+    }
+  }
 }
 
 TEST(NamedColors, AreSortedAndUnique) {
