@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
+#include <optional>
 #include <string>
 
 #include "model/StyleFactory.h"
@@ -58,8 +59,9 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
   // A part of up to this many bytes is normalised on the stack.
   constexpr std::size_t kStackPartBytes = 256;
   auto list = StyleFactory::instance().createSelectorList();
-  std::pmr::string filtered(currentResource());
-  std::pmr::string normalised(currentResource());
+  // Made only for a part with a control byte or a long one, which few sheets have.
+  std::optional<std::pmr::string> filtered;
+  std::optional<std::pmr::string> normalised;
   const char* const end = collected.data() + collected.size();
   for (const char* partStart = collected.data();;) {
     const auto* comma = static_cast<const char*>(
@@ -89,11 +91,12 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
       if (from < part.size()) kinds |= kControlByte;
     }
     if ((kinds & kControlByte) != 0) {
-      filtered.clear();
+      if (!filtered) filtered.emplace(currentResource());
+      filtered->clear();
       for (const char c : part) {
-        if (!isControl(static_cast<unsigned char>(c))) filtered.push_back(c);
+        if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
       }
-      part = filtered;
+      part = *filtered;
     }
     if (!part.empty()) {
       // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
@@ -104,8 +107,9 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
         const std::size_t length = normaliseSingleByte(part, stack.data());
         list->push_back(parseSelector(std::string_view(stack.data(), length), leads));
       } else {
-        normaliseSelectorInto(part, leads, normalised);
-        list->push_back(parseSelector(normalised, leads));
+        if (!normalised) normalised.emplace(currentResource());
+        normaliseSelectorInto(part, leads, *normalised);
+        list->push_back(parseSelector(*normalised, leads));
       }
     }
     if (comma == nullptr) break;
