@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Every figure of the speed and memory table in one run: the import against lightningcss, the
-# native scaling of import and export, the DLL under Wine, kqcss.exe under Wine, and the peak
-# memory and heap allocations of one call.
+# reader alone, the native scaling of import and export, the DLL under Wine, kqcss.exe under
+# Wine, and the peak memory and heap allocations of one call.
 #
 #   bash bench/measure-all.sh [NATIVE_BUILD [WINDOWS_BUILD]]
 #
 # NATIVE_BUILD holds the libkqcss.so and tools/kqcss to measure (default: this tree's bench
 # preset), WINDOWS_BUILD holds bin/kqcss.dll and bin/kqcss.exe (default: this tree's windows
 # preset). The timing programs are always this tree's, so another tree's builds (an older
-# commit's, say) are measured with the same instruments. KQCSS_SKIP_WINE=1 leaves Wine out.
+# commit's, say) are measured with the same instruments; only the reader alone is always this
+# tree's, since no export of the library reaches it. KQCSS_SKIP_WINE=1 leaves Wine out.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$repo/build/bench}" && pwd)
@@ -18,6 +19,7 @@ scratch=${KQCSS_COMPARE_DIR:-/tmp/kqcss-compare}
 cmake -S "$repo" --preset bench >/dev/null
 cmake --build "$repo/build/bench" -j 4 >/dev/null
 timing=$repo/build/bench/bench/kqcss_timing
+parse_timing=$repo/build/bench/bench/kqcss_parse_timing
 library=$native/libkqcss.so
 tool=$native/tools/kqcss
 [ -x "$tool" ] || tool=$repo/build/bench/tools/kqcss
@@ -30,6 +32,16 @@ echo "== measured: $library${windows:+ and $windows/bin/kqcss.dll}, $(date -u)"
 echo
 echo "== KQ_Import against lightningcss transform (ratio: times its throughput)"
 bash "$repo/bench/compare.sh" "$library"
+
+echo
+echo "== the reader alone (parseStyleSheet into a sheet in a per-call arena, this tree's build)"
+corpus=${KQCSS_CORPUS_DIR:-$repo/../shared/corpus}
+"$parse_timing" "$corpus/bootstrap__bootstrap.css" "$scratch/node_modules/bulma/css/bulma.css" \
+  "$scratch/bootstrap-x50.css" 1000 60000 | tee "$work/parse" |
+  awk '{ sub(".*/", "", $2); print $2, $3, $6 }'
+awk -v big="$(grep ' generated-60000 ' "$work/parse" | field MB/s)" \
+    -v small="$(grep ' generated-1000 ' "$work/parse" | field MB/s)" \
+    'BEGIN { printf "parse throughput at 60 000 against 1 000: %.1f against %.1f MB/s (%.0f %%)\n", big, small, 100 * big / small }'
 
 echo
 echo "== KQ_Import native, generated sheets of distinct selectors"

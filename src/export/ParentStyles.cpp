@@ -13,14 +13,21 @@ namespace kqcss {
 
 void VisitedStyles::store(std::size_t position, const StyleRecord& record) {
   assert(position >= 1);
-  if (byPosition_.size() < position) byPosition_.resize(position);
-  byPosition_[position - 1] = record;
+  if (!wanted_.empty() && (position > wanted_.size() || !wanted_[position - 1])) return;
+  if (slotOf_.size() < position) slotOf_.resize(position, 0);
+  std::uint32_t& slot = slotOf_[position - 1];
+  if (slot != 0) {
+    kept_[slot - 1] = record;
+    return;
+  }
+  kept_.push_back(record);
+  slot = static_cast<std::uint32_t>(kept_.size());
 }
 
 const StyleRecord* VisitedStyles::find(std::size_t position) const {
-  if (position < 1 || position > byPosition_.size()) return nullptr;
-  const auto& slot = byPosition_[position - 1];
-  return slot ? &*slot : nullptr;
+  if (position < 1 || position > slotOf_.size()) return nullptr;
+  std::uint32_t slot = slotOf_[position - 1];
+  return slot != 0 ? &kept_[slot - 1] : nullptr;
 }
 
 namespace {

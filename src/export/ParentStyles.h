@@ -2,7 +2,8 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "export/StyleRecord.h"
@@ -14,15 +15,21 @@ namespace kqcss {
 // so that a child is compared with its parent as the export has already reduced it.
 class VisitedStyles {
  public:
-  // Keeps a copy of the record under its position, replacing an earlier one.
+  // Keeps a copy of the record under its position, replacing an earlier one, unless the
+  // position is one limitTo left out.
   void store(std::size_t position, const StyleRecord& record);
-  // Makes room for the copies of a table of `count` records at once.
-  void reserve(std::size_t count) { byPosition_.reserve(count); }
+  // Makes room for the positions of a table of `count` records at once.
+  void reserve(std::size_t count) { slotOf_.reserve(count); }
+  // From now on keeps only the positions marked in `wanted` (slot 0 is position 1): the
+  // copies no later record asks for need not be held. An empty list keeps every position.
+  void limitTo(std::vector<bool> wanted) { wanted_ = std::move(wanted); }
   // The copy stored under the position, or nullptr; borrowed until the next store.
   const StyleRecord* find(std::size_t position) const;
 
  private:
-  std::vector<std::optional<StyleRecord>> byPosition_;  // slot 0 is position 1
+  std::vector<std::uint32_t> slotOf_;  // by position - 1: 0 for none, else index + 1 in kept_
+  std::vector<StyleRecord> kept_;
+  std::vector<bool> wanted_;
 };
 
 // Resets in `copy` every attribute equal to its parent's (the record at its parent number)

@@ -31,6 +31,11 @@ constexpr std::uint32_t kRecordNameSizeAt = 246;
 constexpr std::uint16_t kEmptyNameBytes = 2;  // a name of nothing but its zero unit
 constexpr std::uint16_t kNormalNameMinBytes = 9;
 constexpr std::u16string_view kNormalName = u"[NORMAL]";
+// The output block doubles up to this size, then grows by projection.
+constexpr std::uint64_t kProjectFrom = std::uint64_t{64} << 10;
+// The most a projection counts for each style still to be written; rules of a few hundred
+// bytes are usual.
+constexpr std::uint64_t kProjectedRuleBytesAtMost = 1024;
 
 // Reads the document block strictly within its size: the host's offsets and lengths are
 // never trusted, and one that points outside the block makes the document bad input.
@@ -88,7 +93,8 @@ void Exporter::run() {
   prepareOutput();
   StyleTable table = findStyleTable();
   visitRecords(table);
-  writeRules();
+  writeRules(table);
+  rulesWritten_ = true;
   flush();
   handOver();
 }
@@ -175,7 +181,10 @@ StyleTable Exporter::findStyleTable() const {
 void Exporter::visitRecords(const StyleTable& table) {
   bool normalMet = false;
   SelectorTexts texts;
-  visited_.reserve(table.count());
+  // The positions some later style names as its parent: only their reduced copies are kept
+  // while the rules are written.
+  std::vector<bool> parents(table.count(), false);
+  rules_.reserve(table.count());
   for (std::size_t position = 1; position <= table.count(); ++position) {
     const unsigned char* record = table.recordAt(position);
     auto nameSize = loadAt<std::uint16_t>(record, kRecordNameSizeAt);
@@ -188,11 +197,18 @@ void Exporter::visitRecords(const StyleTable& table) {
       normalMet = true;
       continue;
     }
-    compareWithParent(copy, position, table, visited_);
+    std::int16_t parent = copy.head().parent;
+    if (parent >= 1 && static_cast<std::size_t>(parent) < position) {
+      parents[static_cast<std::size_t>(parent) - 1] = true;
+    }
     std::string_view selector = texts.textOf(copy);
-    rules_.push_back({position, selectors_.size(), selector.size(), SelectorTexts::isBody(copy)});
+    rules_.push_back({static_cast<std::uint32_t>(position),
+                      static_cast<std::uint32_t>(selector.size()), selectors_.size(),
+                      SelectorTexts::isBody(copy)});
     selectors_ += selector;
   }
+  visited_.reserve(table.count());
+  visited_.limitTo(std::move(parents));
 }
 
 namespace {
@@ -247,11 +263,15 @@ class CollectedDeclarations final : public DeclarationSink {
 
 }  // namespace
 
-void Exporter::writeRules() {
+void Exporter::writeRules(const StyleTable& table) {
+  // Each style is reduced against its parent just before its rule is written, in table order,
+  // so a parent at an earlier position is seen as already reduced and a later one as stored.
   rulesDone_ = 0;
   for (const PendingRule& rule : rules_) {
     ++rulesDone_;  // counted before its text, which may end with a flush
-    const StyleRecord& record = *visited_.find(rule.position);
+    const unsigned char* bytes = table.recordAt(rule.position);
+    StyleRecord record(bytes, loadAt<std::uint32_t>(bytes, kRecordLengthAt));
+    compareWithParent(record, rule.position, table, visited_);
     CollectedDeclarations declarations;
     convertDeclarations(record, rule.isBody, declarations);
     if (declarations.empty()) continue;
@@ -317,17 +337,23 @@ void Exporter::flush() {
 }
 
 std::uint64_t Exporter::grownCapacity(std::uint64_t bytes) const {
-  std::uint64_t grown = std::max(bytes, 2 * capacity_);
-  // A long text grows in few large steps: once past a mebibyte the block takes the size the
-  // text so far projects for all the styles (within eight times its size), since every move of
-  // a large block costs fresh pages on some heaps.
-  constexpr std::uint64_t kProjectFrom = std::uint64_t{1} << 20;
-  if (capacity_ >= kProjectFrom && rulesDone_ != 0 && rulesDone_ < rules_.size()) {
-    std::uint64_t projected = bytes * rules_.size() / rulesDone_;
-    projected += projected / 16;
-    grown = std::max(grown, std::min(projected, 8 * capacity_));
+  // The last flush knows the whole text: the block takes exactly its size, which is also the
+  // size the host receives.
+  if (rulesWritten_) return bytes;
+  // A short text grows by doubling. Past that the block takes the size the text so far
+  // projects for all the styles, with a margin: on some heaps every move of a large block
+  // copies it into fresh pages, so a long text should move once, not at every doubling. A
+  // later step grows by at least a quarter, which still copies each byte a bounded number of
+  // times, and a projection never asks for more than a generous room for each style still to
+  // come, so a few long rules at the start cannot make it ask for far more than the text.
+  if (capacity_ < kProjectFrom || rulesDone_ == 0 || rulesDone_ >= rules_.size()) {
+    return std::max(bytes, 2 * capacity_);
   }
-  return grown;
+  std::uint64_t remaining = rules_.size() - rulesDone_;
+  std::uint64_t projected = bytes * rules_.size() / rulesDone_;
+  projected += projected / 16;
+  projected = std::min(projected, bytes + remaining * kProjectedRuleBytesAtMost);
+  return std::max({bytes, capacity_ + capacity_ / 4, projected});
 }
 
 void Exporter::resizeOutput(std::uint64_t bytes) {

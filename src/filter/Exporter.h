@@ -45,23 +45,23 @@ class Exporter final : public TextSink {
   void prepareOutput();
   // The records of the style table, or an empty table when the document has none.
   StyleTable findStyleTable() const;
-  // Reduces every style and makes its selector; any style name the export refuses is met
-  // here, before a byte is written.
+  // Chooses the styles to export and makes their selectors; any style name the export refuses
+  // is met here, before a byte is written.
   void visitRecords(const StyleTable& table);
-  // Writes the rules of the visited styles, in table order.
-  void writeRules();
+  // Reduces each chosen style against its parent and writes its rule, in table order.
+  void writeRules(const StyleTable& table);
   // The output block's next size for a text of `bytes` bytes and its zero byte.
   std::uint64_t grownCapacity(std::uint64_t bytes) const;
   // Gives the output block the size; throws Result::MemoryFailure when it cannot.
   void resizeOutput(std::uint64_t bytes);
   void handOver();
 
-  // A style to write: the reduced copy is the one kept under its position in visited_, its
-  // selector text lies in selectors_.
+  // A style to write: its record lies at its position in the table, its selector text in
+  // selectors_.
   struct PendingRule {
-    std::size_t position;
+    std::uint32_t position;  // a table holds at most 65 535 records
+    std::uint32_t selectorBytes;
     std::size_t selectorAt;
-    std::size_t selectorBytes;
     bool isBody;
   };
 
@@ -82,6 +82,7 @@ class Exporter final : public TextSink {
   VisitedStyles visited_;
   std::vector<PendingRule> rules_;
   std::size_t rulesDone_ = 0;  // rules_ written so far, the one being written included
+  bool rulesWritten_ = false;  // every rule's text is in the buffer or sent on
   std::string selectors_;
 };
 

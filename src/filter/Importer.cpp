@@ -42,6 +42,27 @@ class BlockLock {
   unsigned char* data_;
 };
 
+// The head of every record as it starts: nothing set, the two colours at the host's "not set".
+constexpr StyleRecordHead freshHead() {
+  StyleRecordHead head{};
+  head.backColor = kBackColorNotSet;
+  head.textColor = kTextColorNotSet;
+  return head;
+}
+constexpr StyleRecordHead kFreshHead = freshHead();
+
+// Copies a record head in pieces of 32 bytes: the compiler moves each with a few vector
+// registers, where one copy of the whole 274 bytes becomes a string instruction that costs more
+// to start than the bytes take to move.
+void copyHead(void* to, const void* from) {
+  constexpr std::size_t kPiece = 32;
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+  std::size_t at = 0;
+  for (; at + kPiece <= kRecordHeadBytes; at += kPiece) std::memcpy(out + at, in + at, kPiece);
+  std::memcpy(out + at, in + at, kRecordHeadBytes - at);
+}
+
 // Passes the reader's reports on and keeps the line of every rule, so that the importer's own
 // reports name the line of their selector.
 class RuleLines final : public Diagnostics {
@@ -100,8 +121,10 @@ void Importer::run() {
   // Made inside the scope, so its tables grow in the arena.
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
-  // Every distinct selector text may make a record: the tables of names are made to size once.
-  names_.reserve(sheet_->textCount());
+  asciiWidensItself_ = asciiWidensItself();
+  scratch.asciiWidensItself = asciiWidensItself_;
+  // Every distinct selector text may make a record.
+  exactNames_.texts.reserve(sheet_->textCount());
   // The sheet lists the entry of each selector in this same order.
   const auto entries = sheet_->selectorEntries();
   std::size_t next = 0;
@@ -173,11 +196,43 @@ void Importer::decodeUtf16(bool bigEndian) {
   text_ = decoded;
 }
 
-std::u16string_view Importer::convertName(std::string_view selectorText) {
+// Whether the code page turns every byte from 1 to 127 into the unit of the same value. Such a
+// byte is never part of a character of two bytes in any ANSI code page, so then a text of
+// those bytes alone converts unit for unit, without the call.
+bool Importer::asciiWidensItself() {
+  char bytes[128];
+  for (int i = 0; i < 127; ++i) bytes[i] = static_cast<char>(i + 1);
+  bytes[127] = 0;
+  WCHAR units[128];
+  if (MultiByteToWideChar(CP_ACP, 0, bytes, -1, units, 128) != 128) return false;
+  for (int i = 0; i < 128; ++i) {
+    if (units[i] != static_cast<WCHAR>(static_cast<unsigned char>(bytes[i]))) return false;
+  }
+  return true;
+}
+
+std::u16string_view Importer::convertName(std::string_view selectorText, bool& exact) {
+  exact = false;
+  const std::size_t size = selectorText.size();
+  if (wideName_.size() < 2 * size + 2) wideName_.resize(2 * size + 2);
+  if (asciiWidensItself_) {
+    char16_t* units = wideName_.data();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(selectorText.data());
+    unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
+    for (std::size_t i = 0; i < size; ++i) {
+      const unsigned byte = bytes[i];
+      outside |= (byte - 1U) & 0x80U;
+      units[i] = static_cast<char16_t>(byte);
+    }
+    if (outside == 0) {
+      units[size] = u'\0';
+      exact = true;
+      return {units, size + 1};
+    }
+  }
   // The call reads up to a zero byte, so give it a terminated copy; it writes one unit a byte
   // at most, and the terminator.
   narrowName_.assign(selectorText);
-  wideName_.resize(2 * selectorText.size() + 2);
   const int room = wideName_.size() > INT_MAX ? INT_MAX : static_cast<int>(wideName_.size());
   const int units = MultiByteToWideChar(CP_ACP, 0, narrowName_.c_str(), -1,
                                         reinterpret_cast<WCHAR*>(wideName_.data()), room);
@@ -198,7 +253,8 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
-  const std::u16string_view name = convertName(selectorText);
+  bool exact = false;
+  const std::u16string_view name = convertName(selectorText, exact);
   const std::size_t nameBytes = name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
@@ -208,16 +264,23 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     }
     return;
   }
-  const std::uint64_t nameHash = decltype(names_)::hashOf(name);
-  if (names_.find(name, nameHash) != nullptr) {
-    if (diagnostics_ != nullptr) {
-      diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+  // Distinct texts that each widen byte for byte give distinct names, and every text comes
+  // here once: while all names are such, none can repeat and the texts alone are kept. The
+  // first name made otherwise may equal any earlier one, so the table of names is made then.
+  if (exact && exactNames_.active) {
+    exactNames_.texts.push_back(selectorText);
+  } else {
+    if (exactNames_.active) indexExactNames();
+    const std::uint64_t nameHash = decltype(names_)::hashOf(name);
+    if (names_.find(name, nameHash) != nullptr) {
+      if (diagnostics_ != nullptr) {
+        diagnostics_->report(
+            Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+      }
+      return;
     }
-    return;
+    keepName(name, nameHash);
   }
-  auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
-  if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
-  names_.insertHashed(std::u16string_view(kept, name.size()), nameHash);
 
   startRecord(name, static_cast<std::uint16_t>(nameBytes));
   if (diagnostics_ != nullptr) {
@@ -228,7 +291,32 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     mapRecord(*sheet_, entry, *this, scratch);
   }
   // The head now counts the attribute blocks in its record length as well.
-  std::memcpy(buffer_ + recordStart_, &head_, kRecordHeadBytes);
+  copyHead(buffer_ + recordStart_, &head_);
+}
+
+void Importer::keepName(std::u16string_view name, std::uint64_t hash) {
+  const std::size_t nameBytes = name.size() * sizeof(char16_t);
+  auto* kept = static_cast<char16_t*>(arena_.allocateBytes(nameBytes + 1, alignof(char16_t)));
+  if (nameBytes != 0) std::memcpy(kept, name.data(), nameBytes);
+  names_.insertHashed(std::u16string_view(kept, name.size()), hash);
+}
+
+void Importer::indexExactNames() {
+  exactNames_.active = false;
+  names_.reserve(std::max(sheet_->textCount(), exactNames_.texts.size() + 1));
+  for (const std::string_view text : exactNames_.texts) {
+    const std::size_t units = text.size() + 1;
+    auto* kept = static_cast<char16_t*>(
+        arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      kept[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    kept[text.size()] = u'\0';
+    const std::u16string_view name(kept, units);
+    names_.insertHashed(name, decltype(names_)::hashOf(name));
+  }
+  exactNames_.texts.clear();
+  exactNames_.texts.shrink_to_fit();
 }
 
 void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line) {
@@ -267,9 +355,7 @@ void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   currentLength_ = 0;
 
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
-  head_ = StyleRecordHead{};
-  head_.backColor = kBackColorNotSet;
-  head_.textColor = kTextColorNotSet;
+  copyHead(&head_, &kFreshHead);
   head_.nameSize = nameSize;
   append(&head_, kRecordHeadBytes);
   append(name.data(), nameSize);

@@ -59,8 +59,14 @@ class Importer final : public RecordSink, private Diagnostics {
   void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
                   RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
-  // wideName_; empty when the code page cannot convert it.
-  std::u16string_view convertName(std::string_view selectorText);
+  // wideName_; empty when the code page cannot convert it. exact: the name is the text's bytes
+  // widened one by one, so no other text has it.
+  std::u16string_view convertName(std::string_view selectorText, bool& exact);
+  static bool asciiWidensItself();
+  // Keeps a copy of a name in the table of names.
+  void keepName(std::u16string_view name, std::uint64_t hash);
+  // Puts the names of exactNames_ into the table of names, which holds every name from then on.
+  void indexExactNames();
   void startRecord(std::u16string_view name, std::uint16_t nameSize);
   // Diagnostics, for the mapping of the current record.
   void colorUnread(std::int16_t property, std::string_view value) override;
@@ -115,6 +121,15 @@ class Importer final : public RecordSink, private Diagnostics {
     std::uint8_t mark = kTextUnseen;
   };
   TextIndex<char, SeenText> texts_{&arena_};
+  // Set when the code page widens the bytes 1 to 127 to the units of the same values.
+  bool asciiWidensItself_ = false;
+  // While every name so far is its text widened byte by byte, the texts of the names, in place
+  // of the table of names; the table is made once a name is not.
+  struct ExactNames {
+    bool active = true;
+    std::pmr::vector<std::string_view> texts;
+  };
+  ExactNames exactNames_{true, std::pmr::vector<std::string_view>(&arena_)};
   // The selector text with a terminator for the code-page call, and the name it gives.
   std::pmr::string narrowName_{&arena_};
   std::pmr::u16string wideName_{&arena_};

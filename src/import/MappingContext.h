@@ -1,6 +1,9 @@
 // One record being mapped: what the style sheet says about its selector text, and its sink.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,16 +17,68 @@
 
 namespace kqcss {
 
+// The merged values of one style by property id, laid out once for the record, so that each
+// of the mapping's many look-ups is an index. Borrows the style and its texts.
+class PropertyValues {
+ public:
+  explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
+    for (const ResolvedValue& entry : style.properties()) {
+      if (entry.property < 0 || entry.property >= prop::kCount) continue;
+      values_[static_cast<std::size_t>(entry.property)] = entry.value;
+      present_[static_cast<std::size_t>(entry.property) >> 6] |= std::uint64_t{1}
+                                                                << (entry.property & 63);
+    }
+  }
+  PropertyValues(const PropertyValues&) = delete;
+  PropertyValues& operator=(const PropertyValues&) = delete;
+
+  // The merged value of a property; empty when no rule sets it.
+  std::string_view valueOf(std::int16_t property) const {
+    if (property >= 0 && property < prop::kCount) return values_[static_cast<std::size_t>(property)];
+    return style_.valueOf(property);
+  }
+
+  // A set of property ids, for asking whether the style has any of them.
+  using Ids = std::array<std::uint64_t, (prop::kCount + 63) / 64>;
+  template <std::size_t N>
+  static constexpr Ids idsOf(const std::int16_t (&properties)[N]) {
+    Ids ids{};
+    for (const std::int16_t property : properties) {
+      ids[static_cast<std::size_t>(property) >> 6] |= std::uint64_t{1} << (property & 63);
+    }
+    return ids;
+  }
+  // Whether any of the properties has a value that is not empty.
+  bool hasAnyOf(const Ids& ids) const {
+    for (std::size_t word = 0; word < ids.size(); ++word) {
+      std::uint64_t candidates = present_[word] & ids[word];
+      while (candidates != 0) {
+        const int bit = std::countr_zero(candidates);
+        if (!values_[word * 64 + static_cast<std::size_t>(bit)].empty()) return true;
+        candidates &= candidates - 1;
+      }
+    }
+    return false;
+  }
+
+ private:
+  const ResolvedStyle& style_;
+  std::array<std::string_view, prop::kCount> values_{};
+  Ids present_{};
+};
+
 // Lives for one call of mapRecord; borrows everything it refers to.
 class MappingContext {
  public:
-  MappingContext(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
-                 RecordSink& sink, bool table, Diagnostics* listener = nullptr)
+  MappingContext(const PropertyValues& style, const BorrowedDeclarations& declarations,
+                 RecordSink& sink, bool table, Diagnostics* listener = nullptr,
+                 bool asciiWidensItself = false)
       : style_(style),
         declarations_(declarations),
         sink_(sink),
         table_(table),
-        listener_(listener) {}
+        listener_(listener),
+        asciiWidensItself_(asciiWidensItself) {}
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const { return style_.valueOf(property); }
@@ -43,6 +98,9 @@ class MappingContext {
   // Hears of values the mapping cannot use; null when no one listens.
   Diagnostics* listener() const { return listener_; }
 
+  // Whether the code page is known to widen the bytes 1 to 127 to the units of the same values.
+  bool asciiWidensItself() const { return asciiWidensItself_; }
+
   // One keyword of a property and the code the host stores for it.
   struct KeywordCode {
     int keyword;
@@ -60,11 +118,12 @@ class MappingContext {
   }
 
  private:
-  const ResolvedStyle& style_;
+  const PropertyValues& style_;
   const BorrowedDeclarations& declarations_;
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;
+  bool asciiWidensItself_;
 };
 
 }  // namespace kqcss

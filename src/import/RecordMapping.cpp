@@ -57,12 +57,13 @@ constexpr std::int16_t kTableCellProperties[] = {
     prop::kBorderTopWidth,
 };
 static_assert(std::size(kTableCellProperties) == 24);
+constexpr PropertyValues::Ids kTableCellIds = PropertyValues::idsOf(kTableCellProperties);
 
 constexpr std::uint32_t classOf(DisplayClass displayClass) {
   return static_cast<std::uint32_t>(displayClass);
 }
 
-Dispatch dispatchDisplay(const ResolvedStyle& style) {
+Dispatch dispatchDisplay(const PropertyValues& style) {
   const int display = valueKeywordId(style.valueOf(prop::kDisplay));
   // Kinds that the host lays out itself: a paragraph or character style with its class.
   auto laidOut = [](std::uint16_t kind, DisplayClass displayClass, bool table) {
@@ -75,12 +76,9 @@ Dispatch dispatchDisplay(const ResolvedStyle& style) {
   switch (display) {
     case 0: {
       Dispatch dispatch{kKindParagraph, 0, false, true};
-      for (std::int16_t property : kTableCellProperties) {
-        if (!style.valueOf(property).empty()) {
-          dispatch.displayClass = classOf(DisplayClass::TableCell);
-          dispatch.table = true;
-          break;
-        }
+      if (style.hasAnyOf(kTableCellIds)) {
+        dispatch.displayClass = classOf(DisplayClass::TableCell);
+        dispatch.table = true;
       }
       return dispatch;
     }
@@ -333,6 +331,13 @@ std::size_t nextComma(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
+// Whether every byte lies from 1 to 127.
+bool isPlainAscii(std::string_view text) {
+  unsigned outside = 0;
+  for (const char c : text) outside |= (static_cast<unsigned char>(c) - 1U) & 0x80U;
+  return outside == 0;
+}
+
 void mapFaceName(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
@@ -345,11 +350,29 @@ void mapFaceName(const MappingContext& context) {
     const std::size_t end = nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
-  // Made in the call's arena; the code-page call reads the name up to its terminator.
-  const std::pmr::string name(substituteGenericFamily(family), currentResource());
-
+  const std::string_view font = substituteGenericFamily(family);
   StyleRecordHead& head = context.head();
+  unsigned char* wideField =
+      reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);
   std::memset(head.faceName, 0, sizeof head.faceName);
+  std::memset(wideField, 0, kWideFaceNameUnits * sizeof(char16_t));
+  head.attrFlags |= attr::kFaceName;
+
+  // A name of the bytes 1 to 127 alone, in a code page that widens each to itself, has no
+  // character of two bytes, and its units are its bytes.
+  if (context.asciiWidensItself() && isPlainAscii(font)) {
+    std::memcpy(head.faceName, font.data(), std::min(font.size(), kFaceNameBytes));
+    char16_t units[kWideFaceNameUnits];
+    const std::size_t count = std::min(font.size() + 1, kWideFaceNameUnits);
+    for (std::size_t i = 0; i < count; ++i) {
+      units[i] = i < font.size() ? static_cast<char16_t>(font[i]) : u'\0';
+    }
+    std::memcpy(wideField, units, count * sizeof(char16_t));
+    return;
+  }
+
+  // Made in the call's arena; the code-page call reads the name up to its terminator.
+  const std::pmr::string name(font, currentResource());
   std::memcpy(head.faceName, name.data(), faceNameBytes(name));
 
   // The wide name is made from the whole name, so it keeps its first 32 units even where the
@@ -359,11 +382,7 @@ void mapFaceName(const MappingContext& context) {
   const int units =
       MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, reinterpret_cast<WCHAR*>(wide.data()), room);
   wide.resize(units > 0 ? static_cast<std::size_t>(units) : 0);
-  unsigned char* wideField =
-      reinterpret_cast<unsigned char*>(&head) + offsetof(StyleRecordHead, wideFaceName);
-  std::memset(wideField, 0, kWideFaceNameUnits * sizeof(char16_t));
   std::memcpy(wideField, wide.data(), std::min(wide.size(), kWideFaceNameUnits) * sizeof(char16_t));
-  head.attrFlags |= attr::kFaceName;
 }
 
 void mapFontSize(const MappingContext& context) {
@@ -514,8 +533,9 @@ void appendClosingBlocks(const MappingContext& context) {
 
 namespace {
 
-void mapStyle(const ResolvedStyle& style, const BorrowedDeclarations& declarations,
-              RecordSink& sink, Diagnostics* listener) {
+void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declarations,
+              RecordSink& sink, Diagnostics* listener, bool asciiWidensItself = false) {
+  const PropertyValues style(resolved);
   const Dispatch dispatch = dispatchDisplay(style);
   StyleRecordHead& head = sink.head();
   head.kind = dispatch.kind;
@@ -526,7 +546,8 @@ void mapStyle(const ResolvedStyle& style, const BorrowedDeclarations& declaratio
   }
   if (!dispatch.goesOn) return;
 
-  const MappingContext context(style, declarations, sink, dispatch.table, listener);
+  const MappingContext context(style, declarations, sink, dispatch.table, listener,
+                               asciiWidensItself);
   if (dispatch.table) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);
@@ -559,7 +580,7 @@ void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sin
   sheet.resolveInto(text, scratch.style);
   if (scratch.style.count() == 0) return;
   sheet.collectDeclarations(text, scratch.declarations);
-  mapStyle(scratch.style, scratch.declarations, sink, listener);
+  mapStyle(scratch.style, scratch.declarations, sink, listener, scratch.asciiWidensItself);
 }
 
 }  // namespace kqcss

@@ -21,6 +21,9 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
 struct RecordScratch {
   ResolvedStyle style{""};
   BorrowedDeclarations declarations;
+  // Set by a caller that found the code page to widen every byte from 1 to 127 to the unit of
+  // the same value: a font name of those bytes alone is then widened without the call.
+  bool asciiWidensItself = false;
 };
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener = nullptr);

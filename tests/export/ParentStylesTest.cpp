@@ -207,5 +207,31 @@ TEST(CompareWithParent, AFullFaceNameIsComparedWithinItsThirtyTwoBytes) {
   EXPECT_EQ("", t.record(3).faceName());
 }
 
+TEST(VisitedStyles, KeepsOnlyThePositionsItIsLimitedTo) {
+  DocumentBuilder builder;
+  builder.add(TestRecord::paragraph(u"one")).add(TestRecord::paragraph(u"two"));
+  DocumentLayout layout;
+  std::vector<std::uint8_t> bytes = builder.bytes(&layout);
+  StyleTable table(bytes.data(), layout.records);
+
+  VisitedStyles all;
+  all.store(2, table.copyAt(2));
+  all.store(2, table.copyAt(1));  // a later copy replaces the earlier one
+  ASSERT_NE(nullptr, all.find(2));
+  EXPECT_EQ(u"one", all.find(2)->name());
+  EXPECT_EQ(nullptr, all.find(1));
+  EXPECT_EQ(nullptr, all.find(3));
+
+  VisitedStyles limited;
+  limited.limitTo({false, true});
+  limited.store(1, table.copyAt(1));
+  limited.store(2, table.copyAt(2));
+  limited.store(3, table.copyAt(2));  // beyond the list: not kept
+  EXPECT_EQ(nullptr, limited.find(1));
+  ASSERT_NE(nullptr, limited.find(2));
+  EXPECT_EQ(u"two", limited.find(2)->name());
+  EXPECT_EQ(nullptr, limited.find(3));
+}
+
 }  // namespace
 }  // namespace kqcss

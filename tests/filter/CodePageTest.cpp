@@ -178,6 +178,20 @@ TEST_F(CodePage932, ACharacterOfOneByteBecomesTheStyleName) {
   EXPECT_EQ("\\uFF71 color=0000FF", importSummary("\xB1 { color: red }"));
 }
 
+#ifndef _WIN32
+// Distinct texts can convert to one name: the middle dot 0x81 0x45, and a lead byte whose
+// second byte is no trail byte, which our code page turns into the same dot. The second of
+// them makes no record, whether the names before it were plain ASCII or not.
+TEST_F(CodePage932, TextsOfOneNameMakeOneRecord) {
+  EXPECT_EQ("a color=0000FF\nb color=0000FF\np.\\u30FB color=0000FF\nc color=0000FF",
+            importSummary("a { color: red }\nb { color: red }\np.\x81\x45 { color: red }\n"
+                          "p.\x81 { color: blue }\nc { color: red }\nb { color: red }\n"));
+  EXPECT_EQ("p.\\u30FB color=FF0000\na color=0000FF\nq\\u30FB\\u30FB color=0000FF",
+            importSummary("p.\x81 { color: blue }\na { color: red }\np.\x81\x45 { color: red }\n"
+                          "q\x81\x45\x81\x45 { color: red }\na { color: red }\n"));
+}
+#endif
+
 // The ANSI face name holds 32 bytes and never half a character; the wide one is made from the
 // whole font name and keeps its first 32 units.
 TEST_F(CodePage932, FaceNamesAreCutByCharacters) {
@@ -259,6 +273,31 @@ TEST_F(CodePage932, AFaceNameEndingInALeadByteLosesIt) {
 }
 
 // The single-byte code page reads as before, except that a value keeps its accented letters.
+// Plain ASCII names and font names in either code page: a face of more than 32 bytes keeps its
+// first 32 in both fields, one of fewer keeps its terminator, and a name is its text.
+void expectPlainNamesAndFaces() {
+  const struct {
+    const char* css;
+    const char* expected;
+  } kCases[] = {
+      {"h1.x-y_z[lang=en] { font-family: 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn', serif }",
+       "h1.x-y_z[lang=en] face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"},
+      {"p { font-family: ABCDEFGHIJKLMNOPQRSTUVWXYZabcde }",
+       "p face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"},
+      {"p { font-family: ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef }",
+       "p face=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef wface=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef"},
+      {"p { font-family: monospace } a { font-family: x }",
+       "p face=Courier New wface=Courier New\na face=x wface=x"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.css);
+    EXPECT_EQ(c.expected, importSummary(c.css));
+  }
+}
+
+TEST_F(CodePage1252, PlainNamesAndFaces) { expectPlainNamesAndFaces(); }
+TEST_F(CodePage932, PlainNamesAndFaces) { expectPlainNamesAndFaces(); }
+
 TEST_F(CodePage1252, AccentedLettersStayInValues) {
   const struct {
     const char* what;

@@ -396,6 +396,45 @@ TEST(Exporter, StylesAreWrittenAsReducedAgainstTheirParents) {
       result.text);
 }
 
+TEST(Exporter, AParentIsSeenAsReducedWhenEarlierAndAsStoredWhenLaterOrItself) {
+  // A, B, C share a face: B loses it against A; C keeps it, since B's is empty by then, also
+  // with unrelated styles between them. Later shares Late's face and size but Late comes
+  // after it, as stored; Self names itself and loses all it would compare.
+  auto withFace = [](std::u16string name, std::int16_t parent) {
+    TestRecord r = TestRecord::character(std::move(name)).face("Arial").parent(parent);
+    r.head.attrFlags = r.head.attrFlags | attr::kItalic;
+    r.head.italic = 1;
+    return r;
+  };
+  TestRecord root = TestRecord::paragraph(u"root");
+  TestRecord a = withFace(u"A", 1);
+  TestRecord b = withFace(u"B", 2);
+  TestRecord c = withFace(u"C", 3);
+  TestRecord later = withFace(u"Later", 8);
+  later.head.italic = 0;  // differs from Late's, so it stays
+  TestRecord late = withFace(u"Late", 1);
+  TestRecord self = withFace(u"Self", 7);
+  MemoryExport result = exportToMemory(DocumentBuilder()
+                                           .add(root)
+                                           .add(a)
+                                           .add(italic(u"between"))
+                                           .add(b)
+                                           .add(c)
+                                           .add(later)
+                                           .add(self)
+                                           .add(late));
+  ASSERT_EQ(0, result.code);
+  EXPECT_EQ(
+      "root {\r\n\ttext-align: left;\r\n\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;"
+      "\r\n\tfont-style: normal;\r\n}\r\n"
+      "A {\r\n\tfont-family: 'Arial';\r\n\tfont-style: italic;\r\n}\r\n"
+      "between {\r\n\tfont-style: italic;\r\n}\r\n"
+      "C {\r\n\tfont-family: 'Arial';\r\n}\r\n"
+      "Later {\r\n\tfont-style: normal;\r\n}\r\n"
+      "Late {\r\n\tfont-family: 'Arial';\r\n\tfont-style: italic;\r\n}\r\n",
+      result.text);
+}
+
 TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
   DocumentBuilder builder = oneStyle();
   builder.add(italic(u"#id")).add(italic(u"later"));
@@ -404,6 +443,50 @@ TEST(Exporter, ARefusedNameEndsTheExportWithNothingHandedOver) {
   EXPECT_EQ(0u, result.blockBytes);
   EXPECT_EQ(-1, result.count);
   EXPECT_FALSE(result.documentLocked);
+}
+
+TEST(Exporter, ALongTextArrivesWholeInABlockOfExactlyItsSize) {
+  // The block grows ahead of the text by what the rules so far foretell; rules that grow
+  // longer later, or styles at the end with nothing to write, must still give the exact text
+  // in a block of its size and its zero byte.
+  auto named = [](char letter, std::size_t length, int i) {
+    return std::string(length, letter) + std::to_string(i);
+  };
+  const struct {
+    const char* what;
+    int shortFirst, longThen, silentLast;
+  } kCases[] = {
+      {"short rules, then long ones", 2000, 400, 0},
+      {"long rules, then styles with nothing to write", 0, 400, 4000},
+      {"rules alike throughout", 5000, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    DocumentBuilder builder;
+    std::string expected;
+    for (int i = 0; i < c.shortFirst; ++i) {
+      std::string name = named('s', 1, i);
+      builder.add(italic(std::u16string(name.begin(), name.end())));
+      expected += italicRule(name);
+    }
+    for (int i = 0; i < c.longThen; ++i) {
+      std::string name = named('L', 600, i);
+      builder.add(italic(std::u16string(name.begin(), name.end())));
+      expected += italicRule(name);
+    }
+    for (int i = 0; i < c.silentLast; ++i) {
+      std::string name = named('q', 1, i);
+      builder.add(TestRecord::character(std::u16string(name.begin(), name.end())));
+    }
+    ASSERT_GT(expected.size(), 128u * 1024);
+
+    MemoryExport memory = exportToMemory(builder);
+    ASSERT_EQ(0, memory.code);
+    EXPECT_EQ(expected, memory.text);
+    EXPECT_EQ(static_cast<std::int32_t>(expected.size()), memory.count);
+    EXPECT_EQ(expected.size() + 1, memory.blockBytes);
+    EXPECT_TRUE(memory.zeroEnded);
+  }
 }
 
 TEST(Exporter, TextLongerThanTheBufferArrivesWhole) {

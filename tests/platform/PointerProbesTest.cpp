@@ -65,6 +65,67 @@ TEST(PointerProbes, UnmappedHole) {
   ::munmap(base, pageSize);
   ::munmap(base + 2 * pageSize, pageSize);
 }
+
+// Texts and buffers far longer than one probe of the kernel: the answer is the same wherever the
+// first closed page lies, and a large writable buffer is judged as a small one is.
+TEST(PointerProbes, LongRangesUpToAClosedPage) {
+  const auto pageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  constexpr std::size_t kOpenPages = 300;
+  void* mapping = ::mmap(nullptr, (kOpenPages + 1) * pageSize, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, mapping);
+  char* base = static_cast<char*>(mapping);
+  char* closed = base + kOpenPages * pageSize;
+  ASSERT_EQ(0, ::mprotect(closed, pageSize, PROT_NONE));
+
+  for (const std::size_t start : {std::size_t{0}, pageSize / 2, 17 * pageSize + 5}) {
+    SCOPED_TRACE(start);
+    char* text = base + start;
+    const std::size_t length = static_cast<std::size_t>(closed - text);
+    std::memset(text, 'x', length);
+    // No terminator before the closed page, unless the limit stops short of it.
+    EXPECT_EQ(TRUE, IsBadStringPtrA(text, UINT_MAX));
+    EXPECT_EQ(TRUE, IsBadStringPtrA(text, length + 1));
+    EXPECT_EQ(FALSE, IsBadStringPtrA(text, length));
+    // A terminator on the last open byte, or far before it.
+    closed[-1] = 0;
+    EXPECT_EQ(FALSE, IsBadStringPtrA(text, UINT_MAX));
+    closed[-1] = 'x';
+    text[length / 3] = 0;
+    EXPECT_EQ(FALSE, IsBadStringPtrA(text, UINT_MAX));
+  }
+
+  // A UTF-16 text across the open pages: no length without its zero unit before the closed
+  // page, its length with one.
+  auto* units = reinterpret_cast<char16_t*>(base + 3);  // an odd start splits units across pieces
+  const std::size_t unitCount = static_cast<std::size_t>(closed - (base + 3)) / 2;
+  for (std::size_t i = 0; i < unitCount; ++i) std::memcpy(units + i, u"x", 2);
+  EXPECT_EQ(0, lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+  std::memset(units + (unitCount - 1), 0, 2);
+  EXPECT_EQ(static_cast<int>(unitCount - 1), lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+  std::memset(units + 5000, 0, 2);
+  EXPECT_EQ(5000, lstrlenW(reinterpret_cast<LPCWSTR>(units)));
+
+  // Never-touched pages read as zeros: the terminator is the first byte.
+  void* fresh = ::mmap(nullptr, 4 * pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, fresh);
+  EXPECT_EQ(FALSE, IsBadStringPtrA(static_cast<const char*>(fresh), UINT_MAX));
+  EXPECT_EQ(FALSE, IsBadReadPtr(fresh, 4 * pageSize));
+  EXPECT_EQ(TRUE, IsBadWritePtr(fresh, 1));
+  EXPECT_EQ(TRUE, IsBadWritePtr(fresh, 4 * pageSize));
+  ::munmap(fresh, 4 * pageSize);
+
+  EXPECT_EQ(FALSE, IsBadWritePtr(base, kOpenPages * pageSize));
+  EXPECT_EQ(TRUE, IsBadWritePtr(base, kOpenPages * pageSize + 1));
+  EXPECT_EQ(FALSE, IsBadWritePtr(closed - 8, 8));
+  EXPECT_EQ(TRUE, IsBadWritePtr(closed - 8, 9));
+  EXPECT_EQ(TRUE, IsBadWritePtr(closed, 1));
+  // A page made read-only after it was written stays unwritable to the probe.
+  ASSERT_EQ(0, ::mprotect(base, pageSize, PROT_READ));
+  EXPECT_EQ(TRUE, IsBadWritePtr(base + 100, 8));
+  EXPECT_EQ(FALSE, IsBadWritePtr(base + pageSize, 8));
+  ::munmap(mapping, (kOpenPages + 1) * pageSize);
+}
 #endif
 
 // A UTF-16 text that runs into an unreadable page before its zero unit has no length (Windows

@@ -1,13 +1,16 @@
 // Pointer probes that ask the kernel whether memory can be read or written.
 //
 // Windows answers IsBadReadPtr and its kin by touching the memory and catching the fault. We
-// never touch it and install no signal handler: reads go through process_vm_readv on our own
-// process, which reports an unreadable byte as EFAULT, and writability is read from the
-// permissions in /proc/self/maps, so a probe never writes. Where process_vm_readv is refused (some
-// sandboxes), readability comes from the maps as well. When the maps cannot be read at all, a
-// probe that needs them reports the memory bad: the caller then refuses the pointer rather
-// than crash on it.
+// install no signal handler and never store a byte: reads go through process_vm_readv on our
+// own process, which reports an unreadable byte as EFAULT. A small range is writable when the
+// kernel agrees to fault its pages in for writing (madvise with MADV_POPULATE_WRITE, which
+// stores nothing and fails on a page without write permission); a large one, or one the kernel
+// refuses, is judged by the permissions in /proc/self/maps, which cost a read of every mapping.
+// Where process_vm_readv is refused (some sandboxes), readability comes from the maps as well.
+// When the maps cannot be read at all, a probe that needs them reports the memory bad: the
+// caller then refuses the pointer rather than crash on it.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -25,6 +28,14 @@ constexpr std::uintptr_t kChunkBytes = 4096;
 
 // Single-byte reads sent to the kernel in one call when a range is probed page by page.
 constexpr int kProbesPerCall = 64;
+// The most chunks a string probe asks about in one call, once the text has proved long.
+constexpr int kStringProbesPerCall = 512;
+// The chunks a string probe asks about first: a text of up to 64 KiB costs one call.
+constexpr int kFirstStringBatch = 16;
+
+// The most pages a write probe asks the kernel to fault in; past it the maps answer, so that a
+// probe of a large buffer never makes the process hold memory it would not otherwise use.
+constexpr std::uintptr_t kPopulatedProbePages = 16;
 
 struct Mapping {
   std::uintptr_t low = 0;   // first address
@@ -150,6 +161,53 @@ bool readable(std::uintptr_t first, std::uintptr_t last) {
   return true;
 }
 
+// How many of the chunks from the one holding first on (at most count, never past the top of
+// the address space) can be read, by one byte read from each in a single call of the kernel;
+// -1 when the kernel refuses the call. The chunks counted are the leading readable ones.
+int readableChunks(std::uintptr_t first, int count) {
+  iovec local[kStringProbesPerCall];
+  iovec remote[kStringProbesPerCall];
+  unsigned char sink[kStringProbesPerCall];
+  std::uintptr_t probe = first;
+  int asked = 0;
+  while (asked < count && asked < kStringProbesPerCall) {
+    local[asked] = {&sink[asked], 1};
+    remote[asked] = {reinterpret_cast<void*>(probe), 1};
+    ++asked;
+    probe = (probe / kChunkBytes + 1) * kChunkBytes;
+    if (probe == 0) break;  // past the top of the address space
+  }
+  const ssize_t n = ::process_vm_readv(::getpid(), local, asked, remote, asked, 0);
+  if (n < 0) return errno == EFAULT ? 0 : -1;
+  return static_cast<int>(n);  // the kernel stops at the first byte it cannot read
+}
+
+std::uintptr_t pageBytes() {
+  static const auto bytes = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  return bytes;
+}
+
+// True when the kernel makes every page of [first, last] present for reading, in one call for
+// the whole range: a page that cannot be read, or that is not mapped, makes it refuse.
+bool populatedForReading(std::uintptr_t first, std::uintptr_t last) {
+  const std::uintptr_t page = pageBytes();
+  if (page == 0 || (page & (page - 1)) != 0 || last < first) return false;
+  const std::uintptr_t low = first & ~(page - 1);
+  const std::uintptr_t pages = (last - low) / page + 1;
+  return ::madvise(reinterpret_cast<void*>(low), pages * page, MADV_POPULATE_READ) == 0;
+}
+
+// True when the kernel faults every page of [first, last] in for writing. It stores nothing and
+// refuses a page that cannot be written, that is not mapped or that is a guard of the stack.
+bool populatedForWriting(std::uintptr_t first, std::uintptr_t last) {
+  const std::uintptr_t page = pageBytes();
+  if (page == 0 || (page & (page - 1)) != 0) return false;
+  const std::uintptr_t low = first & ~(page - 1);
+  const std::uintptr_t pages = (last - low) / page + 1;
+  if (pages > kPopulatedProbePages) return false;
+  return ::madvise(reinterpret_cast<void*>(low), pages * page, MADV_POPULATE_WRITE) == 0;
+}
+
 // The last address of a probe of bytes (at least 1) at pointer, or false when the range runs
 // past the top of the address space.
 bool lastAddress(const void* pointer, UINT_PTR bytes, std::uintptr_t& last) {
@@ -167,7 +225,22 @@ bool kqcss::posix::scanOwnMemory(
   auto address = reinterpret_cast<std::uintptr_t>(start);
   std::uintptr_t remaining = maxBytes;
   unsigned char scratch[kChunkBytes];
+  int batch = kFirstStringBatch;
   while (remaining > 0) {
+    // Pages the kernel makes present for reading are visited in place, a growing batch of
+    // chunks at a time; where it refuses, chunk by chunk through the checked copy.
+    std::uintptr_t span =
+        kChunkBytes - address % kChunkBytes + static_cast<std::uintptr_t>(batch - 1) * kChunkBytes;
+    if (span > remaining) span = remaining;
+    if (span - 1 <= UINTPTR_MAX - address && populatedForReading(address, address + (span - 1))) {
+      if (visit(reinterpret_cast<const unsigned char*>(address), static_cast<std::size_t>(span))) {
+        return true;
+      }
+      address += span;  // 0 after the top of the address space, which is never readable
+      remaining -= span;
+      if (batch < kStringProbesPerCall) batch *= 2;
+      continue;
+    }
     std::size_t length = kChunkBytes - address % kChunkBytes;
     if (length > remaining) length = static_cast<std::size_t>(remaining);
     switch (copyOwnMemory(address, length, scratch)) {
@@ -200,16 +273,57 @@ BOOL IsBadWritePtr(LPVOID pointer, UINT_PTR bytes) {
   if (bytes == 0) return FALSE;
   std::uintptr_t last;
   if (pointer == nullptr || !lastAddress(pointer, bytes, last)) return TRUE;
-  return mappedWith(reinterpret_cast<std::uintptr_t>(pointer), last, 'w') ? FALSE : TRUE;
+  const auto first = reinterpret_cast<std::uintptr_t>(pointer);
+  // The kernel's answer is final only when it is yes: a refusal may also mean an older kernel.
+  if (populatedForWriting(first, last)) return FALSE;
+  return mappedWith(first, last, 'w') ? FALSE : TRUE;
 }
 
+// The chunks ahead are probed in batches that grow as the text goes on, so a short text costs
+// one call of the kernel and a long one a few; once a chunk is known readable, its bytes are
+// searched in place.
 BOOL IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes) {
   if (text == nullptr) return TRUE;
-  const bool readable = kqcss::posix::scanOwnMemory(
-      text, maxBytes, [](const unsigned char* bytes, std::size_t length) {
-        return std::memchr(bytes, 0, length) != nullptr;
-      });
-  return readable ? FALSE : TRUE;
+  auto address = reinterpret_cast<std::uintptr_t>(text);
+  std::uintptr_t remaining = maxBytes;
+  int batch = kFirstStringBatch;
+  while (remaining > 0) {
+    // Chunks up to the limit: the one holding address, and those the rest of the limit reaches.
+    const std::uintptr_t toChunkEnd = kChunkBytes - address % kChunkBytes;
+    const std::uintptr_t further =
+        remaining > toChunkEnd ? (remaining - toChunkEnd + kChunkBytes - 1) / kChunkBytes : 0;
+    const int wanted = further >= static_cast<std::uintptr_t>(batch) ? batch
+                                                                     : static_cast<int>(further) + 1;
+    int readable = wanted;
+    if (!populatedForReading(address, address + toChunkEnd - 1 +
+                                          static_cast<std::uintptr_t>(wanted - 1) * kChunkBytes)) {
+      readable = readableChunks(address, wanted);
+    }
+    if (readable < 0) {
+      // The kernel refuses the checked read: the copying scan falls back to the maps.
+      const bool found = kqcss::posix::scanOwnMemory(
+          reinterpret_cast<const void*>(address), remaining,
+          [](const unsigned char* bytes, std::size_t length) {
+            return std::memchr(bytes, 0, length) != nullptr;
+          });
+      return found ? FALSE : TRUE;
+    }
+    // The readable chunks lie back to back from address on; search them, within the limit.
+    std::uintptr_t span = toChunkEnd + static_cast<std::uintptr_t>(readable > 0 ? readable - 1 : 0) *
+                                           kChunkBytes;
+    if (readable == 0) span = 0;
+    if (span > remaining) span = remaining;
+    if (span > 0 && std::memchr(reinterpret_cast<const void*>(address), 0, span) != nullptr) {
+      return FALSE;
+    }
+    remaining -= span;
+    if (remaining == 0) return FALSE;        // the limit came first: nothing unreadable before it
+    if (readable < wanted) return TRUE;      // a byte before the terminator cannot be read
+    address += span;
+    if (address == 0) return TRUE;           // ran past the top of the address space
+    if (batch < kStringProbesPerCall) batch *= 2;
+  }
+  return FALSE;
 }
 
 }  // extern "C"
