@@ -1,14 +1,19 @@
 // Declarations: one property id and its value text.
 #include "model/Declarations.h"
 
+#include <cstring>
+
 #include "values/Chars.h"
 
 namespace kqcss {
 
-Declaration::Declaration(std::int16_t property, std::string_view value)
-    : value_(value), property_(property) {}
+Declaration::Declaration(std::int16_t property, std::string_view value) : property_(property) {
+  value_.make(value.size());
+  if (!value.empty()) std::memcpy(value_.data(value.size()), value.data(), value.size());
+  size_ = static_cast<std::uint32_t>(value.size());
+}
 
-Declaration::~Declaration() = default;
+Declaration::~Declaration() { value_.release(size_); }
 
 bool Declaration::equals(const Declaration& other) const {
   return property_ == other.property_ && value() == other.value();

@@ -23,10 +23,11 @@ class Declaration : public ArenaAllocated {
   virtual bool valueIs(std::string_view text) const;
 
   std::int16_t property() const { return property_; }
-  TextView value() const { return value_.view(); }
+  TextView value() const { return value_.view(size_); }
 
  private:
-  KeptText value_;
+  TextRoom value_;  // in the object when short
+  std::uint32_t size_ = 0;
   std::int16_t property_;
 };
 

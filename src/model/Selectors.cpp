@@ -1,7 +1,9 @@
 // Selectors: element, universal, class and id selectors, compared by their full text.
 #include "model/Selectors.h"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace kqcss {
 
@@ -9,20 +11,28 @@ Selector::~Selector() = default;
 
 SelectorType Selector::type() const { return SelectorType::Base; }
 
-SimpleSelector::SimpleSelector(std::string_view name) : fullText_(name), name_(fullText_.view()) {}
+SimpleSelector::SimpleSelector(std::string_view name) {
+  text_.make(name.size());
+  if (!name.empty()) std::memcpy(text_.data(name.size()), name.data(), name.size());
+  size_ = static_cast<std::uint32_t>(name.size());
+  nameSize_ = size_;
+}
 
-SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view tail)
-    : fullText_(KeptText::withRoom(element.size() + 1 + tail.size())) {
-  char* out = fullText_.data();
+SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view tail) {
+  const std::size_t size = element.size() + 1 + tail.size();
+  if (element.size() >= UINT32_MAX || tail.size() >= UINT32_MAX) throw std::bad_alloc();
+  text_.make(size);
+  char* out = text_.data(size);
   if (!element.empty()) std::memcpy(out, element.data(), element.size());
   out[element.size()] = separator;
   if (!tail.empty()) std::memcpy(out + element.size() + 1, tail.data(), tail.size());
-  name_ = fullText_.view().substr(0, element.size());
+  size_ = static_cast<std::uint32_t>(size);
+  nameSize_ = static_cast<std::uint32_t>(element.size());
 }
 
-SimpleSelector::~SimpleSelector() = default;
+SimpleSelector::~SimpleSelector() { text_.release(size_); }
 
-TextView SimpleSelector::text() const { return fullText_.view(); }
+TextView SimpleSelector::text() const { return text_.view(size_); }
 
 // Kinds do not take part: a class selector read from CSS must match the plain selector built
 // from a style name with the same text.

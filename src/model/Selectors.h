@@ -1,6 +1,7 @@
 // Selectors: element, universal, class and id selectors, compared by their full text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <string_view>
@@ -29,7 +30,8 @@ class Selector : public ArenaAllocated {
   virtual SelectorType type() const;
 };
 
-// The full text is kept once; the element part and the class or id are views into it.
+// The full text is kept once, in the object when it is short; the element part and the class
+// or id are views into it.
 class SimpleSelector : public Selector {
  public:
   explicit SimpleSelector(std::string_view name);
@@ -38,16 +40,19 @@ class SimpleSelector : public Selector {
   bool matches(const Selector* other) const override;
   SelectorType type() const override;
   // The element part (the whole text for a plain selector).
-  TextView name() const { return name_; }
+  TextView name() const { return text_.view(nameSize_); }
 
  protected:
   // The element, a separator and a tail: the text "element" separator "tail".
   SimpleSelector(std::string_view element, char separator, std::string_view tail);
-  std::string_view tail() const { return fullText_.view().substr(name_.size() + 1); }
+  std::string_view tail() const {
+    return std::string_view(text_.view(size_)).substr(nameSize_ + 1);
+  }
 
  private:
-  KeptText fullText_;
-  std::string_view name_;
+  TextRoom text_;
+  std::uint32_t size_ = 0;
+  std::uint32_t nameSize_ = 0;  // the element part's
 };
 
 class WildcardSelector : public SimpleSelector {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <new>
+#include <typeinfo>
 #include <utility>
 
 namespace kqcss {
@@ -74,17 +77,77 @@ TextView ResolvedStyle::valueOf(std::int16_t property) const {
   return found != values_.end() && found->property == property ? found->value : TextView();
 }
 
+void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_resource* resource) {
+  if (size_ == capacity_) {
+    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const std::uint32_t capacity = 2 * capacity_;
+    auto* grown = static_cast<const Rule**>(
+        resource->allocate(capacity * sizeof(const Rule*), alignof(const Rule*)));
+    std::copy(data_, data_ + size_, grown);
+    if (data_ != &first_) {
+      resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+    }
+    data_ = grown;
+    capacity_ = capacity;
+  }
+  data_[size_++] = rule;
+}
+
+void Stylesheet::Entry::Holders::release(std::pmr::memory_resource* resource) noexcept {
+  if (data_ != &first_) {
+    resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+  }
+  data_ = &first_;
+  capacity_ = 1;
+  size_ = 0;
+}
+
 Stylesheet::Stylesheet()
     : resource_(currentResource()),
+      ownsAll_(currentArena() != nullptr),
       rules_(resource_),
       index_(resource_),
       selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
-  // The index only points into the rules; drop the rules newest first.
   selectorEntries_.clear();
+  if (ownsAll_) {
+    // Everything the sheet holds lies in its arena and owns nothing on the heap, and the arena
+    // goes whole after the sheet: nothing is walked but the list of rules.
+    index_.abandon();
+    for (auto& rule : rules_) static_cast<void>(rule.release());
+    return;
+  }
+  // The index only points into the rules; drop the rules newest first.
+  index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
+}
+
+bool Stylesheet::isArenaMade(const Rule& rule) const {
+  if (ArenaAllocated::isOnHeap(&rule) || rule.selectors().get_allocator().resource() != resource_ ||
+      rule.declarations().get_allocator().resource() != resource_) {
+    return false;
+  }
+  // Only the model's own classes: another one's destructor may do more than free memory.
+  for (const auto& selector : rule.selectors()) {
+    if (!selector) continue;
+    if (ArenaAllocated::isOnHeap(selector.get())) return false;
+    const std::type_info& type = typeid(*selector);
+    if (type != typeid(SimpleSelector) && type != typeid(DotSelector) &&
+        type != typeid(HashSelector) && type != typeid(WildcardSelector)) {
+      return false;
+    }
+  }
+  for (const auto& declaration : rule.declarations()) {
+    if (!declaration) continue;
+    if (ArenaAllocated::isOnHeap(declaration.get())) return false;
+    const std::type_info& type = typeid(*declaration);
+    if (type != typeid(Declaration) && type != typeid(ColorDecl) && type != typeid(DisplayDecl)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
@@ -93,11 +156,12 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   // selector with that text. A rule listing a text twice is entered once for it; its entries
   // for one text are made together, so the newest entry is the only one to check.
   const Rule* added = rule.get();
+  if (ownsAll_ && !isArenaMade(*added)) ownsAll_ = false;
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
-    Entry* entry = index_.insert(selector->text(), resource_).first;
+    Entry* entry = index_.insert(selector->text()).first;
     auto& holders = entry->rules;
-    if (holders.empty() || holders.back() != added) holders.push_back(added);
+    if (holders.empty() || holders.back() != added) holders.push_back(added, resource_);
     selectorEntries_.push_back(entry);
   }
   rules_.push_back(std::move(rule));
@@ -108,9 +172,13 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
   if (found != nullptr && found->resolved) return found->resolved.get();
 
   auto style = std::make_unique<ResolvedStyle>(name);
+  // A style made outside the sheet's arena has to be deleted with the sheet.
+  if (ownsAll_ && (ArenaAllocated::isOnHeap(style.get()) || currentArena() != resource_)) {
+    ownsAll_ = false;
+  }
   if (found == nullptr) {
     // A text no rule holds is cached under the style's own copy of it.
-    found = index_.insert(style->name(), resource_).first;
+    found = index_.insert(style->name()).first;
   }
   merge(found->rules, *style);
   const ResolvedStyle* result = style.get();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -21,8 +22,16 @@
 
 namespace kqcss {
 
-class Rule : public ArenaAllocated {
+// Made like the model's other objects, though not derived from their base: the lists it holds
+// derive from it, and a second base object at the rule's own address would cost the rule eight
+// bytes of padding.
+class Rule {
  public:
+  static void* operator new(std::size_t bytes) { return ArenaAllocated::operator new(bytes); }
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    ArenaAllocated::operator delete(object, bytes);
+  }
+
   Rule(SelectorList selectors, DeclarationList declarations);
   ~Rule();  // declarations last to first, then selectors last to first
   Rule(const Rule&) = delete;
@@ -144,7 +153,14 @@ class Stylesheet {
   // Merges the declarations of the rules into the style, which holds no indexed id yet.
   void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
 
+  // True when the rule, its lists and everything they hold are the model's own classes, made
+  // in an arena, the lists in the sheet's.
+  bool isArenaMade(const Rule& rule) const;
+
   std::pmr::memory_resource* resource_;
+  // True while everything the sheet holds lies in the arena it was made in, so that deleting
+  // the sheet need not delete its objects one by one: the arena takes them all when it goes.
+  bool ownsAll_;
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
   Index index_;
@@ -156,8 +172,42 @@ class Stylesheet {
 // The rules that hold a selector of a text, in insertion order, so that resolving costs time
 // in the matching rules rather than in the whole sheet; and the text's resolved style.
 struct Stylesheet::Entry {
-  explicit Entry(std::pmr::memory_resource* resource) : rules(resource) {}
-  std::pmr::vector<const Rule*> rules;
+  // Most texts belong to one rule: the first is kept in the list itself, and only a text of
+  // several rules takes room for them, doubled as they come.
+  class Holders {
+   public:
+    Holders() = default;
+    Holders(const Holders&) = delete;
+    Holders& operator=(const Holders&) = delete;
+
+    const Rule* const* begin() const { return data_; }
+    const Rule* const* end() const { return data_ + size_; }
+    auto rbegin() const { return std::reverse_iterator<const Rule* const*>(end()); }
+    auto rend() const { return std::reverse_iterator<const Rule* const*>(begin()); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Rule* back() const { return data_[size_ - 1]; }
+    const Rule* operator[](std::size_t at) const { return data_[at]; }
+    operator std::span<const Rule* const>() const { return {data_, size_}; }  // NOLINT
+
+    // Appends the rule; a larger room comes from the resource, and the one outgrown goes back.
+    void push_back(const Rule* rule, std::pmr::memory_resource* resource);
+    // Gives the room back to the resource.
+    void release(std::pmr::memory_resource* resource) noexcept;
+
+   private:
+    const Rule** data_ = &first_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 1;
+    const Rule* first_ = nullptr;
+  };
+
+  // The room of the rules is the sheet's to give back, from its resource.
+  Entry() = default;
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+
+  Holders rules;
   std::unique_ptr<ResolvedStyle> resolved;
   std::uint8_t mark = 0;
 };

@@ -1,6 +1,8 @@
 // The per-call arena, the current arena of a thread and the model's kept texts.
 #include "values/Arena.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -11,9 +13,10 @@ namespace {
 
 thread_local Arena* tCurrentArena = nullptr;
 
-// An object made by ArenaAllocated carries one word before it: the arena it came from, or null
-// for the heap.
-constexpr std::size_t kObjectHeadBytes = sizeof(void*);
+// An object of the heap lies this far into its block, so that its address is eight past a
+// 16-byte boundary; the block itself is 16-byte aligned.
+constexpr std::size_t kHeapObjectBlockOffset = 8;
+constexpr std::align_val_t kHeapObjectAlignment{16};
 
 }  // namespace
 
@@ -33,6 +36,22 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   // A request larger than the next chunk gets a chunk of its own, and the chunk being filled
   // stays in use for what follows.
   const bool ownChunk = needed > nextChunkBytes_;
+
+  // Before the heap is asked, a large block given back (a grown table's old room) is filled
+  // as chunks are: so the rooms that growing tables leave behind are used again.
+  if (void* block = takeLarge(std::max(bytes + alignment, ownChunk ? 0 : kReusedRegionBytes), 64)) {
+    auto* start = static_cast<char*>(static_cast<void*>(block));
+    const std::size_t size = static_cast<LargeBlock*>(block)->bytes;
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t aligned = (address + (alignment - 1)) & ~(alignment - 1);
+    if (!ownChunk) {
+      regionStart_ = start;
+      end_ = start + size;
+      cursor_ = reinterpret_cast<char*>(aligned + bytes);
+    }
+    return reinterpret_cast<void*>(aligned);
+  }
+
   const std::size_t size = ownChunk ? needed : nextChunkBytes_;
   auto* chunk = static_cast<Chunk*>(::operator new(size));
   chunk->bytes = size;
@@ -50,10 +69,47 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   }
   chunk->previous = chunks_;
   chunks_ = chunk;
+  regionStart_ = reinterpret_cast<char*>(chunk);
   end_ = reinterpret_cast<char*>(chunk) + size;
   cursor_ = reinterpret_cast<char*>(aligned + bytes);
   if (!ownChunk && nextChunkBytes_ < kLargestChunkBytes) nextChunkBytes_ *= 2;
   return reinterpret_cast<void*>(aligned);
+}
+
+void* Arena::takeLarge(std::size_t bytes, int listsAbove) {
+  if (bytes <= kRecycledBytes) return nullptr;
+  const int first = std::bit_width(bytes) - 1;
+  // The request's own list holds blocks of up to twice its size: a few are tried. Any block of
+  // the next listsAbove lists is large enough.
+  LargeBlock** link = &freeLarge_[first];
+  for (int tries = 0; *link != nullptr && tries < 4; ++tries, link = &(*link)->next) {
+    if ((*link)->bytes >= bytes) {
+      LargeBlock* block = *link;
+      *link = block->next;
+      return block;
+    }
+  }
+  for (int list = first + 1; list < 64 && list <= first + listsAbove; ++list) {
+    if (LargeBlock* block = freeLarge_[list]) {
+      freeLarge_[list] = block->next;
+      return block;
+    }
+  }
+  return nullptr;
+}
+
+void* Arena::allocateLarge(std::size_t bytes) {
+  if (void* block = takeLarge(bytes, 1)) return block;  // no much larger block for it
+  return allocateBytes(bytes, alignof(void*));
+}
+
+void Arena::recycleLarge(void* block, std::size_t bytes) {
+  if (static_cast<char*>(block) + bytes == cursor_) {
+    cursor_ = static_cast<char*>(block);
+    return;
+  }
+  const int list = std::bit_width(bytes) - 1;
+  freeLarge_[list] = new (block) LargeBlock{freeLarge_[list], bytes};
 }
 
 std::string_view Arena::copy(std::string_view text) {
@@ -75,23 +131,37 @@ ArenaScope::ArenaScope(Arena& arena) : previous_(tCurrentArena) { tCurrentArena 
 ArenaScope::~ArenaScope() { tCurrentArena = previous_; }
 
 void* ArenaAllocated::operator new(std::size_t bytes) {
-  Arena* arena = tCurrentArena;
-  void* block = arena != nullptr ? arena->allocateRecyclable(kObjectHeadBytes + bytes)
-                                 : ::operator new(kObjectHeadBytes + bytes);
-  std::memcpy(block, &arena, sizeof arena);
-  return static_cast<char*>(block) + kObjectHeadBytes;
+  if (Arena* arena = tCurrentArena) return arena->allocateObject(bytes);
+  if (bytes > SIZE_MAX - kHeapObjectBlockOffset) throw std::bad_alloc();
+  auto* block =
+      static_cast<char*>(::operator new(bytes + kHeapObjectBlockOffset, kHeapObjectAlignment));
+  return block + kHeapObjectBlockOffset;
 }
 
 void ArenaAllocated::operator delete(void* object, std::size_t bytes) noexcept {
   if (object == nullptr) return;
-  void* block = static_cast<char*>(object) - kObjectHeadBytes;
-  Arena* arena = nullptr;
-  std::memcpy(&arena, block, sizeof arena);
-  if (arena == nullptr) {
-    ::operator delete(block);
-  } else {
-    arena->recycle(block, kObjectHeadBytes + bytes);
+  if (isOnHeap(object)) {
+    ::operator delete(static_cast<char*>(object) - kHeapObjectBlockOffset, kHeapObjectAlignment);
+    return;
   }
+  // An object of an arena: given back only to the arena current here, and only when it lies
+  // in the chunk that arena is filling; otherwise it goes with its arena.
+  if (Arena* arena = tCurrentArena) arena->recycleObject(object, bytes);
+}
+
+void TextRoom::make(std::size_t size) {
+  if (size <= kInPlaceBytes) return;
+  if (size > UINT32_MAX) throw std::bad_alloc();
+  char* at;
+  bool onHeap = false;
+  if (Arena* arena = tCurrentArena) {
+    at = static_cast<char*>(arena->allocateBytes(size, 1));
+  } else {
+    at = static_cast<char*>(::operator new(size));
+    onHeap = true;
+  }
+  std::memcpy(bytes_, &at, sizeof at);
+  bytes_[kHeapFlagAt] = onHeap ? 1 : 0;
 }
 
 KeptText::KeptText(std::string_view text) : KeptText(withRoom(text.size())) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <new>
 #include <string_view>
@@ -43,7 +44,8 @@ class Arena final : public std::pmr::memory_resource {
   // Room for a block that may be given back with recycle, aligned for any object of up to
   // 8-byte alignment; and giving it back.
   void* allocateRecyclable(std::size_t bytes) {
-    if (bytes == 0 || bytes > kRecycledBytes) return allocateBytes(bytes, alignof(void*));
+    if (bytes == 0) return allocateBytes(bytes, alignof(void*));
+    if (bytes > kRecycledBytes) return allocateLarge(bytes);
     const std::size_t sizeClass = (bytes + 7) / 8;
     if (FreeBlock* block = free_[sizeClass]) {
       free_[sizeClass] = block->next;
@@ -51,10 +53,42 @@ class Arena final : public std::pmr::memory_resource {
     }
     return allocateBytes(sizeClass * 8, alignof(void*));
   }
+  // The block last taken from the chunk being filled goes back to it whole, whatever its size
+  // (a scratch buffer given back before anything else is made); a larger block given back
+  // elsewhere is kept for a later request of up to its size.
   void recycle(void* block, std::size_t bytes) {
-    if (block == nullptr || bytes == 0 || bytes > kRecycledBytes) return;
+    if (block == nullptr || bytes == 0) return;
+    if (bytes > kRecycledBytes) {
+      recycleLarge(block, bytes);
+      return;
+    }
     const std::size_t sizeClass = (bytes + 7) / 8;
+    if (static_cast<char*>(block) + sizeClass * 8 == cursor_) {
+      cursor_ = static_cast<char*>(block);
+      return;
+    }
     free_[sizeClass] = new (block) FreeBlock{free_[sizeClass]};
+  }
+
+  // Room for one of the model's objects: 16-byte aligned, so that an object of the heap (which
+  // lies eight bytes past such a boundary) is told apart by its address alone. Objects given
+  // back are kept for the next object of their size, apart from the blocks above.
+  void* allocateObject(std::size_t bytes) {
+    const std::size_t sizeClass = (bytes + 15) / 16;
+    if (sizeClass < kObjectClasses) {
+      if (FreeBlock* block = freeObjects_[sizeClass]) {
+        freeObjects_[sizeClass] = block->next;
+        return block;
+      }
+    }
+    return allocateBytes(sizeClass * 16, 16);
+  }
+  // Gives back an object of the chunk being filled; one of an older chunk, or of another
+  // arena, stays where it is until its arena goes.
+  void recycleObject(void* object, std::size_t bytes) {
+    const std::size_t sizeClass = (bytes + 15) / 16;
+    if (sizeClass == 0 || sizeClass >= kObjectClasses || !inNewestChunk(object)) return;
+    freeObjects_[sizeClass] = new (object) FreeBlock{freeObjects_[sizeClass]};
   }
 
   // What the arena took from the heap: its chunks and their bytes.
@@ -72,6 +106,16 @@ class Arena final : public std::pmr::memory_resource {
   struct FreeBlock {
     FreeBlock* next;
   };
+  static constexpr std::size_t kObjectClasses = 17;  // objects of up to 256 bytes
+  // A large block given back is filled again as a chunk once the chunk runs out, if it has
+  // at least this much room.
+  static constexpr std::size_t kReusedRegionBytes = 16 * 1024;
+
+  bool inNewestChunk(const void* address) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    return regionStart_ != nullptr && at >= reinterpret_cast<std::uintptr_t>(regionStart_) &&
+           at < reinterpret_cast<std::uintptr_t>(end_);
+  }
 
   void* do_allocate(std::size_t bytes, std::size_t alignment) override {
     if (alignment <= alignof(void*)) return allocateRecyclable(bytes);
@@ -85,12 +129,27 @@ class Arena final : public std::pmr::memory_resource {
   }
 
   void* allocateInNewChunk(std::size_t bytes, std::size_t alignment);
+  // Blocks of more than kRecycledBytes given back: list k holds those of 2^k bytes to less
+  // than twice that, each with its size.
+  struct LargeBlock {
+    LargeBlock* next;
+    std::size_t bytes;
+  };
+  void* allocateLarge(std::size_t bytes);
+  // A large block given back of at least the size, taken off its list, from the size's list
+  // or one of the listsAbove lists above it; or null.
+  void* takeLarge(std::size_t bytes, int listsAbove);
+  void recycleLarge(void* block, std::size_t bytes);
 
   Chunk* chunks_ = nullptr;
+  // The room being filled: the newest chunk, or a large block given back and taken up again.
+  char* regionStart_ = nullptr;
   char* cursor_ = nullptr;
   char* end_ = nullptr;
   std::size_t nextChunkBytes_ = kFirstChunkBytes;
   FreeBlock* free_[kRecycledBytes / 8 + 1] = {};
+  FreeBlock* freeObjects_[kObjectClasses] = {};
+  LargeBlock* freeLarge_[64] = {};
   std::size_t chunkCount_ = 0;
   std::size_t reservedBytes_ = 0;
 };
@@ -114,13 +173,22 @@ class ArenaScope {
 };
 
 // A base for the model's objects: made with new, they live in the current arena when there is
-// one, and on the heap otherwise; delete gives back only what came from the heap. Objects of
-// these classes need no more than 8-byte alignment.
+// one, and on the heap otherwise; delete gives back only what came from the heap. An object
+// carries nothing to say where it came from: one of an arena starts on a 16-byte boundary,
+// one of the heap eight bytes past one. Objects of these classes need no more than 8-byte
+// alignment.
 class ArenaAllocated {
  public:
   static void* operator new(std::size_t bytes);
-  // Sized, so that a block from an arena goes back to it for reuse.
+  // Sized, so that an object of the arena being filled goes back to it for reuse.
   static void operator delete(void* object, std::size_t bytes) noexcept;
+  // True for an object that new placed on the heap.
+  static bool isOnHeap(const void* object) {
+    return (reinterpret_cast<std::uintptr_t>(object) & 15U) == kHeapObjectOffset;
+  }
+
+ private:
+  static constexpr std::uintptr_t kHeapObjectOffset = 8;
 
  protected:
   ~ArenaAllocated() = default;
@@ -149,6 +217,40 @@ class KeptText {
   char* data_ = nullptr;
   std::uint32_t size_ = 0;
   bool onHeap_ = false;
+};
+
+// Sixteen bytes for a text the model keeps in its small objects: a text of up to sixteen
+// bytes lies in place, a longer one in the current arena when there is one, else on the heap.
+// The owner keeps the size beside its own fields and passes it in; texts of 4 GB or more are
+// refused with std::bad_alloc. Not movable: a text in place is read where the owner is.
+class TextRoom {
+ public:
+  static constexpr std::size_t kInPlaceBytes = 16;
+
+  TextRoom() = default;
+  TextRoom(const TextRoom&) = delete;
+  TextRoom& operator=(const TextRoom&) = delete;
+
+  // Room for size bytes (in place, or taken), to be filled through data(size).
+  void make(std::size_t size);
+  // Gives back a text of the heap; the room is empty afterwards.
+  void release(std::size_t size) noexcept {
+    if (size > kInPlaceBytes && bytes_[kHeapFlagAt] != 0) ::operator delete(outside());
+  }
+  char* data(std::size_t size) { return size <= kInPlaceBytes ? bytes_ : outside(); }
+  const char* data(std::size_t size) const { return size <= kInPlaceBytes ? bytes_ : outside(); }
+  std::string_view view(std::size_t size) const { return {data(size), size}; }
+
+ private:
+  // A longer text: its address in the first eight bytes, and whether it is the heap's.
+  static constexpr std::size_t kHeapFlagAt = sizeof(char*);
+  char* outside() const {
+    char* at;
+    std::memcpy(&at, bytes_, sizeof at);
+    return at;
+  }
+
+  char bytes_[kInPlaceBytes] = {};
 };
 
 }  // namespace kqcss

@@ -93,6 +93,23 @@ class TextIndex {
 
   std::size_t size() const { return count_; }
 
+  // Calls visit with every value, in no particular order.
+  template <typename Visit>
+  void forEach(Visit&& visit) {
+    for (std::size_t i = 0; i < capacity_; ++i) {
+      if (slots_[i].value != nullptr) visit(*slots_[i].value);
+    }
+  }
+
+  // Forgets every text without destroying the values or giving back the table: for a table
+  // whose resource is an arena about to go whole, and whose values own nothing else.
+  void abandon() {
+    slots_ = nullptr;
+    capacity_ = 0;
+    mask_ = 0;
+    count_ = 0;
+  }
+
   void clear() {
     for (std::size_t i = 0; i < capacity_; ++i) {
       if (slots_[i].value != nullptr) allocator_.delete_object(slots_[i].value);

@@ -405,6 +405,45 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
   EXPECT_EQ(expected, log);
 }
 
+// A sheet made in an arena and deleted after the arena's scope ended: its own objects go with
+// the arena, and what it holds from elsewhere (a rule made on the heap, a style resolved
+// outside the scope, an object of another class) is still deleted, in the same order; the
+// sanitizers see nothing leaked or freed twice.
+TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    std::vector<std::string> log;
+    Arena arena;
+    std::unique_ptr<Stylesheet> sheet;
+    {
+      const ArenaScope scope(arena);
+      sheet = std::make_unique<Stylesheet>();
+      sheet->addRule(makeRule({".long-enough-to-leave-the-object", "p"},
+                              {{kColor, "a value longer than sixteen bytes"}}));
+      if (variant == 1) {
+        SelectorList selectors;
+        selectors.push_back(std::make_unique<RecordingSelector>("r", log));
+        DeclarationList declarations;
+        declarations.push_back(std::make_unique<RecordingDeclaration>("v", log));
+        sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      }
+    }
+    if (variant == 2) {
+      sheet->addRule(makeRule({"p", "a heap selector of some length"}, {{kDisplay, "x"}}));
+    }
+    if (variant == 3) {
+      EXPECT_EQ("a value longer than sixteen bytes", sheet->resolve("p")->valueOf(kColor));
+    }
+    EXPECT_EQ(
+        0u,
+        describe(*sheet->collectDeclarations("p")).find("32=a value longer than sixteen bytes"));
+    sheet.reset();
+    const std::vector<std::string> expected =
+        variant == 1 ? std::vector<std::string>{"d:v", "s:r"} : std::vector<std::string>{};
+    EXPECT_EQ(expected, log);
+  }
+}
+
 TEST(StylesheetTest, DumpSheetPrintsKindsTextsAndNames) {
   Stylesheet sheet;
   EXPECT_EQ("", dumpSheet(sheet));

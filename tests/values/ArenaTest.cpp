@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,63 @@ TEST(Arena, SmallBlocksGivenBackAreReused) {
   EXPECT_LE(lists.reservedBytes(), 2 * elements * 8);
 }
 
+// A scratch buffer given back before anything else is made leaves no trace in the chunk;
+// large blocks given back out of order serve later requests of up to their size.
+TEST(Arena, TheLastBlockGoesBackWholeAndLargeBlocksAreReused) {
+  Arena arena;
+  void* kept = arena.allocateRecyclable(24);
+  void* scratchA = arena.allocateRecyclable(5000);
+  void* scratchB = arena.allocateRecyclable(700);
+  arena.recycle(scratchB, 700);
+  arena.recycle(scratchA, 5000);
+  EXPECT_EQ(scratchA, arena.allocateRecyclable(24));  // the cursor is back where A began
+  EXPECT_NE(kept, scratchA);
+
+  void* large = arena.allocateRecyclable(3000);
+  void* after = arena.allocateRecyclable(8);
+  arena.recycle(large, 3000);                        // not the last block: kept with its size
+  EXPECT_NE(large, arena.allocateRecyclable(3100));  // too small for this one
+  EXPECT_EQ(large, arena.allocateRecyclable(2900));
+  std::memset(large, 0x5A, 2900);  // the block is whole
+  EXPECT_NE(after, large);
+  void* small = arena.allocateRecyclable(1500);
+  arena.allocateRecyclable(8);
+  arena.recycle(small, 1500);
+  EXPECT_EQ(small, arena.allocateRecyclable(1000));  // a smaller request takes it as well
+
+  // A vector that grows after another one went takes the rooms the first one gave back, and
+  // the arena takes nothing more from the heap.
+  Arena lists;
+  const auto grow = [&lists] {
+    std::pmr::vector<std::uint64_t> other(&lists);  // made last, gone last: the list's room
+    std::pmr::vector<std::uint64_t> list(&lists);   // is not the last block when it goes
+    for (int i = 0; i < 1'000'000; ++i) list.push_back(static_cast<std::uint64_t>(i));
+    other.push_back(1);
+  };
+  grow();
+  const std::size_t reserved = lists.reservedBytes();
+  grow();
+  EXPECT_EQ(reserved, lists.reservedBytes());
+}
+
+// The room a grown table left behind is filled again once the chunk runs out, before the heap
+// is asked for another chunk.
+TEST(Arena, ALargeBlockGivenBackIsFilledBeforeANewChunk) {
+  Arena arena;
+  auto* old = static_cast<char*>(arena.allocateRecyclable(40000));
+  arena.allocateRecyclable(8);  // so that the block is not the last one
+  arena.recycle(old, 40000);
+  ASSERT_EQ(1u, arena.chunkCount());
+  std::size_t inOld = 0;
+  for (int i = 0; i < 1000; ++i) {  // 48 kB: more than the chunk has left
+    auto* piece = static_cast<char*>(arena.allocateBytes(48, 8));
+    std::memset(piece, 0x11, 48);
+    if (piece >= old && piece < old + 40000) ++inOld;
+  }
+  EXPECT_EQ(1u, arena.chunkCount());
+  EXPECT_GT(inOld, 0u);
+}
+
 TEST(Arena, CopyKeepsTheBytes) {
   Arena arena;
   std::string source("a\0b", 3);
@@ -136,8 +194,69 @@ TEST(ArenaScope, ObjectsComeFromTheCurrentArenaOfTheirThread) {
   EXPECT_EQ(1, onHeap->value);
   EXPECT_EQ(2, inOuter->value);
   // Deleting either kind after its scope is gone is safe; the sanitizers see the heap one freed.
+  EXPECT_TRUE(ArenaAllocated::isOnHeap(onHeap.get()));
+  EXPECT_FALSE(ArenaAllocated::isOnHeap(inOuter.get()));
   onHeap.reset();
   inOuter.reset();
+}
+
+// An object carries nothing but its fields; one given back to the arena it came from, while
+// that arena is current, is taken again by the next object of its size.
+TEST(ArenaScope, ObjectsCarryNoHeadAndAreReused) {
+  Arena arena;
+  const ArenaScope scope(arena);
+  auto* first = new Made(1);
+  auto* second = new Made(2);
+  EXPECT_TRUE(isAligned(first, 16));
+  EXPECT_EQ(reinterpret_cast<char*>(first) + 16, reinterpret_cast<char*>(second));
+  const auto firstAt = reinterpret_cast<std::uintptr_t>(first);
+  delete first;
+  auto* third = new Made(3);
+  EXPECT_EQ(firstAt, reinterpret_cast<std::uintptr_t>(third));
+  EXPECT_EQ(2, second->value);
+  delete second;
+  delete third;
+  // Made elsewhere, an object of another arena is left alone by this one.
+  Arena other;
+  Made* foreign = nullptr;
+  {
+    const ArenaScope otherScope(other);
+    foreign = new Made(4);
+  }
+  const auto foreignAt = reinterpret_cast<std::uintptr_t>(foreign);
+  delete foreign;
+  auto* fourth = new Made(5);
+  EXPECT_NE(foreignAt, reinterpret_cast<std::uintptr_t>(fourth));
+  delete fourth;
+}
+
+// Texts of up to sixteen bytes lie in their owner; longer ones in the arena or on the heap
+// (the sanitizers see those freed).
+TEST(TextRoom, ShortTextsInPlaceLongerOnesTaken) {
+  struct Owner {
+    explicit Owner(std::string_view text) : size(text.size()) {
+      room.make(size);
+      std::memcpy(room.data(size), text.data(), size);
+    }
+    ~Owner() { room.release(size); }
+    TextRoom room;
+    std::size_t size;
+  };
+  const std::string kTexts[] = {"", "a", "sixteen bytes 16", "seventeen bytes 7",
+                                std::string(5000, 'x')};
+  Arena arena;
+  for (const std::string& text : kTexts) {
+    const Owner onHeap(text);
+    EXPECT_EQ(text, onHeap.room.view(onHeap.size));
+    const char* at = onHeap.room.data(onHeap.size);
+    const bool inPlace = at >= reinterpret_cast<const char*>(&onHeap) &&
+                         at < reinterpret_cast<const char*>(&onHeap + 1);
+    EXPECT_EQ(text.size() <= TextRoom::kInPlaceBytes, inPlace) << text.size();
+    const ArenaScope scope(arena);
+    const Owner inArena(text);
+    EXPECT_EQ(text, inArena.room.view(inArena.size));
+  }
+  EXPECT_EQ(1u, arena.chunkCount());
 }
 
 TEST(KeptText, LivesInTheArenaOrOnTheHeap) {
