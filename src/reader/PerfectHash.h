@@ -66,11 +66,14 @@ struct PerfectHash {
   bool complete = false;
   std::array<std::uint8_t, Slots> slots{};
 
+  // The index of the only key the text can be, or -1 when it is none.
+  constexpr int slotIndex(std::string_view text) const {
+    return slots[hashName(text, seed) & (Slots - 1)] - 1;
+  }
   // The index of the name in keys, or -1; one hash and one comparison.
   constexpr int find(std::string_view text, const std::array<std::string_view, N>& keys) const {
-    const std::uint8_t slot = slots[hashName(text, seed) & (Slots - 1)];
-    if (slot == 0) return -1;
-    const int index = slot - 1;
+    const int index = slotIndex(text);
+    if (index < 0) return -1;
     return keys[static_cast<std::size_t>(index)] == text ? index : -1;
   }
 };

@@ -127,9 +127,35 @@ static_assert(std::all_of(kPropertyNames.begin(), kPropertyNames.end(), [](std::
 constexpr auto kPropertyHash = buildPerfectHash<2048>(kPropertyNames);
 static_assert(findsEveryKey(kPropertyHash, kPropertyNames), "no collision-free seed found");
 
+// Every name in words, as findPropertyWords compares it.
+struct PaddedName {
+  PropertyWords words{};
+  std::size_t size = 0;
+};
+constexpr auto kPaddedPropertyNames = [] {
+  std::array<PaddedName, kPropertyNames.size()> padded{};
+  for (std::size_t i = 0; i < kPropertyNames.size(); ++i) {
+    const std::string_view name = kPropertyNames[i];
+    for (std::size_t at = 0; at < name.size(); ++at) {
+      padded[i].words[at / 8] |= std::uint64_t{static_cast<unsigned char>(name[at])}
+                                 << (8 * (at % 8));
+    }
+    padded[i].size = name.size();
+  }
+  return padded;
+}();
+
 }  // namespace
 
 int findPropertyName(std::string_view name) { return kPropertyHash.find(name, kPropertyNames); }
+
+int findPropertyWords(const PropertyWords& words, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(words.data()), size);
+  const int index = kPropertyHash.slotIndex(text);
+  if (index < 0) return -1;
+  const PaddedName& name = kPaddedPropertyNames[static_cast<std::size_t>(index)];
+  return name.size == size && name.words == words ? index : -1;
+}
 
 const char* propertyNameAt(int index) {
   if (index < 0 || index >= prop::kCount) return nullptr;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
+#include <optional>
 #include <string>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteRuns.h"
 #include "values/Chars.h"
 
 namespace kqcss {
@@ -37,6 +39,15 @@ constexpr auto kSelectorBytes = [] {
   }
   return table;
 }();
+// The chunked scans take exactly the bytes the table calls plain.
+static_assert([] {
+  for (unsigned c = 0; c < 256; ++c) {
+    if (runs::isPlainSelectorByte(static_cast<unsigned char>(c)) != (kSelectorBytes[c] == 0)) {
+      return false;
+    }
+  }
+  return true;
+}());
 
 std::size_t normaliseSingleByte(std::string_view text, char* out);
 
@@ -48,22 +59,44 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
   // A part of up to this many bytes is normalised on the stack.
   constexpr std::size_t kStackPartBytes = 256;
   auto list = StyleFactory::instance().createSelectorList();
-  std::pmr::string filtered(currentResource());
-  std::pmr::string normalised(currentResource());
+  // Made only for a part with a control byte or a long one, which few sheets have.
+  std::optional<std::pmr::string> filtered;
+  std::optional<std::pmr::string> normalised;
   const char* const end = collected.data() + collected.size();
   for (const char* partStart = collected.data();;) {
     const auto* comma = static_cast<const char*>(
         std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
     std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
+    // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
+    // which leaves a text without white space and combinators as it is, and one with a control
+    // byte has it left out first.
+    std::size_t from = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+    while (part.size() - from >= runs::kChunk) {
+      const unsigned plain = runs::plainSelectorPrefix(bytes + from);
+      from += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (from < part.size() && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
     std::uint8_t kinds = 0;
-    for (const char c : part) kinds |= kSelectorBytes[static_cast<unsigned char>(c)];
-    if ((kinds & kControlByte) != 0) {
-      filtered.clear();
-      for (const char c : part) {
-        if (!isControl(static_cast<unsigned char>(c))) filtered.push_back(c);
+    if (from < part.size()) {
+      kinds = kSpaceByte | kCombinator;
+      while (part.size() - from >= runs::kChunk) {
+        const unsigned clean = runs::nonControlPrefix(bytes + from);
+        from += clean;
+        if (clean != runs::kChunk) break;
       }
-      part = filtered;
+      while (from < part.size() && !isControl(bytes[from])) ++from;
+      if (from < part.size()) kinds |= kControlByte;
+    }
+    if ((kinds & kControlByte) != 0) {
+      if (!filtered) filtered.emplace(currentResource());
+      filtered->clear();
+      for (const char c : part) {
+        if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
+      }
+      part = *filtered;
     }
     if (!part.empty()) {
       // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
@@ -74,8 +107,9 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
         const std::size_t length = normaliseSingleByte(part, stack.data());
         list->push_back(parseSelector(std::string_view(stack.data(), length), leads));
       } else {
-        normaliseSelectorInto(part, leads, normalised);
-        list->push_back(parseSelector(normalised, leads));
+        if (!normalised) normalised.emplace(currentResource());
+        normaliseSelectorInto(part, leads, *normalised);
+        list->push_back(parseSelector(*normalised, leads));
       }
     }
     if (comma == nullptr) break;
@@ -94,7 +128,24 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
   bool inSpace = false;          // the character before was white space
   bool lastIsSpace = false;      // the last character in out is a white-space byte
   bool afterCombinator = false;  // no white space has been kept since the last combinator
-  for (const char c : trimmed) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(trimmed.data());
+  const std::size_t size = trimmed.size();
+  for (std::size_t i = 0; i < size;) {
+    // Plain bytes sixteen at a time: out never runs ahead of the text, so it has room for the
+    // whole chunk, which is stored as it lies.
+    if (size - i >= runs::kChunk) {
+      const unsigned plain = runs::plainSelectorPrefix(bytes + i);
+      std::memcpy(out + length, bytes + i, runs::kChunk);
+      if (plain != 0) {
+        length += plain;
+        i += plain;
+        inSpace = false;
+        lastIsSpace = false;
+        afterCombinator = false;
+        continue;
+      }
+    }
+    const char c = trimmed[i++];
     const std::uint8_t kind =
         kSelectorBytes[static_cast<unsigned char>(c)] & (kSpaceByte | kCombinator);
     if (kind == kPlainByte) {

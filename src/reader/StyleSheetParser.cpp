@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteRuns.h"
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
 #include "values/Chars.h"
@@ -61,6 +62,18 @@ class StyleSheetReader {
 
  private:
   bool atEnd() const { return cursor_ >= input_.size(); }
+  // Where the white space from cursor ends.
+  std::size_t skipSpace(std::size_t cursor) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+    const std::size_t size = input_.size();
+    while (cursor < size && kSpaceBytes[bytes[cursor]]) ++cursor;
+    return cursor;
+  }
+  static constexpr auto kSpaceBytes = [] {
+    std::array<bool, 256> table{};
+    for (unsigned c = 0; c < 256; ++c) table[c] = isSpace(static_cast<unsigned char>(c));
+    return table;
+  }();
   char current() const { return input_[cursor_]; }
   // A collected text without the blanks around it, as a report shows it.
   std::string_view trimmed(std::string_view text) const {
@@ -232,7 +245,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
 void StyleSheetReader::readNextUnit() {
   clearUnit();
   bool done = false;
-  while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
+  cursor_ = skipSpace(cursor_);
   while (!atEnd() && !done) {
     skipCommentsAndMarkers(cursor_);
     if (state_ == ReaderState::Prelude) {
@@ -250,7 +263,7 @@ void StyleSheetReader::readNextUnit() {
 // a block whose declarations no rule would take (an at-rule's, or one without a selector text)
 // is only stepped over.
 std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wanted) {
-  while (!atEnd() && isSpace(static_cast<unsigned char>(current()))) ++cursor_;
+  cursor_ = skipSpace(cursor_);
   // Only white space left: the block never began and the driver's loop ends.
   if (atEnd()) return nullptr;
   skipCommentsAndMarkers(cursor_);
@@ -569,8 +582,9 @@ void StyleSheetReader::readPrelude(bool& done) {
     state_ = ReaderState::Prelude;
     if (!atEnd() && current() == '}') ++cursor_;
   } else if (current() == '{') {
-    state_ = leads_.find(unit(), '@') != std::string::npos ? ReaderState::AtRuleBlock
-                                                           : ReaderState::RuleBlock;
+    // collectUnit turned the state to an at-rule's at any "@" it took into the unit (never a
+    // trail byte); a prelude without one opens a rule's block.
+    if (state_ != ReaderState::AtRuleBlock) state_ = ReaderState::RuleBlock;
     if (diagnostics_ != nullptr) {
       openPrelude_.assign(unit());
       openLine_ = preludeLine(start);
@@ -652,10 +666,22 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
     const std::uint8_t classes = classes_[bytes[cursor]];
     if ((classes & special) == 0 || startsNothing(bytes, size, cursor)) {
       const std::size_t start = cursor;
-      do {
+      ++cursor;
+      // Where every character is one byte the run goes on sixteen bytes at a time while they and
+      // the byte after them lie before the text's end; the last bytes, and the one that ends the
+      // run, are looked at one by one.
+      if (!leads_.any()) {
+        while (cursor + runs::kChunk < size) {
+          const unsigned plain = prelude ? runs::plainUnitPrefix<true>(bytes + cursor)
+                                         : runs::plainUnitPrefix<false>(bytes + cursor);
+          cursor += plain;
+          if (plain != runs::kChunk) break;
+        }
+      }
+      while (cursor < size &&
+             ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor))) {
         ++cursor;
-      } while (cursor < size &&
-               ((classes_[bytes[cursor]] & special) == 0 || startsNothing(bytes, size, cursor)));
+      }
       collectRun(start, cursor - start);
       continue;
     }

@@ -35,14 +35,28 @@ bool isUnit(char first, char second) {
 
 // True when a byte of the text is A to Z; eight bytes are looked at in one step.
 bool holdsCapital(std::string_view text) {
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    if (capitalBits(word) != 0) return true;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&word, bytes + i, 8);
+      if (capitalBits(word) != 0) return true;
+    }
+    // The last bytes in a word that ends with the text, read again in part.
+    std::memcpy(&word, bytes + size - 8, 8);
+    return capitalBits(word) != 0;
   }
-  for (; i < text.size(); ++i) {
-    if (isUpperAscii(static_cast<unsigned char>(text[i]))) return true;
+  if (size >= 4) {
+    // The first and the last four bytes, which overlap unless there are eight.
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + size - 4, 4);
+    return capitalBits(head | std::uint64_t{tail} << 32) != 0;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (isUpperAscii(static_cast<unsigned char>(bytes[i]))) return true;
   }
   return false;
 }
@@ -136,7 +150,7 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kBorderTopColor:
     case prop::kColor:
     case prop::kTextDecorationColor:
-      return isColorText(lower);
+      return isLoweredColorText(lower);
     case prop::kBorderBottomStyle:
     case prop::kBorderLeftStyle:
     case prop::kBorderRightStyle:
@@ -214,7 +228,7 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kWidows:
       return isDigitString(lower);
     case prop::kOutlineColor:
-      return k == kw::kInvert || isColorText(lower);
+      return k == kw::kInvert || isLoweredColorText(lower);
     case prop::kOverflow:
       return isOneOf(k, {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
     case prop::kPageBreakAfter:

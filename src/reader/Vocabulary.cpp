@@ -2,7 +2,10 @@
 #include "reader/Vocabulary.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
+#include "reader/AsciiWords.h"
 #include "reader/VocabularyTables.h"
 #include "values/Chars.h"
 
@@ -12,10 +15,12 @@ std::int16_t propertyId(std::string_view name) {
   if (name.size() < vocabulary::kMinPropertyBytes || name.size() > vocabulary::kMaxPropertyBytes) {
     return kUnknownProperty;
   }
-  // The lower-cased copy fits on the stack: no name is longer than the buffer.
-  std::array<char, vocabulary::kMaxPropertyBytes> lowered{};
-  for (std::size_t i = 0; i < name.size(); ++i) lowered[i] = toLowerAscii(name[i]);
-  const int index = vocabulary::findPropertyName(std::string_view(lowered.data(), name.size()));
+  // The lower-cased copy fits in a few words on the stack, lowered eight bytes at a time: no
+  // name is longer.
+  vocabulary::PropertyWords words{};
+  std::memcpy(words.data(), name.data(), name.size());
+  for (std::uint64_t& word : words) word = lowerCaseWord(word);
+  const int index = vocabulary::findPropertyWords(words, name.size());
   return index < 0 ? kUnknownProperty : static_cast<std::int16_t>(index);
 }
 

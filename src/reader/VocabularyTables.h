@@ -1,7 +1,9 @@
 // The two name tables of the vocabulary and their exact-match lookups, behind Vocabulary.h.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace kqcss::vocabulary {
@@ -14,6 +16,11 @@ inline constexpr std::size_t kMaxKeywordBytes = 20;
 
 // The position of the name in the sorted property table, or -1; exact and case-sensitive.
 int findPropertyName(std::string_view name);
+// A name of up to kMaxPropertyBytes bytes in little-endian words, the bytes after it zero.
+inline constexpr std::size_t kPropertyWords = (kMaxPropertyBytes + 7) / 8;
+using PropertyWords = std::array<std::uint64_t, kPropertyWords>;
+// findPropertyName of the size bytes held in words, compared a word at a time.
+int findPropertyWords(const PropertyWords& words, std::size_t size);
 // The property name at a position, 0 to 102; nullptr elsewhere.
 const char* propertyNameAt(int index);
 

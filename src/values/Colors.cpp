@@ -1,6 +1,7 @@
 // Colour texts to host colours and back, and the colour-name table with the system colours.
 #include "values/Colors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory_resource>
@@ -180,7 +181,11 @@ std::uint32_t parseColor(std::string_view text, std::string& alpha) {
   return parseTrimmedColor(trimTrailingSpace(text), alpha);
 }
 
-bool isColorText(std::string_view text) {
+namespace {
+
+// isColorText with the name look-up given: the text itself when it is already in lower case.
+template <typename FindName>
+bool isColorTextWith(std::string_view text, FindName&& findName) {
   text = trimTrailingSpace(text);
   if (text.size() < 3) return false;
   // Any rgb text passes here; parseColor refuses the malformed ones later.
@@ -192,7 +197,21 @@ bool isColorText(std::string_view text) {
     }
     return true;
   }
-  return ColorTable::instance().find(lowerInArena(text)) != nullptr;
+  return findName(text);
+}
+
+}  // namespace
+
+bool isColorText(std::string_view text) {
+  return isColorTextWith(text, [](std::string_view trimmed) {
+    return ColorTable::instance().find(lowerInArena(trimmed)) != nullptr;
+  });
+}
+
+bool isLoweredColorText(std::string_view lowered) {
+  return isColorTextWith(lowered, [](std::string_view trimmed) {
+    return ColorTable::instance().find(trimmed) != nullptr;
+  });
 }
 
 std::string formatColor(std::uint32_t color) {
@@ -222,11 +241,28 @@ ColorTable::ColorTable() {
               static_cast<unsigned short>((color >> 16) & 0xFF));
     entries_.emplace(system.name, text);
   }
+  for (const Entry& entry : entries_) {
+    std::size_t slot = slotOf(entry.first);
+    while (slots_[slot] != nullptr) slot = (slot + 1) % kSlots;
+    slots_[slot] = &entry;
+    longest_ = std::max(longest_, entry.first.size());
+  }
+}
+
+std::size_t ColorTable::slotOf(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash % kSlots;
 }
 
 const std::string* ColorTable::find(std::string_view lowerName) const {
-  const auto found = entries_.find(lowerName);
-  return found == entries_.end() ? nullptr : &found->second;
+  // A text longer than every name needs no search.
+  if (lowerName.size() > longest_) return nullptr;
+  for (std::size_t slot = slotOf(lowerName);; slot = (slot + 1) % kSlots) {
+    const Entry* entry = slots_[slot];
+    if (entry == nullptr) return nullptr;
+    if (entry->first == lowerName) return &entry->second;
+  }
 }
 
 }  // namespace kqcss

@@ -137,6 +137,32 @@ TEST(ReadingPathsTest, LongNamesAndValuesReadTheSameOnBothPaths) {
   }
 }
 
+// Names, values and selectors that the quiet path takes sixteen bytes at a time, with a byte it
+// must look at on its own at every place of the first chunks and at the end of the text.
+TEST(ReadingPathsTest, BytesAtEveryPlaceOfAChunkReadTheSameOnBothPaths) {
+  static constexpr std::string_view kSpecial[] = {"--",   "-", "/", "/*x*/", "<", "<!--", "-->",
+                                                  "}",    ":", ";", " ",     "!", "\x01", "\x7f",
+                                                  "\xe9", "_", ">", "+",     ",", "\n"};
+  for (std::size_t at = 0; at <= 40; ++at) {
+    for (const std::string_view special : kSpecial) {
+      const std::string before(at, 'a');
+      const std::string piece = before + std::string(special) + "bcdefghijklmnopqrstuvwxyz";
+      const std::vector<std::string> cases = {
+          "p { font-family: " + piece + "; color: red }",
+          "p { " + piece + ": 1px; margin-" + piece + ": 1px }",
+          "p { font-family: x " + piece + "}",
+          "x-" + piece + " { color: red }",
+          "h1 " + piece + " > a, " + piece + " { color: red }",
+          "p { font-family: " + before + std::string(special),
+      };
+      for (const std::string& css : cases) {
+        SCOPED_TRACE(testing::PrintToString(css));
+        expectSameReading(css);
+      }
+    }
+  }
+}
+
 TEST(ReadingPathsTest, CorpusAndGeneratedSheetsReadTheSameOnBothPaths) {
   const auto files = test::corpusByteSheets();
   ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();

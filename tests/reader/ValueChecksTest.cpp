@@ -160,17 +160,20 @@ TEST(ValueChecksTest, PropertyTable) {
 }
 
 // "inherit" passes only where any value does.
-// The lower-case view folds what lowerCaseOf folds, wherever the capital stands in a word of
-// eight bytes, and takes no byte from 0x80 up for a capital (0xC1 holds the bits of "A").
+// The lower-case view folds what lowerCaseOf folds, wherever the capital stands in a text, and takes no byte from 0x80 up for a capital (0xC1 holds the bits of "A").
 TEST(ValueChecksTest, LoweredTextFoldsAsLowerCaseOf) {
   const LeadBytes singleBytes;
   std::vector<std::string> texts = {
       "", "a", "red", "@[`{", "\xc1\xda\xe1", "\x81\x40Z", std::string(300, 'Q') + "x"};
-  for (std::size_t at = 0; at < 17; ++at) {
-    for (const char capital : {'A', 'M', 'Z'}) {
-      std::string text(17, 'k');
-      text[at] = capital;
-      texts.push_back(text);
+  // Every length up to two words and a bit, so that a capital stands in a whole word, in the
+  // last bytes read again with the word before, and in a text of four to seven bytes.
+  for (std::size_t size = 1; size <= 17; ++size) {
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char capital : {'A', 'M', 'Z'}) {
+        std::string text(size, 'k');
+        text[at] = capital;
+        texts.push_back(text);
+      }
     }
   }
   for (const std::string& text : texts) {

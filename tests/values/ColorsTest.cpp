@@ -7,8 +7,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "values/Chars.h"
 #include "values/ColorNames.h"
 
 namespace kqcss {
@@ -179,6 +181,23 @@ TEST(ColorTable, LooksUpExactLowerCaseNames) {
   EXPECT_EQ(nullptr, table.find("buttonshadow"));
   EXPECT_EQ(nullptr, table.find("inactivecaptiontext"));
   EXPECT_EQ(nullptr, table.find(""));
+  EXPECT_EQ(nullptr, table.find(std::string(300, 'a')));
+  // Every name found at its own entry, and no text one byte off a name.
+  for (const auto& [name, text] : table.entries()) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(&text, table.find(name));
+    EXPECT_EQ(nullptr, table.find(name + "a"));
+    EXPECT_EQ(nullptr, table.find(std::string(name) + '\0'));
+    const std::string shorter = name.substr(0, name.size() - 1);
+    if (table.entries().count(shorter) == 0) {
+      EXPECT_EQ(nullptr, table.find(shorter));
+    }
+    std::string changed = name;
+    changed.back() = changed.back() == 'z' ? 'y' : 'z';
+    if (table.entries().count(changed) == 0) {
+      EXPECT_EQ(nullptr, table.find(changed));
+    }
+  }
 }
 
 TEST(NamedColors, AreSortedAndUnique) {
@@ -303,6 +322,33 @@ TEST(IsColorText, AcceptsWhatTheReaderKeeps) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(c.expected, isColorText(c.text));
   }
+}
+
+// The value checks lower a value once and ask about the lowered text: the answer is the one
+// isColorText gives for it, for every name of the table and for texts with high bytes, which no
+// name has.
+TEST(IsColorText, LoweredTextsGetTheAnswerOfTheirText) {
+  std::vector<std::string> texts = {"red",         "navy ",   "rgbfoo",   "#abc",
+                                    "#abcd",       "rg",      "graytext", "",
+                                    "   ",         "r\xe9" "d", "\x81red",  "red\x81\x41",
+                                    "transparent", "#12345g"};
+  for (const auto& [name, value] : ColorTable::instance().entries()) {
+    texts.push_back(name);
+    texts.push_back(name + "  ");
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string lowered = text;
+    for (char& c : lowered) c = toLowerAscii(c);
+    EXPECT_EQ(isColorText(text), isLoweredColorText(lowered));
+  }
+  for (const auto& [name, value] : ColorTable::instance().entries()) {
+    std::string upper = name;
+    for (char& c : upper) c = toUpperAscii(c);
+    EXPECT_TRUE(isColorText(upper)) << upper;
+  }
+  EXPECT_TRUE(isLoweredColorText("aliceblue"));
+  EXPECT_FALSE(isLoweredColorText("r\xe9" "d"));
 }
 
 TEST(FormatColor, WritesUpperCaseRedFirst) {

@@ -1,0 +1,150 @@
+// Runs of ordinary bytes sixteen at a time: how many bytes from a place the tokenizer may take
+// into a prelude or a block, or the selector normalisation keep, as they are, without a look at
+// each on its own.
+//
+// Each question has two answers that must agree byte for byte: a portable one, a test per
+// byte, compiled on every build, and one with SSE2, which every x86-64 processor has. The
+// reading uses the SSE2 one where the compiler offers it and the portable one elsewhere.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "values/Chars.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KQCSS_SSE2_RUNS 1
+#endif
+
+namespace kqcss::runs {
+
+inline constexpr std::size_t kChunk = 16;
+
+// A byte the selector normalisation keeps as it is: neither white space, nor a control byte,
+// nor a ">" or "+".
+constexpr bool isPlainSelectorByte(unsigned char c) {
+  return !isSpace(c) && !isControl(c) && c != '>' && c != '+';
+}
+
+// Where every character is one byte: a byte the tokenizer takes into a prelude (kPrelude) or a
+// block with the run before it. A unit ends at "{", ";" or "@" in a prelude and at "}" in a
+// block; a control byte is left out, and "/*", "<!--" and "-->" are stepped over, so a "/", "<"
+// or "-" is plain only when the byte after it opens none of them.
+template <bool kPrelude>
+constexpr bool isPlainUnitByte(unsigned char c, unsigned char next) {
+  if (isControl(c)) return false;
+  if (kPrelude ? (c == '{' || c == ';' || c == '@') : c == '}') return false;
+  if (c == '/') return next != '*';
+  if (c == '<') return next != '!';
+  if (c == '-') return next != '-';
+  return true;
+}
+
+// How many of the sixteen bytes from p are plain in a prelude or a block, one after the
+// other. Reads p[0] to p[16].
+template <bool kPrelude>
+inline unsigned plainUnitPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isPlainUnitByte<kPrelude>(p[i], p[i + 1])) return i;
+  }
+  return kChunk;
+}
+
+// How many of the sixteen bytes from p are no control bytes, one after the other.
+inline unsigned nonControlPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (isControl(p[i])) return i;
+  }
+  return kChunk;
+}
+
+// How many of the sixteen bytes from p are plain selector bytes, one after the other.
+inline unsigned plainSelectorPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isPlainSelectorByte(p[i])) return i;
+  }
+  return kChunk;
+}
+
+#if KQCSS_SSE2_RUNS
+namespace sse2 {
+
+inline __m128i equals(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+
+// The count of the leading bytes set in a mask of 0xFF and 0x00 bytes.
+inline unsigned leadingSet(__m128i mask) {
+  const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(mask));
+  return bits == 0xFFFF ? static_cast<unsigned>(kChunk)
+                        : static_cast<unsigned>(__builtin_ctz(~bits & 0xFFFF));
+}
+
+}  // namespace sse2
+
+template <bool kPrelude>
+inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  // Control bytes are those from 0x00 to 0x1F, and 0x7F.
+  const __m128i control = _mm_or_si128(
+      _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x), equals(x, 0x7F));
+  __m128i ends;
+  if constexpr (kPrelude) {
+    ends = _mm_or_si128(_mm_or_si128(equals(x, '{'), equals(x, ';')), equals(x, '@'));
+  } else {
+    ends = equals(x, '}');
+  }
+  const __m128i opens =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
+                                _mm_and_si128(equals(x, '<'), equals(next, '!'))),
+                   _mm_and_si128(equals(x, '-'), equals(next, '-')));
+  const __m128i special = _mm_or_si128(_mm_or_si128(control, ends), opens);
+  return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
+inline unsigned nonControlPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_or_si128(
+      _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x1F)), x), equals(x, 0x7F));
+  return leadingSet(_mm_xor_si128(control, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
+inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // White space and control bytes are all from 0x00 to 0x20, or 0x7F.
+  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);
+  const __m128i special = _mm_or_si128(_mm_or_si128(low, equals(x, 0x7F)),
+                                       _mm_or_si128(equals(x, '>'), equals(x, '+')));
+  return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
+#endif
+
+// The answers the reading uses.
+template <bool kPrelude>
+inline unsigned plainUnitPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return plainUnitPrefixSse2<kPrelude>(p);
+#else
+  return plainUnitPrefixPortable<kPrelude>(p);
+#endif
+}
+inline unsigned nonControlPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return nonControlPrefixSse2(p);
+#else
+  return nonControlPrefixPortable(p);
+#endif
+}
+inline unsigned plainSelectorPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return plainSelectorPrefixSse2(p);
+#else
+  return plainSelectorPrefixPortable(p);
+#endif
+}
+
+}  // namespace kqcss::runs

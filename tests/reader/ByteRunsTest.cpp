@@ -1,0 +1,117 @@
+// The sixteen-byte scans of preludes, blocks and selector texts: the SSE2 answers agree with the
+// portable ones on every byte at every place of a chunk and on random chunks of the bytes that
+// matter, and the portable ones stop where the tokenizer and the normalisation look at a byte
+// on their own.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string_view>
+
+#include "reader/ByteRuns.h"
+
+namespace kqcss::runs {
+namespace {
+
+using namespace std::string_view_literals;
+
+// The chunk and the byte after it, which decides about a "/", "<" or "-" at its end in a prelude
+// or a block.
+using Chunk = std::array<unsigned char, kChunk + 1>;
+
+Chunk chunkOf(std::string_view text) {
+  Chunk chunk{};
+  for (std::size_t i = 0; i < chunk.size() && i < text.size(); ++i) {
+    chunk[i] = static_cast<unsigned char>(text[i]);
+  }
+  return chunk;
+}
+
+void expectSameAnswers(const Chunk& chunk) {
+#if KQCSS_SSE2_RUNS
+  EXPECT_EQ(plainUnitPrefixPortable<true>(chunk.data()), plainUnitPrefixSse2<true>(chunk.data()));
+  EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()),
+            plainUnitPrefixSse2<false>(chunk.data()));
+  EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
+  EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
+#else
+  (void)chunk;
+  GTEST_SKIP() << "no SSE2 on this build";
+#endif
+}
+
+TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
+  struct Case {
+    std::string_view text;
+    unsigned prelude;
+    unsigned block;
+    unsigned selector;
+    unsigned clean;
+  };
+  const Case cases[] = {
+      {"margin-top:1px 2", 16, 16, 14, 16},
+      {"abcdefghijklmnop", 16, 16, 16, 16},
+      {"0 0 0.25rem #fff;", 16, 16, 1, 16},
+      {"var(--bs-x)     ", 4, 4, 11, 16},
+      {"a--b            ", 1, 1, 4, 16},
+      {"url(a/b.png) x  ", 16, 16, 12, 16},
+      {"'A' \"B\" (c), 5% ", 16, 16, 3, 16},
+      {"a!important     ", 16, 16, 11, 16},
+      {"a_b a*b a<b a}b ", 16, 13, 3, 16},
+      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3, 13},
+      {"h1>a+b~c.d#e    ", 16, 16, 2, 16},
+      {"p\tq\x7fr\x01s       ", 1, 1, 1, 1},
+      {"p;q", 1, 3, 3, 3},
+      {"a/*b <!-- c -->d", 1, 1, 4, 16},
+      {"a/b <!x - c ->d ", 4, 4, 3, 16},
+      {"p{q}r@s         ", 1, 3, 7, 16},
+      {"abcdefghijklmno/", 16, 16, 16, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const Chunk chunk = chunkOf(c.text);
+    EXPECT_EQ(c.prelude, plainUnitPrefixPortable<true>(chunk.data()));
+    EXPECT_EQ(c.block, plainUnitPrefixPortable<false>(chunk.data()));
+    EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.clean, nonControlPrefixPortable(chunk.data()));
+    expectSameAnswers(chunk);
+  }
+}
+
+// Every byte at every place of a chunk of plain letters, and after it every byte that can
+// finish a comment's or a marker's opening.
+TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t at = 0; at <= kChunk; ++at) {
+      for (const unsigned char after : {'a', ' ', '*', '!', '-'}) {
+        Chunk chunk;
+        chunk.fill('a');
+        chunk[kChunk] = after;
+        chunk[at] = static_cast<unsigned char>(byte);
+        SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at);
+        expectSameAnswers(chunk);
+      }
+    }
+  }
+}
+
+TEST(ByteRunsTest, RandomChunksGetTheSameAnswer) {
+  static constexpr std::string_view kBytes =
+      "aZ09-*/ \t\n\x01\x7f\x80\xff:;{}<>+~!_#.()%,'\"@[\\]^`|=?$&\x00"sv;
+  std::mt19937 random(1224);
+  std::uniform_int_distribution<std::size_t> pick(0, kBytes.size() - 1);
+  std::uniform_int_distribution<int> plainShare(0, 16);
+  for (int n = 0; n < 50000; ++n) {
+    // Mostly plain chunks with a few special bytes, at every density.
+    const int share = plainShare(random);
+    Chunk chunk;
+    for (unsigned char& c : chunk) {
+      const bool plain = static_cast<int>(random() % 16) < share;
+      c = plain ? 'k' : static_cast<unsigned char>(kBytes[pick(random)]);
+    }
+    expectSameAnswers(chunk);
+  }
+}
+
+}  // namespace
+}  // namespace kqcss::runs
