@@ -9,25 +9,19 @@
 // call. Every figure is the median of several runs (at least one, up to 200 while they take
 // under a second), the first left out. This program holds the reader of its own build.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "bench/Generated.h"
+#include "bench/Median.h"
 #include "model/Stylesheet.h"
 #include "reader/StyleSheetParser.h"
 #include "values/Arena.h"
 
 namespace {
-
-double seconds() {
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 // One call's parse: the number of rules read, or -1 when the reader refuses the text.
 long parseOnce(const std::string& text) {
@@ -40,19 +34,12 @@ long parseOnce(const std::string& text) {
 
 // The median time of one parse in seconds, and the rules it read; negative on failure.
 double medianSeconds(const std::string& text, long& rules) {
-  std::vector<double> times;
-  double total = 0;
-  while (times.empty() || (total < 1.0 && times.size() < 200)) {
-    double start = seconds();
+  return kqcss::bench::medianOfRuns([&] {
+    const double start = kqcss::bench::seconds();
     rules = parseOnce(text);
-    double took = seconds() - start;
-    if (rules < 0) return -1;
-    times.push_back(took);
-    total += took;
-  }
-  if (times.size() > 2) times.erase(times.begin());
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+    const double took = kqcss::bench::seconds() - start;
+    return rules < 0 ? -1.0 : took;
+  });
 }
 
 bool readFile(const char* path, std::string& text) {

@@ -15,7 +15,6 @@
 // a second), the first left out; freeing the block a call hands over is not timed. The library
 // may come from another build: that is how two builds are compared.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +34,7 @@
 #endif
 
 #include "bench/Generated.h"
+#include "bench/Median.h"
 #include "bench/HeapCounter.h"
 #include "support/ImportDocument.h"
 
@@ -99,10 +99,6 @@ bool loadApi(const char* path, Api& api) {
 
 Api api;
 
-double seconds() {
-  using Clock = std::chrono::steady_clock;
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
 
 // What a timed call answers when it leaves no block to free.
 char noBlockAnswer;
@@ -113,21 +109,14 @@ void* const kNoBlock = &noBlockAnswer;
 // handed over, which the host frees outside the timing, kNoBlock, or nullptr on failure.
 template <typename F>
 double medianSeconds(F once) {
-  std::vector<double> times;
-  double total = 0;
-  while (times.empty() || (total < 1.0 && times.size() < 200)) {
-    double start = seconds();
+  return kqcss::bench::medianOfRuns([&] {
+    const double start = kqcss::bench::seconds();
     void* block = once();
-    double took = seconds() - start;
-    if (block == nullptr) return -1;
+    const double took = kqcss::bench::seconds() - start;
+    if (block == nullptr) return -1.0;
     if (block != kNoBlock) api.release(block);
-    times.push_back(took);
-    total += took;
-  }
-  // The first run warms the caches and the heap up; it counts only when it is nearly all.
-  if (times.size() > 2) times.erase(times.begin());
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+    return took;
+  });
 }
 
 // The text as the host hands it over: its bytes and a zero byte.
