@@ -235,7 +235,8 @@ class CollectedDeclarations final : public DeclarationSink {
  public:
   void declare(std::int16_t property, std::string_view value) override {
     if (count_ == kMaxDeclarations || value.size() > sizeof text_ - used_) return;
-    std::memcpy(text_ + used_, value.data(), value.size());
+    // An empty value may have no bytes at all to point to.
+    if (!value.empty()) std::memcpy(text_ + used_, value.data(), value.size());
     items_[count_++] = {property, used_, value.size()};
     used_ += value.size();
   }
