@@ -161,27 +161,6 @@ bool readable(std::uintptr_t first, std::uintptr_t last) {
   return true;
 }
 
-// How many of the chunks from the one holding first on (at most count, never past the top of
-// the address space) can be read, by one byte read from each in a single call of the kernel;
-// -1 when the kernel refuses the call. The chunks counted are the leading readable ones.
-int readableChunks(std::uintptr_t first, int count) {
-  iovec local[kStringProbesPerCall];
-  iovec remote[kStringProbesPerCall];
-  unsigned char sink[kStringProbesPerCall];
-  std::uintptr_t probe = first;
-  int asked = 0;
-  while (asked < count && asked < kStringProbesPerCall) {
-    local[asked] = {&sink[asked], 1};
-    remote[asked] = {reinterpret_cast<void*>(probe), 1};
-    ++asked;
-    probe = (probe / kChunkBytes + 1) * kChunkBytes;
-    if (probe == 0) break;  // past the top of the address space
-  }
-  const ssize_t n = ::process_vm_readv(::getpid(), local, asked, remote, asked, 0);
-  if (n < 0) return errno == EFAULT ? 0 : -1;
-  return static_cast<int>(n);  // the kernel stops at the first byte it cannot read
-}
-
 std::uintptr_t pageBytes() {
   static const auto bytes = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   return bytes;
@@ -279,51 +258,15 @@ BOOL IsBadWritePtr(LPVOID pointer, UINT_PTR bytes) {
   return mappedWith(first, last, 'w') ? FALSE : TRUE;
 }
 
-// The chunks ahead are probed in batches that grow as the text goes on, so a short text costs
-// one call of the kernel and a long one a few; once a chunk is known readable, its bytes are
-// searched in place.
+// The text is searched where it lies wherever the kernel makes its pages present, a growing
+// batch at a time, so a short text costs one call of the kernel and a long one a few.
 BOOL IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes) {
   if (text == nullptr) return TRUE;
-  auto address = reinterpret_cast<std::uintptr_t>(text);
-  std::uintptr_t remaining = maxBytes;
-  int batch = kFirstStringBatch;
-  while (remaining > 0) {
-    // Chunks up to the limit: the one holding address, and those the rest of the limit reaches.
-    const std::uintptr_t toChunkEnd = kChunkBytes - address % kChunkBytes;
-    const std::uintptr_t further =
-        remaining > toChunkEnd ? (remaining - toChunkEnd + kChunkBytes - 1) / kChunkBytes : 0;
-    const int wanted = further >= static_cast<std::uintptr_t>(batch) ? batch
-                                                                     : static_cast<int>(further) + 1;
-    int readable = wanted;
-    if (!populatedForReading(address, address + toChunkEnd - 1 +
-                                          static_cast<std::uintptr_t>(wanted - 1) * kChunkBytes)) {
-      readable = readableChunks(address, wanted);
-    }
-    if (readable < 0) {
-      // The kernel refuses the checked read: the copying scan falls back to the maps.
-      const bool found = kqcss::posix::scanOwnMemory(
-          reinterpret_cast<const void*>(address), remaining,
-          [](const unsigned char* bytes, std::size_t length) {
-            return std::memchr(bytes, 0, length) != nullptr;
-          });
-      return found ? FALSE : TRUE;
-    }
-    // The readable chunks lie back to back from address on; search them, within the limit.
-    std::uintptr_t span = toChunkEnd + static_cast<std::uintptr_t>(readable > 0 ? readable - 1 : 0) *
-                                           kChunkBytes;
-    if (readable == 0) span = 0;
-    if (span > remaining) span = remaining;
-    if (span > 0 && std::memchr(reinterpret_cast<const void*>(address), 0, span) != nullptr) {
-      return FALSE;
-    }
-    remaining -= span;
-    if (remaining == 0) return FALSE;        // the limit came first: nothing unreadable before it
-    if (readable < wanted) return TRUE;      // a byte before the terminator cannot be read
-    address += span;
-    if (address == 0) return TRUE;           // ran past the top of the address space
-    if (batch < kStringProbesPerCall) batch *= 2;
-  }
-  return FALSE;
+  const bool readable = kqcss::posix::scanOwnMemory(
+      text, maxBytes, [](const unsigned char* bytes, std::size_t length) {
+        return std::memchr(bytes, 0, length) != nullptr;
+      });
+  return readable ? FALSE : TRUE;
 }
 
 }  // extern "C"
