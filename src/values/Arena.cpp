@@ -45,6 +45,7 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
     const auto address = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t aligned = (address + (alignment - 1)) & ~(alignment - 1);
     if (!ownChunk) {
+      leaveRegion();
       regionStart_ = start;
       end_ = start + size;
       cursor_ = reinterpret_cast<char*>(aligned + bytes);
@@ -69,6 +70,8 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   }
   chunk->previous = chunks_;
   chunks_ = chunk;
+  leaveRegion();
+  regionIsChunk_ = true;
   regionStart_ = reinterpret_cast<char*>(chunk);
   end_ = reinterpret_cast<char*>(chunk) + size;
   cursor_ = reinterpret_cast<char*>(aligned + bytes);

@@ -94,6 +94,13 @@ class Arena final : public std::pmr::memory_resource {
   // What the arena took from the heap: its chunks and their bytes.
   std::size_t chunkCount() const { return chunkCount_; }
   std::size_t reservedBytes() const { return reservedBytes_; }
+  // About the bytes the arena has touched: its chunks less the room ahead of the cursor in the
+  // chunk being filled and the room left unreached in the chunks it moved on from. A block
+  // given back and handed out again counts once.
+  std::size_t usedBytes() const {
+    const std::size_t ahead = regionIsChunk_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
+    return reservedBytes_ - unreachedBytes_ - ahead;
+  }
 
  private:
   struct Chunk {
@@ -129,6 +136,12 @@ class Arena final : public std::pmr::memory_resource {
   }
 
   void* allocateInNewChunk(std::size_t bytes, std::size_t alignment);
+  // The room being filled is left for another: what a fresh chunk's cursor never reached is
+  // counted as unreached.
+  void leaveRegion() {
+    if (regionIsChunk_) unreachedBytes_ += static_cast<std::size_t>(end_ - cursor_);
+    regionIsChunk_ = false;
+  }
   // Blocks of more than kRecycledBytes given back: list k holds those of 2^k bytes to less
   // than twice that, each with its size.
   struct LargeBlock {
@@ -152,6 +165,10 @@ class Arena final : public std::pmr::memory_resource {
   LargeBlock* freeLarge_[64] = {};
   std::size_t chunkCount_ = 0;
   std::size_t reservedBytes_ = 0;
+  // The room never reached in the chunks left behind, and whether the room being filled is a
+  // fresh chunk's (a large block taken up again was counted when it was first handed out).
+  std::size_t unreachedBytes_ = 0;
+  bool regionIsChunk_ = false;
 };
 
 // The arena of the conversion running on this thread, or null outside one.
