@@ -11,7 +11,15 @@
 namespace kqcss {
 namespace {
 
+// Every object the model makes asks for the current arena. In a shared library the general
+// model of thread-local storage costs a call into the loader for each of those questions; the
+// initial-exec model reads the variable at a fixed offset from the thread pointer instead. Eight
+// bytes of the room the loader keeps for libraries opened later are plenty.
+#if defined(__ELF__)
+thread_local Arena* tCurrentArena __attribute__((tls_model("initial-exec"))) = nullptr;
+#else
 thread_local Arena* tCurrentArena = nullptr;
+#endif
 
 // An object of the heap lies this far into its block, so that its address is eight past a
 // 16-byte boundary; the block itself is 16-byte aligned.
