@@ -160,8 +160,7 @@ void ArenaAllocated::operator delete(void* object, std::size_t bytes) noexcept {
   if (Arena* arena = tCurrentArena) arena->recycleObject(object, bytes);
 }
 
-void TextRoom::make(std::size_t size) {
-  if (size <= kInPlaceBytes) return;
+void TextRoom::makeOutside(std::size_t size) {
   if (size > UINT32_MAX) throw std::bad_alloc();
   char* at;
   bool onHeap = false;

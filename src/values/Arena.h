@@ -249,7 +249,30 @@ class TextRoom {
   TextRoom& operator=(const TextRoom&) = delete;
 
   // Room for size bytes (in place, or taken), to be filled through data(size).
-  void make(std::size_t size);
+  void make(std::size_t size) {
+    if (size > kInPlaceBytes) makeOutside(size);
+  }
+  // Room for the text, and the text copied into it.
+  void assign(std::string_view text) {
+    make(text.size());
+    char* out = data(text.size());
+    const char* in = text.data();
+    const std::size_t size = text.size();
+    if (size > kInPlaceBytes) {
+      std::memcpy(out, in, size);
+    } else if (size >= 8) {
+      // Two words that overlap as much as they must: no call for a short text.
+      std::memcpy(out, in, 8);
+      std::memcpy(out + size - 8, in + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + size - 4, in + size - 4, 4);
+    } else if (size != 0) {
+      out[0] = in[0];
+      out[size / 2] = in[size / 2];
+      out[size - 1] = in[size - 1];
+    }
+  }
   // Gives back a text of the heap; the room is empty afterwards.
   void release(std::size_t size) noexcept {
     if (size > kInPlaceBytes && bytes_[kHeapFlagAt] != 0) ::operator delete(outside());
@@ -261,6 +284,7 @@ class TextRoom {
  private:
   // A longer text: its address in the first eight bytes, and whether it is the heap's.
   static constexpr std::size_t kHeapFlagAt = sizeof(char*);
+  void makeOutside(std::size_t size);
   char* outside() const {
     char* at;
     std::memcpy(&at, bytes_, sizeof at);

@@ -292,6 +292,31 @@ TEST(TextRoom, ShortTextsInPlaceLongerOnesTaken) {
   EXPECT_EQ(1u, arena.chunkCount());
 }
 
+// assign copies short texts a word or a byte at a time: every size up to past the room in
+// place keeps every byte, read from a text with other bytes around it.
+TEST(TextRoom, AssignKeepsEveryByteOfEverySize) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source.push_back(static_cast<char>('A' + i % 53));
+  Arena arena;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string_view text = std::string_view(source).substr(5, size);
+    for (const bool inArena : {false, true}) {
+      std::unique_ptr<ArenaScope> scope;
+      if (inArena) scope = std::make_unique<ArenaScope>(arena);
+      TextRoom room;
+      std::memset(room.data(0), '~', TextRoom::kInPlaceBytes);
+      room.assign(text);
+      EXPECT_EQ(text, room.view(size)) << size << (inArena ? " in the arena" : " on the heap");
+      if (size <= TextRoom::kInPlaceBytes) {
+        // Nothing written past the text in the room.
+        const std::string_view rest(room.data(0) + size, TextRoom::kInPlaceBytes - size);
+        EXPECT_EQ(std::string(rest.size(), '~'), rest) << size;
+      }
+      room.release(size);
+    }
+  }
+}
+
 TEST(KeptText, LivesInTheArenaOrOnTheHeap) {
   Arena arena;
   KeptText onHeap("heap text");
