@@ -10,6 +10,10 @@
 
 namespace kqcss {
 
+// The sheet keeps one entry for every distinct selector text: the list of its rules with the
+// caller's byte in its padding, and the resolved style.
+static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 24);
+
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
 
@@ -78,27 +82,31 @@ TextView ResolvedStyle::valueOf(std::int16_t property) const {
 }
 
 void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_resource* resource) {
-  if (size_ == capacity_) {
-    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
-    const std::uint32_t capacity = 2 * capacity_;
+  if (size_ == 0) {
+    first_ = rule;
+    size_ = 1;
+    return;
+  }
+  if (size_ == 1 || size_ == roomFor(size_)) {
+    // Full: the one rule in place, or a room of a power of two.
+    if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const std::size_t capacity = 2 * static_cast<std::size_t>(size_);
     auto* grown = static_cast<const Rule**>(
         resource->allocate(capacity * sizeof(const Rule*), alignof(const Rule*)));
-    std::copy(data_, data_ + size_, grown);
-    if (data_ != &first_) {
-      resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+    std::copy(begin(), end(), grown);
+    if (size_ > 1) {
+      resource->deallocate(many_, size_ * sizeof(const Rule*), alignof(const Rule*));
     }
-    data_ = grown;
-    capacity_ = capacity;
+    many_ = grown;
   }
-  data_[size_++] = rule;
+  many_[size_++] = rule;
 }
 
 void Stylesheet::Entry::Holders::release(std::pmr::memory_resource* resource) noexcept {
-  if (data_ != &first_) {
-    resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+  if (size_ > 1) {
+    resource->deallocate(many_, roomFor(size_) * sizeof(const Rule*), alignof(const Rule*));
   }
-  data_ = &first_;
-  capacity_ = 1;
+  first_ = nullptr;
   size_ = 0;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -173,22 +174,23 @@ class Stylesheet {
 // in the matching rules rather than in the whole sheet; and the text's resolved style.
 struct Stylesheet::Entry {
   // Most texts belong to one rule: the first is kept in the list itself, and only a text of
-  // several rules takes room for them, doubled as they come.
+  // several rules takes room for them, doubled as they come (so the room is the size rounded
+  // up to a power of two, and needs no field of its own).
   class Holders {
    public:
     Holders() = default;
     Holders(const Holders&) = delete;
     Holders& operator=(const Holders&) = delete;
 
-    const Rule* const* begin() const { return data_; }
-    const Rule* const* end() const { return data_ + size_; }
+    const Rule* const* begin() const { return size_ <= 1 ? &first_ : many_; }
+    const Rule* const* end() const { return begin() + size_; }
     auto rbegin() const { return std::reverse_iterator<const Rule* const*>(end()); }
     auto rend() const { return std::reverse_iterator<const Rule* const*>(begin()); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const Rule* back() const { return data_[size_ - 1]; }
-    const Rule* operator[](std::size_t at) const { return data_[at]; }
-    operator std::span<const Rule* const>() const { return {data_, size_}; }  // NOLINT
+    const Rule* back() const { return begin()[size_ - 1]; }
+    const Rule* operator[](std::size_t at) const { return begin()[at]; }
+    operator std::span<const Rule* const>() const { return {begin(), size_}; }  // NOLINT
 
     // Appends the rule; a larger room comes from the resource, and the one outgrown goes back.
     void push_back(const Rule* rule, std::pmr::memory_resource* resource);
@@ -196,10 +198,15 @@ struct Stylesheet::Entry {
     void release(std::pmr::memory_resource* resource) noexcept;
 
    private:
-    const Rule** data_ = &first_;
+    friend class Stylesheet;
+    static std::size_t roomFor(std::uint32_t size) { return std::bit_ceil(size); }
+
+    union {
+      const Rule* first_ = nullptr;  // the one rule, while there is at most one
+      const Rule** many_;            // the room of two rules or more
+    };
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 1;
-    const Rule* first_ = nullptr;
+    std::uint8_t mark_ = 0;  // the caller's byte of the entry, here to fill the padding
   };
 
   // The room of the rules is the sheet's to give back, from its resource.
@@ -209,9 +216,8 @@ struct Stylesheet::Entry {
 
   Holders rules;
   std::unique_ptr<ResolvedStyle> resolved;
-  std::uint8_t mark = 0;
 };
 
-inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.mark; }
+inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.rules.mark_; }
 
 }  // namespace kqcss

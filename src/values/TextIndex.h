@@ -31,7 +31,8 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
 
 // Keys are views the table does not own: they must outlive it. Values are made in the memory
 // resource and keep their addresses; the table destroys them. Linear probing, at most half
-// full, so a lookup touches one or two slots of 24 bytes; a slot keeps part of its text's hash.
+// full, so a lookup touches one or two slots of 16 bytes; a slot keeps part of its text's hash
+// and its size, and the text's address lies with the value, read only when those match.
 template <typename Char, typename Value>
 class TextIndex {
  public:
@@ -50,8 +51,8 @@ class TextIndex {
     const auto tag = static_cast<std::uint32_t>(hash);
     for (std::size_t at = tag & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
-      if (slot.value == nullptr) return nullptr;
-      if (matches(slot, text, tag)) return slot.value;
+      if (slot.node == nullptr) return nullptr;
+      if (matches(slot, text, tag)) return &slot.node->value;
     }
   }
 
@@ -82,13 +83,13 @@ class TextIndex {
     std::size_t at = tag & mask_;
     for (;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
-      if (slot.value == nullptr) break;
-      if (matches(slot, text, tag)) return {slot.value, false};
+      if (slot.node == nullptr) break;
+      if (matches(slot, text, tag)) return {&slot.node->value, false};
     }
-    Value* value = allocator_.template new_object<Value>(std::forward<Args>(args)...);
-    slots_[at] = Slot{text.data(), static_cast<std::uint32_t>(text.size()), tag, value};
+    Node* node = allocator_.template new_object<Node>(text.data(), std::forward<Args>(args)...);
+    slots_[at] = Slot{node, static_cast<std::uint32_t>(text.size()), tag};
     ++count_;
-    return {value, true};
+    return {&node->value, true};
   }
 
   std::size_t size() const { return count_; }
@@ -97,7 +98,7 @@ class TextIndex {
   template <typename Visit>
   void forEach(Visit&& visit) {
     for (std::size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].value != nullptr) visit(*slots_[i].value);
+      if (slots_[i].node != nullptr) visit(slots_[i].node->value);
     }
   }
 
@@ -112,7 +113,7 @@ class TextIndex {
 
   void clear() {
     for (std::size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].value != nullptr) allocator_.delete_object(slots_[i].value);
+      if (slots_[i].node != nullptr) allocator_.delete_object(slots_[i].node);
     }
     if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);
     slots_ = nullptr;
@@ -122,30 +123,38 @@ class TextIndex {
   }
 
  private:
-  // The low half of the hash places the slot and is kept beside the size, so that a probe past
-  // another text rarely reads that text's bytes, and growing computes no hash again.
-  struct Slot {
+  // A value and where its text begins.
+  struct Node {
+    template <typename... Args>
+    explicit Node(const Char* text, Args&&... args)
+        : data(text), value(std::forward<Args>(args)...) {}
     const Char* data;
+    [[no_unique_address]] Value value;  // an empty value takes no room
+  };
+  // The low half of the hash places the slot and is kept beside the size, so that a probe past
+  // another text rarely reads that text's node or bytes, and growing computes no hash again.
+  struct Slot {
+    Node* node;  // null for a free slot
     std::uint32_t size;
     std::uint32_t tag;  // the hash's low 32 bits
-    Value* value;       // null for a free slot
   };
 
   static bool matches(const Slot& slot, Key text, std::uint32_t tag) {
     return slot.tag == tag && slot.size == text.size() &&
-           (text.empty() || std::memcmp(slot.data, text.data(), text.size() * sizeof(Char)) == 0);
+           (text.empty() ||
+            std::memcmp(slot.node->data, text.data(), text.size() * sizeof(Char)) == 0);
   }
 
   // capacity: a power of two, at least twice the count.
   void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0, nullptr};
+    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0};
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < capacity_; ++i) {
       const Slot& slot = slots_[i];
-      if (slot.value == nullptr) continue;
+      if (slot.node == nullptr) continue;
       std::size_t at = slot.tag & mask;
-      while (slots[at].value != nullptr) at = (at + 1) & mask;
+      while (slots[at].node != nullptr) at = (at + 1) & mask;
       slots[at] = slot;
     }
     if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);

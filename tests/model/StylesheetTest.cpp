@@ -319,6 +319,66 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
   }
 }
 
+// The entries a caller walks instead of looking texts up: one per selector, in the order of the
+// rules and their selectors, the same as findText gives, keeping their addresses and the
+// caller's byte while later rules add to their lists and the index grows; and answering as
+// the calls by text do.
+TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (inArena) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    std::vector<std::string> order;
+    // Rule r holds "t<r mod 7>" and, for a rule of even r, "shared" too: lists of 1 to 150 rules.
+    for (int r = 0; r < 300; ++r) {
+      std::vector<std::string> texts = {"t" + std::to_string(r % 7)};
+      if (r % 2 == 0) texts.push_back("shared");
+      texts.push_back("own" + std::to_string(r));  // some hundreds of texts: the index grows
+      SelectorList selectors;
+      for (const auto& text : texts) selectors.push_back(selectorFor(text));
+      selectors.push_back(nullptr);  // has no entry
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
+      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      order.insert(order.end(), texts.begin(), texts.end());
+      if (r == 10) {
+        for (auto* entry : sheet.selectorEntries()) Stylesheet::callerMark(*entry) = 0;
+        Stylesheet::callerMark(*sheet.findText("shared")) = 7;
+        Stylesheet::callerMark(*sheet.findText("t3")) = 9;
+      }
+    }
+    const auto entries = sheet.selectorEntries();
+    ASSERT_EQ(order.size(), entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      ASSERT_EQ(sheet.findText(order[i]), entries[i]) << order[i];
+    }
+    EXPECT_EQ(nullptr, sheet.findText("t7"));
+    EXPECT_EQ(7, Stylesheet::callerMark(*sheet.findText("shared")));
+    EXPECT_EQ(9, Stylesheet::callerMark(*sheet.findText("t3")));
+    EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("t4")));
+    EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("own299")));
+
+    ResolvedStyle style("reused");
+    BorrowedDeclarations list;
+    for (const char* text : {"shared", "t0", "t3", "own0", "own299"}) {
+      SCOPED_TRACE(text);
+      const Stylesheet::Entry* entry = sheet.findText(text);
+      sheet.collectDeclarations(entry, list);
+      EXPECT_EQ(*sheet.collectDeclarations(text), list);
+      sheet.resolveInto(entry, style);
+      EXPECT_EQ(describe(*sheet.resolve(text)), describe(style));
+    }
+    sheet.collectDeclarations(sheet.findText("shared"), list);
+    ASSERT_EQ(150u, list.size());
+    EXPECT_EQ("c0", list.front()->value());
+    EXPECT_EQ("c298", list.back()->value());
+    sheet.resolveInto(sheet.findText("shared"), style);
+    EXPECT_EQ("32=c298", describe(style));
+  }
+}
+
 // The uncached road of an importer: one reused style and list, the same answers as resolve and
 // collectDeclarations, nothing left over from the text before, and ids outside the indexed
 // range merged as well.
