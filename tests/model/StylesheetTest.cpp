@@ -379,6 +379,41 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
   }
 }
 
+// A hint of the text's size changes nothing the sheet answers, whether it is far too small,
+// about right or absurd; an absurd one takes a bounded room.
+TEST(StylesheetTest, ReserveForAnySizeKeepsTheAnswers) {
+  const auto fill = [](Stylesheet& sheet) {
+    for (int r = 0; r < 2000; ++r) {
+      SelectorList selectors;
+      selectors.push_back(selectorFor(".c" + std::to_string(r % 1500)));
+      if (r % 3 == 0) selectors.push_back(selectorFor("p"));
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "v" + std::to_string(r)));
+      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+    }
+  };
+  Stylesheet plain;
+  fill(plain);
+  const std::string expected = dumpSheet(plain);
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{5000},
+                                 std::size_t{300000}, std::size_t{1} << 40, SIZE_MAX}) {
+    SCOPED_TRACE(hint);
+    Arena arena;
+    const ArenaScope scope(arena);
+    Stylesheet sheet;
+    sheet.reserveFor(hint);
+    sheet.reserveFor(hint / 2);  // a second, smaller hint takes nothing back
+    fill(sheet);
+    EXPECT_EQ(expected, dumpSheet(sheet));
+    EXPECT_EQ(1500u + 1u, sheet.textCount());
+    ASSERT_EQ(2000u + 667u, sheet.selectorEntries().size());
+    EXPECT_EQ(sheet.findText("p"), sheet.selectorEntries()[1]);
+    EXPECT_EQ(describe(*plain.collectDeclarations("p")), describe(*sheet.collectDeclarations("p")));
+    EXPECT_EQ("32=v1998", describe(*sheet.resolve("p")));
+    EXPECT_LT(arena.reservedBytes(), std::size_t{16} << 20);
+  }
+}
+
 // The uncached road of an importer: one reused style and list, the same answers as resolve and
 // collectDeclarations, nothing left over from the text before, and ids outside the indexed
 // range merged as well.
