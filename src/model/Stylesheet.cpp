@@ -132,6 +132,21 @@ Stylesheet::~Stylesheet() {
   while (!rules_.empty()) rules_.pop_back();
 }
 
+namespace {
+
+// True when the object's class is exactly one of the known ones. The class descriptions are
+// compared by address, which costs no comparison of their names when the first one tried is
+// not the class: the model's classes have their one description in this library, and a class
+// of another module that shares a name only fails the test, which costs the sheet a walk when
+// it goes and nothing else.
+template <typename... Known, typename Object>
+bool isExactlyOneOf(const Object& object) {
+  const std::type_info* type = &typeid(object);
+  return ((type == &typeid(Known)) || ...);
+}
+
+}  // namespace
+
 bool Stylesheet::isArenaMade(const Rule& rule) const {
   if (ArenaAllocated::isOnHeap(&rule) || rule.selectors().get_allocator().resource() != resource_ ||
       rule.declarations().get_allocator().resource() != resource_) {
@@ -140,18 +155,15 @@ bool Stylesheet::isArenaMade(const Rule& rule) const {
   // Only the model's own classes: another one's destructor may do more than free memory.
   for (const auto& selector : rule.selectors()) {
     if (!selector) continue;
-    if (ArenaAllocated::isOnHeap(selector.get())) return false;
-    const std::type_info& type = typeid(*selector);
-    if (type != typeid(SimpleSelector) && type != typeid(DotSelector) &&
-        type != typeid(HashSelector) && type != typeid(WildcardSelector)) {
+    if (ArenaAllocated::isOnHeap(selector.get()) ||
+        !isExactlyOneOf<DotSelector, SimpleSelector, HashSelector, WildcardSelector>(*selector)) {
       return false;
     }
   }
   for (const auto& declaration : rule.declarations()) {
     if (!declaration) continue;
-    if (ArenaAllocated::isOnHeap(declaration.get())) return false;
-    const std::type_info& type = typeid(*declaration);
-    if (type != typeid(Declaration) && type != typeid(ColorDecl) && type != typeid(DisplayDecl)) {
+    if (ArenaAllocated::isOnHeap(declaration.get()) ||
+        !isExactlyOneOf<Declaration, ColorDecl, DisplayDecl>(*declaration)) {
       return false;
     }
   }

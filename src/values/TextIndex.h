@@ -1,6 +1,7 @@
 // An open-addressed hash table from texts to values, for the per-call lookups by selector text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +12,37 @@
 
 namespace kqcss {
 
+// The last bytes (fewer than eight) of a text as a word, the first of them lowest, the rest
+// zero: read in a few loads of their own or of the bytes before them, not byte by byte.
+inline std::uint64_t tailWord(const unsigned char* at, std::size_t bytes, bool wordBefore) {
+  if (bytes == 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word;
+    if (wordBefore) {
+      // The eight bytes that end where the text does, the ones before the tail shifted out.
+      std::memcpy(&word, at + bytes - 8, 8);
+      return word >> (8 * (8 - bytes));
+    }
+    if (bytes >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, at, 4);
+      std::memcpy(&high, at + bytes - 4, 4);
+      return low | (std::uint64_t{high} << (8 * (bytes - 4)));
+    }
+    return std::uint64_t{at[0]} | (std::uint64_t{at[bytes / 2]} << (8 * (bytes / 2))) |
+           (std::uint64_t{at[bytes - 1]} << (8 * (bytes - 1)));
+  } else {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
+  }
+}
+
 // A hash of the text's bytes, eight at a time.
 inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
   const auto* at = static_cast<const unsigned char*>(data);
+  const auto* const start = at;
   std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ (bytes * 0xC2B2AE3D27D4EB4FULL);
   while (bytes >= 8) {
     std::uint64_t word;
@@ -23,9 +52,7 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
     at += 8;
     bytes -= 8;
   }
-  std::uint64_t tail = 0;
-  if (bytes != 0) std::memcpy(&tail, at, bytes);
-  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+  hash = (hash ^ tailWord(at, bytes, at != start)) * 0xC4CEB9FE1A85EC53ULL;
   return hash ^ (hash >> 29);
 }
 
