@@ -259,6 +259,37 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
 }
 
+// Lists held by value go into the rule as they are, in the arena as on the heap, and the
+// caller's lists are left empty.
+TEST(StylesheetTest, CreateRuleFromListsByValueTakesOverTheirElements) {
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (inArena) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    for (int r = 0; r < 3; ++r) {
+      SelectorList selectors;
+      selectors.push_back(selectorFor("h" + std::to_string(r)));
+      selectors.push_back(selectorFor("p.note"));
+      const Selector* second = selectors[1].get();
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
+      const Declaration* first = declarations[0].get();
+      auto rule = factory().createRule(std::move(selectors), std::move(declarations));
+      EXPECT_TRUE(selectors.empty());  // NOLINT: moved from on purpose
+      EXPECT_TRUE(declarations.empty());  // NOLINT
+      ASSERT_EQ(2u, rule->selectors().size());
+      EXPECT_EQ(second, rule->selectors()[1].get());
+      EXPECT_EQ(first, rule->declarations()[0].get());
+      sheet.addRule(std::move(rule));
+    }
+    EXPECT_EQ("[1:h0,3:p.note]{32=c0} | [1:h1,3:p.note]{32=c1} | [1:h2,3:p.note]{32=c2}",
+              dumpSheet(sheet));
+    EXPECT_EQ("32=c2", describe(*sheet.resolve("p.note")));
+  }
+}
+
 TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
   SelectorList selectors;
   selectors.push_back(nullptr);
