@@ -171,6 +171,19 @@ class Arena final : public std::pmr::memory_resource {
   bool regionIsChunk_ = false;
 };
 
+namespace arena_detail {
+// The arena of the conversion running on this thread. Every object the model makes asks for
+// it, so it is read inline: in a shared library the general model of thread-local storage
+// costs a call into the loader for each question, and the initial-exec model reads it at a
+// fixed offset from the thread pointer (eight bytes of the room the loader keeps for libraries
+// opened later). Constant-initialised, so no reader checks that it was made.
+#if defined(__ELF__)
+extern thread_local constinit Arena* current __attribute__((tls_model("initial-exec")));
+#else
+extern thread_local constinit Arena* current;
+#endif
+}  // namespace arena_detail
+
 // The arena of the conversion running on this thread, or null outside one.
 Arena* currentArena();
 
@@ -196,9 +209,21 @@ class ArenaScope {
 // alignment.
 class ArenaAllocated {
  public:
-  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes) {
+    if (Arena* arena = arena_detail::current) return arena->allocateObject(bytes);
+    return newOnHeap(bytes);
+  }
   // Sized, so that an object of the arena being filled goes back to it for reuse.
-  static void operator delete(void* object, std::size_t bytes) noexcept;
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    if (object == nullptr) return;
+    if (isOnHeap(object)) {
+      deleteOnHeap(object);
+      return;
+    }
+    // An object of an arena: given back only to the arena current here, and only when it lies
+    // in the chunk that arena is filling; otherwise it goes with its arena.
+    if (Arena* arena = arena_detail::current) arena->recycleObject(object, bytes);
+  }
   // True for an object that new placed on the heap.
   static bool isOnHeap(const void* object) {
     return (reinterpret_cast<std::uintptr_t>(object) & 15U) == kHeapObjectOffset;
@@ -206,6 +231,8 @@ class ArenaAllocated {
 
  private:
   static constexpr std::uintptr_t kHeapObjectOffset = 8;
+  static void* newOnHeap(std::size_t bytes);
+  static void deleteOnHeap(void* object) noexcept;
 
  protected:
   ~ArenaAllocated() = default;
