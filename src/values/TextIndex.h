@@ -57,9 +57,10 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
 }
 
 // Keys are views the table does not own: they must outlive it. Values are made in the memory
-// resource and keep their addresses; the table destroys them. Linear probing, at most half
-// full, so a lookup touches one or two slots of 16 bytes; a slot keeps part of its text's hash
-// and its size, and the text's address lies with the value, read only when those match.
+// resource and keep their addresses; the table destroys them. Linear probing, at most three
+// quarters full, so a lookup touches a few slots of 16 bytes, four to a cache line; a slot keeps
+// part of its text's hash and its size, and the text's address lies with the value, read only
+// when those match. Every slot is written when the table is made, so the table is kept small.
 template <typename Char, typename Value>
 class TextIndex {
  public:
@@ -91,7 +92,7 @@ class TextIndex {
   // Room for count texts in all without growing.
   void reserve(std::size_t count) {
     std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
-    while (capacity < 2 * count) capacity *= 2;
+    while (!holds(capacity, count)) capacity *= 2;
     if (capacity != capacity_) rehash(capacity);
   }
 
@@ -105,7 +106,7 @@ class TextIndex {
   std::pair<Value*, bool> insertHashed(Key text, std::uint64_t hash, Args&&... args) {
     // A slot keeps the size in 32 bits; no text the model keeps is that long.
     if (text.size() > UINT32_MAX) throw std::bad_alloc();
-    if (2 * (count_ + 1) > capacity_) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
+    if (!holds(capacity_, count_ + 1)) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
     const auto tag = static_cast<std::uint32_t>(hash);
     std::size_t at = tag & mask_;
     for (;; at = (at + 1) & mask_) {
@@ -150,6 +151,9 @@ class TextIndex {
   }
 
  private:
+  // True when a table of the capacity may hold count texts.
+  static bool holds(std::size_t capacity, std::size_t count) { return 4 * count <= 3 * capacity; }
+
   // A value and where its text begins.
   struct Node {
     template <typename... Args>
@@ -172,7 +176,7 @@ class TextIndex {
             std::memcmp(slot.node->data, text.data(), text.size() * sizeof(Char)) == 0);
   }
 
-  // capacity: a power of two, at least twice the count.
+  // capacity: a power of two that holds the count.
   void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
     for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0};
