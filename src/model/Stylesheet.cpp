@@ -11,8 +11,8 @@
 namespace kqcss {
 
 // The sheet keeps one entry for every distinct selector text: the list of its rules with the
-// caller's byte in its padding, and the resolved style.
-static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 24);
+// caller's byte in its padding.
+static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 16);
 
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
@@ -115,6 +115,7 @@ Stylesheet::Stylesheet()
       ownsAll_(currentArena() != nullptr),
       rules_(resource_),
       index_(resource_),
+      resolved_(resource_),
       selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
@@ -122,11 +123,13 @@ Stylesheet::~Stylesheet() {
   if (ownsAll_) {
     // Everything the sheet holds lies in its arena and owns nothing on the heap, and the arena
     // goes whole after the sheet: nothing is walked but the list of rules.
+    resolved_.abandon();
     index_.abandon();
     for (auto& rule : rules_) static_cast<void>(rule.release());
     return;
   }
-  // The index only points into the rules; drop the rules newest first.
+  // The styles and the index only point into the rules; drop the rules newest first.
+  resolved_.clear();
   index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
@@ -204,8 +207,8 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
 }
 
 const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
+  if (const auto* cached = resolved_.find(name)) return cached->get();
   Entry* found = index_.find(name);
-  if (found != nullptr && found->resolved) return found->resolved.get();
 
   auto style = std::make_unique<ResolvedStyle>(name);
   // A style made outside the sheet's arena has to be deleted with the sheet.
@@ -218,7 +221,7 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
   }
   merge(found->rules, *style);
   const ResolvedStyle* result = style.get();
-  found->resolved = std::move(style);
+  resolved_.insert(result->name(), std::move(style));
   return result;
 }
 

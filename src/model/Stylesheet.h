@@ -170,13 +170,16 @@ class Stylesheet {
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
   Index index_;
+  // The styles resolve made, under their own names: few callers ask for them, so the entries
+  // of the texts keep no room for them.
+  TextIndex<char, std::unique_ptr<ResolvedStyle>> resolved_;
   std::pmr::vector<Entry*> selectorEntries_;
   // The winning declaration of each indexed id while a style is merged; empty between calls.
   std::array<const Declaration*, 128> winners_{};
 };
 
 // The rules that hold a selector of a text, in insertion order, so that resolving costs time
-// in the matching rules rather than in the whole sheet; and the text's resolved style.
+// in the matching rules rather than in the whole sheet.
 struct Stylesheet::Entry {
   // Most texts belong to one rule: the first is kept in the list itself, and only a text of
   // several rules takes room for them, doubled as they come (so the room is the size rounded
@@ -220,7 +223,6 @@ struct Stylesheet::Entry {
   Entry& operator=(const Entry&) = delete;
 
   Holders rules;
-  std::unique_ptr<ResolvedStyle> resolved;
 };
 
 inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.rules.mark_; }
