@@ -124,32 +124,65 @@ void distribute(DeclarationList& list, const SideNames& names, const Values& val
   }
 }
 
-// "2px", "4px" or "6px" for a width keyword.
-std::string pixelsText(int pixels) {
-  return std::string(1, static_cast<char>('0' + pixels)) + "px";
+// "2px", "4px" or "6px" for a width keyword, by its pixels.
+std::string_view pixelsText(int pixels) {
+  switch (pixels) {
+    case 2:
+      return "2px";
+    case 4:
+      return "4px";
+    default:
+      return "6px";
+  }
 }
+
+// The pixels of the width keywords by id, as borderWidthPixels gives them by text.
+int keywordPixels(int keyword) {
+  switch (keyword) {
+    case kw::kThin:
+      return 2;
+    case kw::kMedium:
+      return 4;
+    case kw::kThick:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword <= kw::kOutset; }
 
 }  // namespace
 
 void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
                const LeadBytes& leads, const DeclarationSite* site) {
-  distribute(list, namesOf(family), splitWords(value, leads), shorthandOf(family), leads, site);
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  distribute(list, namesOf(family), words, shorthandOf(family), leads, site);
 }
 
+// A border word is lowered and looked up once for the width keywords and the styles: a keyword
+// is all ASCII, so the code page's lead bytes change none of the answers.
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  std::pmr::vector<std::pmr::string> widths(currentResource());
-  std::pmr::vector<std::string_view> styles(currentResource());
-  std::pmr::vector<std::string_view> colors(currentResource());
-  for (std::string_view word : splitWords(value, leads)) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  ShorthandWords widths;
+  ShorthandWords styles;
+  ShorthandWords colors;
+  for (std::string_view word : words) {
     if (isLength(word)) {
-      widths.emplace_back(word);
-    } else if (isBorderStyle(word)) {
+      widths.push_back(word);
+      continue;
+    }
+    const LoweredText lower(word, leads);
+    const int k = valueKeywordId(lower);
+    if (isBorderStyleKeyword(k)) {
       styles.push_back(word);
     } else if (isColorText(word)) {
       colors.push_back(word);
-    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      widths.emplace_back(pixelsText(pixels));
+    } else if (const int pixels = keywordPixels(k); pixels > 0) {
+      widths.push_back(pixelsText(pixels));
     } else {
       reportWord(site, "border", word);
     }
@@ -164,16 +197,22 @@ void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view valu
   constexpr std::array<const char*, 4> kSideShorthands = {"border-top", "border-right",
                                                           "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
-  for (std::string_view word : splitWords(value, leads)) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  for (std::string_view word : words) {
     // Each word is added at once, so a second width on the same side wins over the first.
     if (isLength(word)) {
       addSide(list, kWidthNames, index, word, leads, site);
-    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
+      continue;
+    }
+    const LoweredText lower(word, leads);
+    const int k = valueKeywordId(lower);
+    if (const int pixels = keywordPixels(k); pixels > 0) {
       addSide(list, kWidthNames, index, pixelsText(pixels), leads, site);
-    } else if (isBorderStyle(word)) {
-      addSide(list, kStyleNames, index, word, leads, site);
+    } else if (isBorderStyleKeyword(k)) {
+      addLonghand(list, kStyleNames.ids[index], kStyleNames[index], word, lower, k, leads, site);
     } else if (isColorText(word)) {
-      addSide(list, kColorNames, index, word, leads, site);
+      addLonghand(list, kColorNames.ids[index], kColorNames[index], word, lower, k, leads, site);
     } else {
       reportWord(site, kSideShorthands[index], word);
     }

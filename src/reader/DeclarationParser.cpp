@@ -31,6 +31,19 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
   return site.lines[first < site.lines.size() ? first : site.lines.size() - 1];
 }
 
+// The checked longhand: appended when valid, reported to the site when refused.
+void keepLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                  std::string_view value, bool valid, const DeclarationSite* site) {
+  if (!valid) {
+    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
+    return;
+  }
+  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
+    if (site) site->diagnostics.declarationKept(*declaration, site->line);
+    list.push_back(std::move(declaration));
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
@@ -158,14 +171,22 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
     return;
   }
-  if (!isValidValue(id, value, leads)) {
-    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
+  const LoweredText lower(value, leads);
+  keepLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
+}
+
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, std::string_view lower, int keyword,
+                 const LeadBytes& leads, const DeclarationSite* site) {
+  // White space at the end is trimmed from the value, and the lowered text would have to be
+  // trimmed with it: such a value takes the plain way. A last byte that is white space is never
+  // a trail byte, so any other value is its own trimmed text.
+  if (value.empty() || isSpace(static_cast<unsigned char>(value.back())) ||
+      id == kUnknownProperty) {
+    addLonghand(list, id, name, value, leads, site);
     return;
   }
-  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
-    if (site) site->diagnostics.declarationKept(*declaration, site->line);
-    list.push_back(std::move(declaration));
-  }
+  keepLonghand(list, id, name, value, isKnownValueValid(id, lower, keyword), site);
 }
 
 }  // namespace kqcss

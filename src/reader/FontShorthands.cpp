@@ -78,24 +78,27 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
 
 void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                 const DeclarationSite* site) {
-  // Cut at blanks by hand rather than with splitWords: a quoted family name spans words.
-  std::pmr::string text(value, currentResource());
-  text += ' ';
+  // Cut at blanks by hand rather than with splitWords: a quoted family name spans words. The
+  // copy with a blank appended is made on the stack for a value of the usual length.
+  ShorthandText copy(value.size() + 1);
+  copy.append(value);
+  copy.push_back(' ');
+  const std::string_view text = copy.view();
   bool familyDone = false;
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
   std::size_t pos = 0;
   while (true) {
     const std::size_t blank = leads.find(text, ' ', pos);
-    if (blank == std::string::npos) break;
-    const std::string_view word = std::string_view(text).substr(pos, blank - pos);
+    if (blank == std::string_view::npos) break;
+    const std::string_view word = text.substr(pos, blank - pos);
 
     std::string_view family = word;
     std::size_t familyEnd = 0;
     if (!word.empty() && isQuote(word.front())) {
       const std::size_t start = pos + 1;
       std::size_t end = leads.find(text, word.front(), start);
-      if (end == std::string::npos) end = text.size();
-      family = std::string_view(text).substr(start, end - start);
+      if (end == std::string_view::npos) end = text.size();
+      family = text.substr(start, end - start);
       familyEnd = end;
     }
 
@@ -104,22 +107,26 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
     const LoweredText loweredWord(word, leads);
     const std::string_view lower = loweredWord;
     const int k = valueKeywordId(lower);
+    // The word is stored lowered, so it is its own lowered text; a part of it cut at a
+    // character is too.
     if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
-      addLonghand(list, prop::kFontStyle, "font-style", lower, leads, site);
+      addLonghand(list, prop::kFontStyle, "font-style", lower, lower, k, leads, site);
     } else if (k == kw::kSmallCaps) {
-      addLonghand(list, prop::kFontVariant, "font-variant", lower, leads, site);
+      addLonghand(list, prop::kFontVariant, "font-variant", lower, lower, k, leads, site);
     } else if (k >= kw::kBold && k <= kw::kWeight900) {
-      addLonghand(list, prop::kFontWeight, "font-weight", lower, leads, site);
+      addLonghand(list, prop::kFontWeight, "font-weight", lower, lower, k, leads, site);
     } else if (isLength(lower) || isDigitString(lower)) {
       // Size keywords such as "large" are not sizes here; they end up as the family.
       const std::size_t slash = leads.find(lower, '/');
-      if (slash == std::string::npos) {
-        addLonghand(list, prop::kFontSize, "font-size", lower, leads, site);
+      if (slash == std::string_view::npos) {
+        addLonghand(list, prop::kFontSize, "font-size", lower, lower, k, leads, site);
       } else {
-        addLonghand(list, prop::kFontSize, "font-size", std::string_view(lower).substr(0, slash),
+        const std::string_view size = lower.substr(0, slash);
+        const std::string_view height = lower.substr(slash + 1);
+        addLonghand(list, prop::kFontSize, "font-size", size, size, kKeywordNotLooked, leads,
+                    site);
+        addLonghand(list, prop::kLineHeight, "line-height", height, height, kKeywordNotLooked,
                     leads, site);
-        addLonghand(list, prop::kLineHeight, "line-height",
-                    std::string_view(lower).substr(slash + 1), leads, site);
       }
     } else if (!familyDone) {
       takeFirstFamily(list, family, "font", leads, site);
@@ -130,7 +137,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
       if (familyEnd != 0) {
         const std::size_t stop = familyEnd < text.size() ? familyEnd + 1 : text.size();
         reportWord(site, "font",
-                   leads.trimTrailingSpace(std::string_view(text).substr(pos, stop - pos)));
+                   leads.trimTrailingSpace(text.substr(pos, stop - pos)));
         quotedEnd = familyEnd;
       } else {
         reportWord(site, "font", word);

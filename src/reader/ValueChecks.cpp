@@ -136,13 +136,16 @@ LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
   view_ = *long_;
 }
 
-bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
-  const LoweredText loweredValue(value, leads);
-  const std::string_view lower = loweredValue;
-  const int k = valueKeywordId(lower);
+bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword) {
+  // The keyword is looked up only by the checks that ask for one: a length or a colour needs
+  // none.
+  const auto keywordOf = [&] {
+    if (keyword == kKeywordNotLooked) keyword = valueKeywordId(lower);
+    return keyword;
+  };
   switch (property) {
     case prop::kBackgroundAttachment:
-      return isOneOf(k, {kw::kFixed, kw::kScroll});
+      return isOneOf(keywordOf(), {kw::kFixed, kw::kScroll});
     case prop::kBackgroundColor:
     case prop::kBorderBottomColor:
     case prop::kBorderLeftColor:
@@ -156,15 +159,15 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kBorderRightStyle:
     case prop::kBorderTopStyle:
     case prop::kOutlineStyle:
-      return isBorderStyleKeyword(k);
+      return isBorderStyleKeyword(keywordOf());
     case prop::kBorderBottomWidth:
     case prop::kBorderLeftWidth:
     case prop::kBorderRightWidth:
     case prop::kBorderTopWidth:
     case prop::kOutlineWidth:
-      return isOneOf(k, {kw::kMedium, kw::kThick, kw::kThin}) || isLength(lower);
+      return isLength(lower) || isOneOf(keywordOf(), {kw::kMedium, kw::kThick, kw::kThin});
     case prop::kBorderCollapse:
-      return isOneOf(k, {kw::kCollapse, kw::kSeparate});
+      return isOneOf(keywordOf(), {kw::kCollapse, kw::kSeparate});
     case prop::kBorderSpacing:
     case prop::kMarginBottom:
     case prop::kMarginLeft:
@@ -186,79 +189,90 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kRight:
     case prop::kTop:
     case prop::kHeight:
-      return k == kw::kAuto || isLength(lower);
+      return isLength(lower) || keywordOf() == kw::kAuto;
     case prop::kCaptionSide:
-      return isOneOf(k, {kw::kTop, kw::kBottom});
+      return isOneOf(keywordOf(), {kw::kTop, kw::kBottom});
     case prop::kClear:
-      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight, kw::kBoth});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kLeft, kw::kRight, kw::kBoth});
     case prop::kDirection:
-      return isOneOf(k, {kw::kLtr, kw::kRtl});
-    case prop::kDisplay:
+      return isOneOf(keywordOf(), {kw::kLtr, kw::kRtl});
+    case prop::kDisplay: {
       // Not "compact" and not "marker", which fall between list-item and table.
+      const int k = keywordOf();
       return k == kw::kNone || (k >= kw::kInline && k <= kw::kRunIn) ||
              (k >= kw::kTable && k <= kw::kTableCaption);
+    }
     case prop::kEmptyCells:
-      return isOneOf(k, {kw::kShow, kw::kHide});
+      return isOneOf(keywordOf(), {kw::kShow, kw::kHide});
     case prop::kFloat:
-      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kLeft, kw::kRight});
     case prop::kFontFamily:
     case prop::kFontSize:
     case prop::kQuotes:
     case prop::kTextDecoration:
       return true;
     case prop::kFontStyle:
-      return isOneOf(k, {kw::kItalic, kw::kOblique, kw::kNormal});
+      return isOneOf(keywordOf(), {kw::kItalic, kw::kOblique, kw::kNormal});
     case prop::kFontVariant:
-      return isOneOf(k, {kw::kNormal, kw::kSmallCaps});
-    case prop::kFontWeight:
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kSmallCaps});
+    case prop::kFontWeight: {
+      const int k = keywordOf();
       return k == kw::kNormal || (k >= kw::kBold && k <= kw::kWeight900);
+    }
     case prop::kLetterSpacing:
     case prop::kLineHeight:
     case prop::kWordSpacing:
-      return k == kw::kNormal || isLength(lower);
+      return isLength(lower) || keywordOf() == kw::kNormal;
     case prop::kListStylePosition:
-      return isOneOf(k, {kw::kInside, kw::kOutside});
-    case prop::kListStyleType:
+      return isOneOf(keywordOf(), {kw::kInside, kw::kOutside});
+    case prop::kListStyleType: {
       // Not "hebrew", nor the East Asian styles.
+      const int k = keywordOf();
       return k == kw::kNone || (k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
              k == kw::kGeorgian;
+    }
     case prop::kOpacity:
       return isNumber(lower);
     case prop::kOrphans:
     case prop::kWidows:
       return isDigitString(lower);
     case prop::kOutlineColor:
-      return k == kw::kInvert || isLoweredColorText(lower);
+      return keywordOf() == kw::kInvert || isLoweredColorText(lower);
     case prop::kOverflow:
-      return isOneOf(k, {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
+      return isOneOf(keywordOf(), {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
     case prop::kPageBreakAfter:
     case prop::kPageBreakBefore:
-      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kAuto, kw::kAlways, kw::kAvoid});
+      return isOneOf(keywordOf(), {kw::kLeft, kw::kRight, kw::kAuto, kw::kAlways, kw::kAvoid});
     case prop::kPageBreakInside:
-      return isOneOf(k, {kw::kAuto, kw::kAvoid});
+      return isOneOf(keywordOf(), {kw::kAuto, kw::kAvoid});
     case prop::kPosition:
-      return isOneOf(k, {kw::kAbsolute, kw::kFixed, kw::kRelative, kw::kStatic});
+      return isOneOf(keywordOf(), {kw::kAbsolute, kw::kFixed, kw::kRelative, kw::kStatic});
     case prop::kTableLayout:
-      return isOneOf(k, {kw::kAuto, kw::kFixed});
+      return isOneOf(keywordOf(), {kw::kAuto, kw::kFixed});
     case prop::kTextAlign:
-      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kCenter, kw::kJustify});
+      return isOneOf(keywordOf(), {kw::kLeft, kw::kRight, kw::kCenter, kw::kJustify});
     case prop::kTextTransform:
-      return isOneOf(k, {kw::kNone, kw::kCapitalize, kw::kUppercase, kw::kLowercase});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kCapitalize, kw::kUppercase, kw::kLowercase});
     case prop::kUnicodeBidi:
-      return isOneOf(k, {kw::kNormal, kw::kBidiOverride, kw::kEmbed});
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kBidiOverride, kw::kEmbed});
     case prop::kVerticalAlign:
-      return isOneOf(k, {kw::kBaseline, kw::kSub, kw::kSuper, kw::kTop, kw::kTextTop, kw::kMiddle,
+      return isOneOf(keywordOf(), {kw::kBaseline, kw::kSub, kw::kSuper, kw::kTop, kw::kTextTop, kw::kMiddle,
                          kw::kBottom, kw::kTextBottom});
     case prop::kVisibility:
-      return isOneOf(k, {kw::kHidden, kw::kVisible, kw::kCollapse});
+      return isOneOf(keywordOf(), {kw::kHidden, kw::kVisible, kw::kCollapse});
     case prop::kWhiteSpace:
-      return isOneOf(k, {kw::kNormal, kw::kNowrap, kw::kPre});
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kNowrap, kw::kPre});
     case prop::kZIndex:
-      return k == kw::kAuto || isInteger(lower);
+      return isInteger(lower) || keywordOf() == kw::kAuto;
     default:
       // The shorthands, the properties the host has no use for, and unknown ids.
       return false;
   }
+}
+
+bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
+  const LoweredText loweredValue(value, leads);
+  return isKnownValueValid(property, loweredValue, kKeywordNotLooked);
 }
 
 }  // namespace kqcss

@@ -18,6 +18,15 @@ namespace kqcss {
 // checks that stop before it. Unknown ids, and the shorthands, accept nothing.
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads);
 
+// Given for a keyword id that has not been looked up yet.
+inline constexpr int kKeywordNotLooked = -1;
+
+// The same check for a caller that has lowered the value already: lower is the value as
+// LoweredText folds it with the code page's lead bytes, and keyword is valueKeywordId(lower), or
+// kKeywordNotLooked to have it looked up when the property's check needs one. The answer is
+// isValidValue's for the value.
+bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword);
+
 // The text with A to Z folded to a to z, but not in the trail bytes of the code page's
 // characters of two bytes (every byte without leads); made in the call's arena when there is
 // one, so checking a value costs no heap block.
