@@ -80,46 +80,58 @@ const char* shorthandOf(BoxFamily family) {
 
 // One to four values onto the sides; none, or five and more, give nothing. The emission order
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
+// The four sides of a family share one value check, so a value given to two sides is trimmed
+// and checked once, as addLonghand would check it for either.
 template <typename Values>
 void distribute(DeclarationList& list, const SideNames& names, const Values& values,
                 std::string_view shorthand, const LeadBytes& leads, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
-  switch (values.size()) {
-    case 0:
-      break;
+  const std::size_t count = values.size();
+  if (count == 0) return;
+  if (count > 4) {
+    if (site != nullptr) {
+      std::pmr::string joined(currentResource());
+      for (const auto& value : values) {
+        if (!joined.empty()) joined += ' ';
+        joined += value;
+      }
+      site->report(DiagnosticKind::TooManyValues, shorthand, joined);
+    }
+    return;
+  }
+  std::array<std::string_view, 4> trimmed;
+  std::array<bool, 4> valid{};
+  for (std::size_t i = 0; i < count; ++i) {
+    trimmed[i] = leads.trimTrailingSpace(values[i]);
+    valid[i] = isValidValue(names.ids[0], trimmed[i], leads);
+  }
+  const auto side = [&](std::size_t at, std::size_t value) {
+    keepCheckedLonghand(list, names.ids[at], names.names[at], trimmed[value], valid[value], site);
+  };
+  switch (count) {
     case 1:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kBottom, values[0], leads, site);
-      addSide(list, names, kRight, values[0], leads, site);
-      addSide(list, names, kLeft, values[0], leads, site);
+      side(kTop, 0);
+      side(kBottom, 0);
+      side(kRight, 0);
+      side(kLeft, 0);
       break;
     case 2:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kBottom, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kLeft, values[1], leads, site);
+      side(kTop, 0);
+      side(kBottom, 0);
+      side(kRight, 1);
+      side(kLeft, 1);
       break;
     case 3:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kLeft, values[1], leads, site);
-      addSide(list, names, kBottom, values[2], leads, site);
-      break;
-    case 4:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kBottom, values[2], leads, site);
-      addSide(list, names, kLeft, values[3], leads, site);
+      side(kTop, 0);
+      side(kRight, 1);
+      side(kLeft, 1);
+      side(kBottom, 2);
       break;
     default:
-      if (site != nullptr) {
-        std::pmr::string joined(currentResource());
-        for (const auto& value : values) {
-          if (!joined.empty()) joined += ' ';
-          joined += value;
-        }
-        site->report(DiagnosticKind::TooManyValues, shorthand, joined);
-      }
+      side(kTop, 0);
+      side(kRight, 1);
+      side(kBottom, 2);
+      side(kLeft, 3);
       break;
   }
 }

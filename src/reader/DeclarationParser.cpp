@@ -31,19 +31,6 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
   return site.lines[first < site.lines.size() ? first : site.lines.size() - 1];
 }
 
-// The checked longhand: appended when valid, reported to the site when refused.
-void keepLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
-                  std::string_view value, bool valid, const DeclarationSite* site) {
-  if (!valid) {
-    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
-    return;
-  }
-  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
-    if (site) site->diagnostics.declarationKept(*declaration, site->line);
-    list.push_back(std::move(declaration));
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
@@ -159,6 +146,18 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
   // clang-format on
 }
 
+void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                         std::string_view value, bool valid, const DeclarationSite* site) {
+  if (!valid) {
+    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
+    return;
+  }
+  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
+    if (site) site->diagnostics.declarationKept(*declaration, site->line);
+    list.push_back(std::move(declaration));
+  }
+}
+
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
                  const LeadBytes& leads, const DeclarationSite* site) {
   addLonghand(list, propertyId(name), name, value, leads, site);
@@ -172,7 +171,7 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     return;
   }
   const LoweredText lower(value, leads);
-  keepLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
+  keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
 }
 
 void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
@@ -186,7 +185,7 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     addLonghand(list, id, name, value, leads, site);
     return;
   }
-  keepLonghand(list, id, name, value, isKnownValueValid(id, lower, keyword), site);
+  keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, keyword), site);
 }
 
 }  // namespace kqcss

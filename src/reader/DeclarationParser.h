@@ -90,4 +90,12 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
                  std::string_view value, std::string_view lower, int keyword,
                  const LeadBytes& leads, const DeclarationSite* site = nullptr);
 
+
+// The end of addLonghand for a known property whose value has been trimmed and checked
+// already: valid is isValidValue's answer for the id and the value. Appends the declaration,
+// or reports the value as refused.
+void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                         std::string_view value, bool valid,
+                         const DeclarationSite* site = nullptr);
+
 }  // namespace kqcss
