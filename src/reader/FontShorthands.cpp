@@ -57,7 +57,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
     pos = 1;
   }
   pos = skipBlanks(value, pos);
-  std::size_t end = leads.find(value, terminator, pos);
+  std::size_t end = findInShortText(value, terminator, pos, leads);
   if (end == std::string_view::npos) end = value.size();
   const std::string_view family = leads.trimTrailingSpace(value.substr(pos, end - pos));
   if (!family.empty()) addLonghand(list, prop::kFontFamily, "font-family", family, leads, site);
@@ -65,7 +65,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
     std::string_view rest = value.substr(end + 1);
     // After a quoted first family, the list goes on behind its comma.
     if (terminator != ',') {
-      const std::size_t comma = leads.find(rest, ',');
+      const std::size_t comma = findInShortText(rest, ',', 0, leads);
       const std::string_view between = rest.substr(0, comma);
       reportWord(site, property, leads.trimTrailingSpace(between.substr(skipBlanks(between, 0))));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -88,7 +88,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
   std::size_t pos = 0;
   while (true) {
-    const std::size_t blank = leads.find(text, ' ', pos);
+    const std::size_t blank = findInShortText(text, ' ', pos, leads);
     if (blank == std::string_view::npos) break;
     const std::string_view word = text.substr(pos, blank - pos);
 
@@ -96,7 +96,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
     std::size_t familyEnd = 0;
     if (!word.empty() && isQuote(word.front())) {
       const std::size_t start = pos + 1;
-      std::size_t end = leads.find(text, word.front(), start);
+      std::size_t end = findInShortText(text, word.front(), start, leads);
       if (end == std::string_view::npos) end = text.size();
       family = text.substr(start, end - start);
       familyEnd = end;
@@ -117,7 +117,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
       addLonghand(list, prop::kFontWeight, "font-weight", lower, lower, k, leads, site);
     } else if (isLength(lower) || isDigitString(lower)) {
       // Size keywords such as "large" are not sizes here; they end up as the family.
-      const std::size_t slash = leads.find(lower, '/');
+      const std::size_t slash = findInShortText(lower, '/', 0, leads);
       if (slash == std::string_view::npos) {
         addLonghand(list, prop::kFontSize, "font-size", lower, lower, k, leads, site);
       } else {

@@ -39,14 +39,8 @@ void cutWords(std::string_view value, const LeadBytes& leads, Add&& add) {
   const std::size_t size = value.size();
   std::size_t pos = 0;
   while (true) {
-    std::size_t blank = pos;
-    if (!leads.any()) {
-      // Shorthand words are a few bytes long: a plain walk finds their end soonest.
-      while (blank < size && value[blank] != ' ') ++blank;
-    } else {
-      blank = leads.find(value, ' ', pos);
-      if (blank == std::string_view::npos) blank = size;
-    }
+    std::size_t blank = findInShortText(value, ' ', pos, leads);
+    if (blank == std::string_view::npos) blank = size;
     add(value.substr(pos, blank - pos));
     pos = blank + 1;
     while (pos < size && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;

@@ -86,6 +86,17 @@ class ShorthandText {
   std::optional<std::pmr::string> long_;
 };
 
+// leads.find for the short texts of the shorthands: without lead bytes a walk byte by byte,
+// which ends sooner than a call to a search made for long texts.
+inline std::size_t findInShortText(std::string_view text, char c, std::size_t from,
+                                   const LeadBytes& leads) {
+  if (leads.any()) return leads.find(text, c, from);
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 // splitWords into a word list that is empty on entry.
 void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words);
 
