@@ -170,6 +170,10 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
     return;
   }
+  if (acceptsEveryValue(id)) {
+    keepCheckedLonghand(list, id, name, value, true, site);
+    return;
+  }
   const LoweredText lower(value, leads);
   keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
 }

@@ -271,6 +271,7 @@ bool isKnownValueValid(std::int16_t property, std::string_view lower, int keywor
 }
 
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
+  if (acceptsEveryValue(property)) return true;
   const LoweredText loweredValue(value, leads);
   return isKnownValueValid(property, loweredValue, kKeywordNotLooked);
 }

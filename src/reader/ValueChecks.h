@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "reader/Vocabulary.h"
 #include "values/LeadBytes.h"
 
 namespace kqcss {
@@ -17,6 +18,13 @@ namespace kqcss {
 // bytes stay as they are; a lead byte is in no class, so a value holding one passes only the
 // checks that stop before it. Unknown ids, and the shorthands, accept nothing.
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads);
+
+// True for the properties whose check accepts every value, so that a caller need not lower
+// one: font-family, font-size, quotes and text-decoration.
+constexpr bool acceptsEveryValue(std::int16_t property) {
+  return property == prop::kFontFamily || property == prop::kFontSize ||
+         property == prop::kQuotes || property == prop::kTextDecoration;
+}
 
 // Given for a keyword id that has not been looked up yet.
 inline constexpr int kKeywordNotLooked = -1;
