@@ -74,6 +74,62 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
   }
 }
 
+// Only a word that starts as a style, variant or weight keyword, a length or a digit string
+// does can give the font anything but its family ("italic", "oblique", "normal", "small-caps",
+// "bold", "bolder", "lighter", "light", "100" to "900", "12pt", ".5em", "-1px", "12"), and
+// only those are lowered and looked up; the empty word is a digit string.
+bool mayBeFontWord(std::string_view word) {
+  if (word.empty()) return true;
+  switch (toLowerAscii(word.front())) {
+    case 'i':
+    case 'o':
+    case 'n':
+    case 's':
+    case 'b':
+    case 'l':
+    case '-':
+    case '.':
+      return true;
+    default:
+      return isDigit(static_cast<unsigned char>(word.front()));
+  }
+}
+
+// The word as the font's style, variant, weight or size with line height; false when it is
+// none of them.
+bool takeFontWord(DeclarationList& list, std::string_view word, const LeadBytes& leads,
+                  const DeclarationSite* site) {
+  // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
+  // written after the unit.
+  const LoweredText loweredWord(word, leads);
+  const std::string_view lower = loweredWord;
+  const int k = valueKeywordId(lower);
+  // The word is stored lowered, so it is its own lowered text; a part of it cut at a
+  // character is too.
+  if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
+    addLonghand(list, prop::kFontStyle, "font-style", lower, lower, k, leads, site);
+  } else if (k == kw::kSmallCaps) {
+    addLonghand(list, prop::kFontVariant, "font-variant", lower, lower, k, leads, site);
+  } else if (k >= kw::kBold && k <= kw::kWeight900) {
+    addLonghand(list, prop::kFontWeight, "font-weight", lower, lower, k, leads, site);
+  } else if (isLength(lower) || isDigitString(lower)) {
+    // Size keywords such as "large" are not sizes here; they end up as the family.
+    const std::size_t slash = findInShortText(lower, '/', 0, leads);
+    if (slash == std::string_view::npos) {
+      addLonghand(list, prop::kFontSize, "font-size", lower, lower, k, leads, site);
+    } else {
+      const std::string_view size = lower.substr(0, slash);
+      const std::string_view height = lower.substr(slash + 1);
+      addLonghand(list, prop::kFontSize, "font-size", size, size, kKeywordNotLooked, leads, site);
+      addLonghand(list, prop::kLineHeight, "line-height", height, height, kKeywordNotLooked,
+                  leads, site);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
@@ -102,32 +158,8 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
       familyEnd = end;
     }
 
-    // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
-    // written after the unit.
-    const LoweredText loweredWord(word, leads);
-    const std::string_view lower = loweredWord;
-    const int k = valueKeywordId(lower);
-    // The word is stored lowered, so it is its own lowered text; a part of it cut at a
-    // character is too.
-    if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
-      addLonghand(list, prop::kFontStyle, "font-style", lower, lower, k, leads, site);
-    } else if (k == kw::kSmallCaps) {
-      addLonghand(list, prop::kFontVariant, "font-variant", lower, lower, k, leads, site);
-    } else if (k >= kw::kBold && k <= kw::kWeight900) {
-      addLonghand(list, prop::kFontWeight, "font-weight", lower, lower, k, leads, site);
-    } else if (isLength(lower) || isDigitString(lower)) {
-      // Size keywords such as "large" are not sizes here; they end up as the family.
-      const std::size_t slash = findInShortText(lower, '/', 0, leads);
-      if (slash == std::string_view::npos) {
-        addLonghand(list, prop::kFontSize, "font-size", lower, lower, k, leads, site);
-      } else {
-        const std::string_view size = lower.substr(0, slash);
-        const std::string_view height = lower.substr(slash + 1);
-        addLonghand(list, prop::kFontSize, "font-size", size, size, kKeywordNotLooked, leads,
-                    site);
-        addLonghand(list, prop::kLineHeight, "line-height", height, height, kKeywordNotLooked,
-                    leads, site);
-      }
+    if (mayBeFontWord(word) && takeFontWord(list, word, leads, site)) {
+      // The style, the variant, the weight or the size.
     } else if (!familyDone) {
       takeFirstFamily(list, family, "font", leads, site);
       familyDone = true;
@@ -136,8 +168,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
       // A later family: a quoted one is told once, with its quotes, and its words go with it.
       if (familyEnd != 0) {
         const std::size_t stop = familyEnd < text.size() ? familyEnd + 1 : text.size();
-        reportWord(site, "font",
-                   leads.trimTrailingSpace(text.substr(pos, stop - pos)));
+        reportWord(site, "font", leads.trimTrailingSpace(text.substr(pos, stop - pos)));
         quotedEnd = familyEnd;
       } else {
         reportWord(site, "font", word);

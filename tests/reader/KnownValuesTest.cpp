@@ -47,12 +47,41 @@ std::vector<std::string> trickyWords() {
     words.insert(words.end(), {keyword, upper, capitalised});
   }
   const std::string longCapitals = "A" + std::string(120, 'b') + "PX";
-  words.insert(words.end(),
-               {"", " ", "1pt", "1PT", "-.5em", "50%", "12pt/14pt", "0", "007", "-5", "1.5", ".5.",
-                "#abc", "#ABCDEF", "#abcd", "red", "RED", "LightGoldenrodYellow",
-                "lightgoldenrodyellow", "rgb(1,2,3)", "RGB(1,2,3)", "url(a.png)", longCapitals,
-                "\x83" "A", "\x83" "Abold", "\x95\\", "bold\x83", "\x82\xa0" "pt", "1pt ",
-                "bold\t", "AUTO  ", "Times New Roman"});
+  words.insert(words.end(), {"",
+                             " ",
+                             "1pt",
+                             "1PT",
+                             "-.5em",
+                             "50%",
+                             "12pt/14pt",
+                             "0",
+                             "007",
+                             "-5",
+                             "1.5",
+                             ".5.",
+                             "#abc",
+                             "#ABCDEF",
+                             "#abcd",
+                             "red",
+                             "RED",
+                             "LightGoldenrodYellow",
+                             "lightgoldenrodyellow",
+                             "rgb(1,2,3)",
+                             "RGB(1,2,3)",
+                             "url(a.png)",
+                             longCapitals,
+                             "\x83"
+                             "A",
+                             "\x83"
+                             "Abold",
+                             "\x95\\",
+                             "bold\x83",
+                             "\x82\xa0"
+                             "pt",
+                             "1pt ",
+                             "bold\t",
+                             "AUTO  ",
+                             "Times New Roman"});
   return words;
 }
 

@@ -8,6 +8,7 @@
 
 #include "reader/DeclarationDump.h"
 #include "reader/ShiftJis.h"
+#include "reader/Vocabulary.h"
 
 namespace kqcss {
 namespace {
@@ -195,6 +196,32 @@ TEST(ShorthandsTest, Font) {
       {"font: Arial Black 12pt", "font-family=Arial;font-size=12pt"},
       {"font: 12pt", "font-size=12pt"},
       {"font: 12pt  ,serif", "font-size=12pt"},
+  });
+}
+
+// Every style, variant and weight keyword of the vocabulary is taken in any case, and every
+// other keyword is the family; sizes start with a digit, a dot or a minus.
+TEST(ShorthandsTest, FontTakesEveryKeywordOfItsLonghands) {
+  for (int id = 1; id <= kw::kCount; ++id) {
+    const std::string keyword = valueKeywordText(id);
+    std::string capitalised = keyword;
+    if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
+    std::string expected = "font-family=" + capitalised;
+    if (id == kw::kItalic || id == kw::kOblique || id == kw::kNormal) {
+      expected = "font-style=" + keyword + ";font-family=Arial";
+    } else if (id == kw::kSmallCaps) {
+      expected = "font-variant=" + keyword + ";font-family=Arial";
+    } else if (id >= kw::kBold && id <= kw::kWeight900) {
+      expected = "font-weight=" + keyword + ";font-family=Arial";
+    }
+    SCOPED_TRACE(capitalised);
+    EXPECT_EQ(expected, dumpBlock("font: " + capitalised + " Arial"));
+  }
+  expectBlocks({
+      {"font: .5EM Arial", "font-size=.5em;font-family=Arial"},
+      {"font: -1px Arial", "font-size=-1px;font-family=Arial"},
+      {"font: 0 Arial", "font-size=0;font-family=Arial"},
+      {"font: 5% Arial", "font-size=5%;font-family=Arial"},
   });
 }
 
