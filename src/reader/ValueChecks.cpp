@@ -33,34 +33,6 @@ bool isUnit(char first, char second) {
   return false;
 }
 
-// True when a byte of the text is A to Z; eight bytes are looked at in one step.
-bool holdsCapital(std::string_view text) {
-  const char* const bytes = text.data();
-  const std::size_t size = text.size();
-  if (size >= 8) {
-    std::uint64_t word;
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-      std::memcpy(&word, bytes + i, 8);
-      if (capitalBits(word) != 0) return true;
-    }
-    // The last bytes in a word that ends with the text, read again in part.
-    std::memcpy(&word, bytes + size - 8, 8);
-    return capitalBits(word) != 0;
-  }
-  if (size >= 4) {
-    // The first and the last four bytes, which overlap unless there are eight.
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + size - 4, 4);
-    return capitalBits(head | std::uint64_t{tail} << 32) != 0;
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (isUpperAscii(static_cast<unsigned char>(bytes[i]))) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool isLength(std::string_view text) {
@@ -120,20 +92,24 @@ std::pmr::string lowerCaseOf(std::string_view text) {
   return out;
 }
 
-LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
+void LoweredText::lowerCopy(std::string_view text, const LeadBytes& leads) {
+  if (text.size() > kLocalBytes) {
+    long_.emplace(lowerCaseOf(text, leads));
+    view_ = *long_;
+    return;
+  }
   if (!leads.any()) {
-    if (!holdsCapital(text)) {
-      view_ = text;
-      return;
-    }
-    if (text.size() <= kLocalBytes) {
-      for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
-      view_ = std::string_view(local_.data(), text.size());
-      return;
+    for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
+  } else {
+    // A character of two bytes is copied as it is; only single bytes are folded.
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = leads.charLength(text, i);
+      local_[i] = length == 1 ? toLowerAscii(text[i]) : text[i];
+      if (length == 2) local_[i + 1] = text[i + 1];
+      i += length;
     }
   }
-  long_.emplace(lowerCaseOf(text, leads));
-  view_ = *long_;
+  view_ = std::string_view(local_.data(), text.size());
 }
 
 bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "reader/AsciiWords.h"
 #include "reader/Vocabulary.h"
 #include "values/LeadBytes.h"
 
@@ -46,7 +47,15 @@ std::pmr::string lowerCaseOf(std::string_view text);
 // the text and this object are.
 class LoweredText {
  public:
-  LoweredText(std::string_view text, const LeadBytes& leads);
+  // A text without A to Z is its own lowered text, whatever the code page: only those bytes are
+  // folded, in a trail byte or not.
+  LoweredText(std::string_view text, const LeadBytes& leads) {
+    if (!holdsCapital(text)) {
+      view_ = text;
+      return;
+    }
+    lowerCopy(text, leads);
+  }
   LoweredText(const LoweredText&) = delete;
   LoweredText& operator=(const LoweredText&) = delete;
 
@@ -54,6 +63,8 @@ class LoweredText {
   operator std::string_view() const { return view_; }
 
  private:
+  void lowerCopy(std::string_view text, const LeadBytes& leads);
+
   static constexpr std::size_t kLocalBytes = 96;
   std::string_view view_;
   std::optional<std::pmr::string> long_;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/ShiftJis.h"
 #include "reader/Vocabulary.h"
 
 namespace kqcss {
@@ -181,6 +182,18 @@ TEST(ValueChecksTest, LoweredTextFoldsAsLowerCaseOf) {
     const LoweredText lowered(text, singleBytes);
     EXPECT_EQ(std::string_view(lowerCaseOf(text)), lowered.view());
     // A text without capitals is its own lower case, not a copy.
+    if (std::string_view(lowerCaseOf(text)) == text) {
+      EXPECT_EQ(text.data(), lowered.view().data());
+    }
+  }
+  // Under code page 932 a trail byte keeps its case ("A" after 0x83), a lead byte at the very
+  // end is a character of its own, and a text without a byte from A to Z is still not copied.
+  texts.insert(texts.end(), {"\x83" "A", "Q\x83" "AQ", "AB\x83", "\x83\x40" "px",
+                             std::string(50, '\x83') + "AB" + std::string(60, 'Z')});
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const LoweredText lowered(text, test::shiftJisLeads());
+    EXPECT_EQ(std::string_view(lowerCaseOf(text, test::shiftJisLeads())), lowered.view());
     if (std::string_view(lowerCaseOf(text)) == text) {
       EXPECT_EQ(text.data(), lowered.view().data());
     }
