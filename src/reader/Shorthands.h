@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory_resource>
 #include <optional>
@@ -86,12 +88,25 @@ class ShorthandText {
   std::optional<std::pmr::string> long_;
 };
 
-// leads.find for the short texts of the shorthands: without lead bytes a walk byte by byte,
-// which ends sooner than a call to a search made for long texts.
+// leads.find for the short texts of the shorthands: without lead bytes eight bytes are looked
+// at in one step, with no call to a search made for long texts.
 inline std::size_t findInShortText(std::string_view text, char c, std::size_t from,
                                    const LeadBytes& leads) {
   if (leads.any()) return leads.find(text, c, from);
-  for (std::size_t i = from; i < text.size(); ++i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte equal to c is zero after the exclusive or; the lowest byte marked is the first
+    // such byte (a mark above it may come from a borrow, never one below).
+    const std::uint64_t zeros = word ^ pattern;
+    const std::uint64_t marks = (zeros - kOnes) & ~zeros & kHighBits;
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+  }
+  for (; i < text.size(); ++i) {
     if (text[i] == c) return i;
   }
   return std::string_view::npos;

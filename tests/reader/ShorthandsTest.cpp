@@ -48,6 +48,28 @@ TEST(ShorthandsTest, SplitWords) {
   }
 }
 
+// The search of the short texts finds what a plain search finds, from every place, for a
+// byte at every place of texts of every length around the eight-byte steps, bytes from 0x80
+// up among them.
+TEST(ShorthandsTest, ShortTextSearchFindsTheFirstByte) {
+  const LeadBytes singleBytes;
+  for (std::size_t size = 0; size <= 19; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::string text(size, 'a');
+      for (std::size_t i = 0; i < size; i += 3) text[i] = '\x80';
+      if (at < size) text[at] = ' ';
+      if (at + 2 < size) text[at + 2] = ' ';
+      for (std::size_t from = 0; from <= size; ++from) {
+        for (const char c : {' ', 'a', '\x80', '\x01'}) {
+          SCOPED_TRACE(testing::Message() << size << " " << at << " " << from << " " << int(c));
+          EXPECT_EQ(std::string_view(text).find(c, from),
+                    findInShortText(text, c, from, singleBytes));
+        }
+      }
+    }
+  }
+}
+
 TEST(ShorthandsTest, BorderWordClasses) {
   EXPECT_TRUE(isBorderStyle("none"));
   EXPECT_TRUE(isBorderStyle("Hidden"));
