@@ -25,12 +25,20 @@ bool isOneOf(int keyword, std::initializer_list<int> accepted) {
 
 bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword <= kw::kOutset; }
 
+// cm em in mm pt px pc.
 bool isUnit(char first, char second) {
-  static constexpr const char* kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
-  for (const char* unit : kUnits) {
-    if (unit[0] == first && unit[1] == second) return true;
+  switch (first) {
+    case 'c':
+    case 'e':
+    case 'm':
+      return second == 'm';
+    case 'i':
+      return second == 'n';
+    case 'p':
+      return second == 't' || second == 'x' || second == 'c';
+    default:
+      return false;
   }
-  return false;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,15 @@ TEST(ValueChecksTest, Lengths) {
   expectAll(isLength, false, {"0", "12", "-", ".", "", "5 px", "1ex", "1p", "px", "+1px", "--1px"});
   // Units are compared in lower case only.
   expectAll(isLength, false, {"12PX", "1Pt"});
+  // Of every two letters after a number, only the seven units make a length.
+  const std::set<std::string> units = {"cm", "em", "in", "mm", "pt", "px", "pc"};
+  for (char first = 'a'; first <= 'z'; ++first) {
+    for (char second = 'a'; second <= 'z'; ++second) {
+      const std::string unit{first, second};
+      SCOPED_TRACE(unit);
+      EXPECT_EQ(units.count(unit) == 1, isLength("1" + unit));
+    }
+  }
   // Nothing after the unit or the "%" is examined, and the number is only skipped over.
   expectAll(isLength, true, {"1pxjunk", "1%%", "1.2.3pt", "-px", ".%"});
 }
