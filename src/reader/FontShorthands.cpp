@@ -75,23 +75,30 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
 }
 
 // Only a word that starts as a style, variant or weight keyword, a length or a digit string
-// does can give the font anything but its family ("italic", "oblique", "normal", "small-caps",
-// "bold", "bolder", "lighter", "light", "100" to "900", "12pt", ".5em", "-1px", "12"), and
-// only those are lowered and looked up; the empty word is a digit string.
+// does can give the font anything but its family: "it"alic, "ob"lique, "no"rmal, "sm"all-caps,
+// "bo"ld, "bo"lder, "li"ghter, "li"ght, "100" to "900", "12pt", ".5em", "-1px", "12". Only
+// those are lowered and looked up; the empty word is a digit string.
 bool mayBeFontWord(std::string_view word) {
   if (word.empty()) return true;
-  switch (toLowerAscii(word.front())) {
+  const char first = toLowerAscii(word.front());
+  if (isDigit(static_cast<unsigned char>(first)) || first == '-' || first == '.') return true;
+  if (word.size() < 2) return false;
+  const char second = toLowerAscii(word[1]);
+  switch (first) {
     case 'i':
+      return second == 't';
     case 'o':
+      return second == 'b';
     case 'n':
+      return second == 'o';
     case 's':
+      return second == 'm';
     case 'b':
+      return second == 'o';
     case 'l':
-    case '-':
-    case '.':
-      return true;
+      return second == 'i';
     default:
-      return isDigit(static_cast<unsigned char>(word.front()));
+      return false;
   }
 }
 

@@ -228,16 +228,22 @@ TEST(ShorthandsTest, FontTakesEveryKeywordOfItsLonghands) {
     const std::string keyword = valueKeywordText(id);
     std::string capitalised = keyword;
     if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
-    std::string expected = "font-family=" + capitalised;
-    if (id == kw::kItalic || id == kw::kOblique || id == kw::kNormal) {
-      expected = "font-style=" + keyword + ";font-family=Arial";
-    } else if (id == kw::kSmallCaps) {
-      expected = "font-variant=" + keyword + ";font-family=Arial";
-    } else if (id >= kw::kBold && id <= kw::kWeight900) {
-      expected = "font-weight=" + keyword + ";font-family=Arial";
+    std::string capitals = keyword;
+    for (char& c : capitals) {
+      if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
     }
-    SCOPED_TRACE(capitalised);
-    EXPECT_EQ(expected, dumpBlock("font: " + capitalised + " Arial"));
+    for (const std::string& word : {keyword, capitalised, capitals}) {
+      std::string expected = "font-family=" + word;
+      if (id == kw::kItalic || id == kw::kOblique || id == kw::kNormal) {
+        expected = "font-style=" + keyword + ";font-family=Arial";
+      } else if (id == kw::kSmallCaps) {
+        expected = "font-variant=" + keyword + ";font-family=Arial";
+      } else if (id >= kw::kBold && id <= kw::kWeight900) {
+        expected = "font-weight=" + keyword + ";font-family=Arial";
+      }
+      SCOPED_TRACE(word);
+      EXPECT_EQ(expected, dumpBlock("font: " + word + " Arial"));
+    }
   }
   expectBlocks({
       {"font: .5EM Arial", "font-size=.5em;font-family=Arial"},
