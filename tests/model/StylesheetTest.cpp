@@ -536,7 +536,7 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
 // outside the scope, an object of another class) is still deleted, in the same order; the
 // sanitizers see nothing leaked or freed twice.
 TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
-  for (int variant = 0; variant < 4; ++variant) {
+  for (int variant = 0; variant < 5; ++variant) {
     SCOPED_TRACE(variant);
     std::vector<std::string> log;
     Arena arena;
@@ -553,6 +553,14 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
         declarations.push_back(std::make_unique<RecordingDeclaration>("v", log));
         sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
       }
+      if (variant == 4) {
+        // The model's own selector, and a declaration of a class derived from the model's.
+        SelectorList selectors;
+        selectors.push_back(selectorFor("q"));
+        DeclarationList declarations;
+        declarations.push_back(std::make_unique<RecordingDeclaration>("w", log));
+        sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      }
     }
     if (variant == 2) {
       sheet->addRule(makeRule({"p", "a heap selector of some length"}, {{kDisplay, "x"}}));
@@ -565,7 +573,9 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
         describe(*sheet->collectDeclarations("p")).find("32=a value longer than sixteen bytes"));
     sheet.reset();
     const std::vector<std::string> expected =
-        variant == 1 ? std::vector<std::string>{"d:v", "s:r"} : std::vector<std::string>{};
+        variant == 1   ? std::vector<std::string>{"d:v", "s:r"}
+        : variant == 4 ? std::vector<std::string>{"d:w"}
+                       : std::vector<std::string>{};
     EXPECT_EQ(expected, log);
   }
 }
