@@ -101,7 +101,9 @@ Importer::Importer(void* reserved1, void* reserved2, const void* text, void** ou
       reserved4_(reserved4),
       diagnostics_(diagnostics) {}
 
-Importer::~Importer() = default;
+Importer::~Importer() {
+  if (outputLocked_) GlobalUnlock(output_.get());
+}
 
 void Importer::run() {
   // Everything the model and the mapping make from here on lives in the call's arena.
@@ -274,8 +276,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     const std::uint64_t nameHash = decltype(names_)::hashOf(name);
     if (names_.find(name, nameHash) != nullptr) {
       if (diagnostics_ != nullptr) {
-        diagnostics_->report(
-            Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+        diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
       }
       return;
     }
@@ -306,8 +307,8 @@ void Importer::indexExactNames() {
   names_.reserve(std::max(sheet_->textCount(), exactNames_.texts.size() + 1));
   for (const std::string_view text : exactNames_.texts) {
     const std::size_t units = text.size() + 1;
-    auto* kept = static_cast<char16_t*>(
-        arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
+    auto* kept =
+        static_cast<char16_t*>(arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
     for (std::size_t i = 0; i < text.size(); ++i) {
       kept[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
     }
@@ -357,28 +358,79 @@ void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
   copyHead(&head_, &kFreshHead);
   head_.nameSize = nameSize;
-  append(&head_, kRecordHeadBytes);
+  // Room for the head, which is written over the record once it is complete.
+  extend(kRecordHeadBytes);
   append(name.data(), nameSize);
 }
 
 void Importer::append(const void* bytes, std::uint32_t length) {
-  if (static_cast<std::uint64_t>(used_) + length > capacity_) {
-    if (recordStart_ != 0) flush(false);
-    if (static_cast<std::uint64_t>(used_) + length > capacity_) {
-      // Only a record larger than the buffer gets here; the buffer grows to exactly its size.
-      if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
-      const std::uint32_t size = used_ + length;
-      auto* grown = static_cast<unsigned char*>(arena_.allocateBytes(size));
-      std::memcpy(grown, buffer_, used_);
-      buffer_ = grown;
-      capacity_ = size;
-      recordStart_ = used_ - currentLength_;
-    }
-  }
+  std::memcpy(extend(length), bytes, length);
+}
+
+unsigned char* Importer::extend(std::uint32_t length) {
+  if (static_cast<std::uint64_t>(used_) + length > capacity_) makeRoom(length);
+  unsigned char* at = buffer_ + used_;
   head_.length += length;
-  std::memcpy(buffer_ + recordStart_ + currentLength_, bytes, length);
   currentLength_ += length;
   used_ += length;
+  return at;
+}
+
+void Importer::makeRoom(std::uint32_t length) {
+  if (writingInPlace_) {
+    growInPlace(static_cast<std::uint64_t>(used_) + length);
+  } else if (recordStart_ != 0) {
+    startWritingInPlace(length);
+  } else {
+    // Only a first record larger than the buffer gets here; the buffer grows to exactly its
+    // size.
+    if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
+    const std::uint32_t size = used_ + length;
+    auto* grown = static_cast<unsigned char*>(arena_.allocateBytes(size));
+    std::memcpy(grown, buffer_, used_);
+    buffer_ = grown;
+    capacity_ = size;
+  }
+}
+
+// The staged records go into a block made to measure; the record being built, and every
+// record after it, is written straight into the block, which stays locked while it fills.
+void Importer::startWritingInPlace(std::uint32_t length) {
+  flush(false);
+  lockOutput();
+  writingInPlace_ = true;
+  const std::uint32_t staged = currentLength_;
+  const unsigned char* const stagedBytes = buffer_ + recordStart_;
+  buffer_ = outputData_;
+  used_ = header_.totalSize;
+  recordStart_ = used_;
+  capacity_ = used_;
+  growInPlace(static_cast<std::uint64_t>(used_) + staged + length);
+  std::memcpy(buffer_ + used_, stagedBytes, staged);
+  used_ += staged;
+}
+
+void Importer::growInPlace(std::uint64_t size) {
+  // The header's 32-bit total size bounds the block.
+  if (size > UINT32_MAX) fail(Result::MemoryFailure);
+  unlockOutput();
+  reserveOutput(static_cast<std::size_t>(size));
+  lockOutput();
+  buffer_ = outputData_;
+  capacity_ = outputRoom_ > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(outputRoom_);
+}
+
+void Importer::lockOutput() {
+  outputData_ = static_cast<unsigned char*>(GlobalLock(output_.get()));
+  if (outputData_ == nullptr) fail(Result::MemoryFailure);
+  outputLocked_ = true;
+}
+
+void Importer::unlockOutput() {
+  if (!outputLocked_) return;
+  GlobalUnlock(output_.get());
+  outputLocked_ = false;
+  outputData_ = nullptr;
 }
 
 void Importer::flush(bool everything) {
@@ -394,14 +446,6 @@ void Importer::flush(bool everything) {
     std::memcpy(lock.data() + header_.totalSize, buffer_, amount);
   }
   header_.totalSize = size;
-
-  if (everything) {
-    currentLength_ = 0;
-  } else {
-    std::memmove(buffer_, buffer_ + amount, currentLength_);
-  }
-  used_ = currentLength_;
-  recordStart_ = 0;
 }
 
 void Importer::reserveOutput(std::size_t size) {
@@ -430,7 +474,12 @@ void Importer::resizeOutput(std::size_t size) {
 }
 
 void Importer::finish() {
-  if (header_.recordCount > 0) flush(true);
+  if (writingInPlace_) {
+    header_.totalSize = used_;
+    unlockOutput();
+  } else if (header_.recordCount > 0) {
+    flush(true);
+  }
   if (!output_) {
     resizeOutput(kImportHeaderBytes);
   } else if (outputRoom_ != header_.totalSize) {
