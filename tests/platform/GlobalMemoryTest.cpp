@@ -195,21 +195,22 @@ TEST(GlobalMemory, LockedLargeBlockStaysUnlessAllowedToMove) {
 
 TEST(GlobalMemory, LargeFixedBlockIsItsAddress) {
   constexpr std::size_t kBytes = std::size_t{5} << 20;
+  constexpr std::size_t kCut = kBytes / 2 + 1;
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, kBytes);
   ASSERT_NE(nullptr, block);
   fill(static_cast<unsigned char*>(block), kBytes, 9);
   EXPECT_EQ(nullptr, GlobalReAlloc(block, 2 * kBytes, 0));
-  ASSERT_EQ(block, GlobalReAlloc(block, 1000, 0));  // cut where it stands
-  EXPECT_EQ(1000u, GlobalSize(block));
-  EXPECT_EQ(1000u, firstUnlike(static_cast<unsigned char*>(block), 0, 1000, 9));
+  ASSERT_EQ(block, GlobalReAlloc(block, kCut, 0));  // cut where it stands
+  EXPECT_EQ(kCut, GlobalSize(block));
+  EXPECT_EQ(kCut, firstUnlike(static_cast<unsigned char*>(block), 0, kCut, 9));
 
   HGLOBAL moved = GlobalReAlloc(block, 4 * kBytes, GMEM_MOVEABLE | GMEM_ZEROINIT);
   ASSERT_NE(nullptr, moved);
   EXPECT_EQ(4 * kBytes, GlobalSize(moved));
   EXPECT_EQ(moved, GlobalLock(moved));
   auto* data = static_cast<unsigned char*>(moved);
-  EXPECT_EQ(1000u, firstUnlike(data, 0, 1000, 9));
-  EXPECT_TRUE(allBytesAre(data + 1000, 4 * kBytes - 1000, 0));
+  EXPECT_EQ(kCut, firstUnlike(data, 0, kCut, 9));
+  EXPECT_TRUE(allBytesAre(data + kCut, 4 * kBytes - kCut, 0));
   EXPECT_EQ(nullptr, GlobalFree(moved));
 }
 
