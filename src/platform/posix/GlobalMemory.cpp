@@ -26,9 +26,10 @@ using kqcss::testseams::takeFailure;
 // GlobalReAlloc with this flag changes a block's attributes on Windows; we do not support it.
 constexpr unsigned kModifyFlag = 0x80;
 
-// From this size on a block is mapped by itself (the size from which the C heap maps a block
-// of its own too), in huge pages of this size.
-constexpr std::size_t kLargeBlockBytes = std::size_t{128} << 10;
+// From this size on a block is mapped by itself, in huge pages of the size below: faulting in
+// some 24 pages of 4 kB one at a time takes about as long as faulting in (and clearing) one
+// huge page, so a block this large filled costs less in a huge page than on the heap.
+constexpr std::size_t kLargeBlockBytes = std::size_t{96} << 10;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 struct Block {
