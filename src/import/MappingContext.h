@@ -22,13 +22,14 @@ namespace kqcss {
 class PropertyValues {
  public:
   explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
+    Ids present{};  // gathered apart from the slots, so the bits stay in registers
     for (const ResolvedValue& entry : style.properties()) {
       if (entry.property < 0 || entry.property >= prop::kCount) continue;
-      values_[static_cast<std::size_t>(entry.property)] =
-          Slot{entry.value.data(), entry.value.size()};
-      present_[static_cast<std::size_t>(entry.property) >> 6] |= std::uint64_t{1}
-                                                                 << (entry.property & 63);
+      const auto index = static_cast<std::size_t>(entry.property);
+      values_[index] = Slot{entry.value.data(), entry.value.size()};
+      present[index >> 6] |= std::uint64_t{1} << (index & 63);
     }
+    present_ = present;
   }
   PropertyValues(const PropertyValues&) = delete;
   PropertyValues& operator=(const PropertyValues&) = delete;
