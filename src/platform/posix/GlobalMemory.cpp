@@ -67,16 +67,25 @@ std::size_t mappingFor(std::size_t size) {
 // huge page, so that every huge page of it can be one; zero-filled. Null on failure.
 void* mapAligned(std::size_t length) {
   if (length == 0 || length > SIZE_MAX - kHugePageBytes) return nullptr;
-  const std::size_t span = length + kHugePageBytes;
-  void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapped == MAP_FAILED) return nullptr;
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-  // Give back what lies before and after the aligned part.
-  if (aligned != start) munmap(mapped, aligned - start);
-  const std::size_t after = start + span - (aligned + length);
-  if (after != 0) munmap(reinterpret_cast<void*>(aligned + length), after);
-  void* data = reinterpret_cast<void*>(aligned);
+  constexpr int kProtection = PROT_READ | PROT_WRITE;
+  constexpr int kFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+  // The kernel usually places a mapping of whole huge pages on a huge page's boundary itself.
+  void* data = mmap(nullptr, length, kProtection, kFlags, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  if ((reinterpret_cast<std::uintptr_t>(data) & (kHugePageBytes - 1)) != 0) {
+    // Otherwise map one huge page more and give back what lies before and after the aligned
+    // part.
+    munmap(data, length);
+    const std::size_t span = length + kHugePageBytes;
+    void* mapped = mmap(nullptr, span, kProtection, kFlags, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    if (aligned != start) munmap(mapped, aligned - start);
+    const std::size_t after = start + span - (aligned + length);
+    if (after != 0) munmap(reinterpret_cast<void*>(aligned + length), after);
+    data = reinterpret_cast<void*>(aligned);
+  }
   // Only a hint: without huge pages the block works the same.
   madvise(data, length, MADV_HUGEPAGE);
   return data;
