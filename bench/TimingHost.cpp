@@ -1,7 +1,8 @@
 // A timing host: loads the filter library as a host does (kqcss.dll by ordinal on Windows,
 // libkqcss.so by name elsewhere) and times its calls on style sheets and generated tables.
 //
-//   kqcss_timing [--library PATH] import FILE...   KQ_Import of each file: ms and MB/s
+//   kqcss_timing [--library PATH] import FILE...   KQ_Import of each file: ms, MB/s and the
+//                                                  page faults of one call (POSIX)
 //   kqcss_timing [--library PATH] scale N...       generated sheets of N selectors: import and
 //                                                  memory-mode export of the imported table,
 //                                                  time per style and MB/s, and the file-mode
@@ -179,6 +180,18 @@ bool exportToFile(void* document, std::int32_t& count) {
 
 double megabytesPerSecond(std::size_t bytes, double secs) { return bytes / secs / 1e6; }
 
+// The page faults the process has taken so far (each a fresh page from the kernel); 0 where the
+// count is not at hand.
+long minorFaults() {
+#ifdef _WIN32
+  return 0;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+#endif
+}
+
 int importFiles(int count, char** paths) {
   int status = 0;
   for (int i = 0; i < count; ++i) {
@@ -189,14 +202,20 @@ int importFiles(int count, char** paths) {
       continue;
     }
     std::size_t bytes = text.size() - 2;
-    double secs = medianSeconds([&] { return importText(text); });
+    long runs = 0;
+    const long faultsBefore = minorFaults();
+    double secs = medianSeconds([&] {
+      ++runs;
+      return importText(text);
+    });
+    const double faults = runs > 0 ? double(minorFaults() - faultsBefore) / double(runs) : 0;
     if (secs < 0) {
       std::fprintf(stderr, "import of %s failed\n", paths[i]);
       status = 1;
       continue;
     }
-    std::printf("import %s bytes=%zu ms=%.3f MB/s=%.1f\n", paths[i], bytes, secs * 1e3,
-                megabytesPerSecond(bytes, secs));
+    std::printf("import %s bytes=%zu ms=%.3f MB/s=%.1f faults_per_call=%.0f\n", paths[i], bytes,
+                secs * 1e3, megabytesPerSecond(bytes, secs), faults);
   }
   return status;
 }

@@ -70,6 +70,10 @@ awk -v big="$(field import_MB/s < "$work/native-import-kept" | sed -n 2p)" \
 GLIBC_TUNABLES=$keep "$timing" --library "$library" import "$corpus/bootstrap__bootstrap.css" \
   "$scratch/node_modules/bulma/css/bulma.css" "$scratch/bootstrap-x50.css" |
   awk '{ sub(".*/", "", $2); print $2, $5 }'
+echo "the fresh pages one import faults in with the default heap (4 kB each):"
+"$timing" --library "$library" import "$corpus/bootstrap__bootstrap.css" \
+  "$scratch/node_modules/bulma/css/bulma.css" "$scratch/bootstrap-x50.css" |
+  awk '{ sub(".*/", "", $2); print $2, $5, $6 }'
 
 echo
 echo "== KQ_Export native, memory mode, CSS written per second"
