@@ -71,6 +71,92 @@ TEST(GlobalMemory, ZeroInitClearsNewBlocksAndGrownParts) {
   EXPECT_EQ(nullptr, GlobalFree(block));
 }
 
+TEST(GlobalMemory, LockedBlockMovesOnlyWhenAllowed) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+  ASSERT_NE(nullptr, block);
+  ASSERT_NE(nullptr, GlobalLock(block));
+  EXPECT_EQ(nullptr, GlobalReAlloc(block, 1 << 20, 0));
+  EXPECT_EQ(16u, GlobalSize(block));
+  EXPECT_EQ(block, GlobalReAlloc(block, 1 << 20, GMEM_MOVEABLE));
+  EXPECT_EQ(SIZE_T{1} << 20, GlobalSize(block));
+  EXPECT_EQ(FALSE, GlobalUnlock(block));  // the lock survived the move
+  EXPECT_EQ(nullptr, GlobalFree(block));
+}
+
+TEST(GlobalMemory, EmptyMovableBlock) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(0u, GlobalSize(block));
+  EXPECT_EQ(nullptr, GlobalLock(block));
+
+  ASSERT_EQ(block, GlobalReAlloc(block, 32, GHND));
+  void* data = GlobalLock(block);
+  ASSERT_NE(nullptr, data);
+  EXPECT_TRUE(allBytesAre(data, 32, 0));
+  GlobalUnlock(block);
+
+  // Size 0 empties the block but keeps the handle.
+  ASSERT_EQ(block, GlobalReAlloc(block, 0, GMEM_MOVEABLE));
+  EXPECT_EQ(0u, GlobalSize(block));
+  EXPECT_EQ(nullptr, GlobalLock(block));
+  EXPECT_EQ(nullptr, GlobalFree(block));
+}
+
+TEST(GlobalMemory, FixedBlockIsItsAddress) {
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, 16);
+  ASSERT_NE(nullptr, block);
+  EXPECT_EQ(block, GlobalLock(block));
+  std::memcpy(block, "0123456789abcdef", 16);
+
+  EXPECT_EQ(nullptr, GlobalReAlloc(block, 1 << 20, 0));  // would have to move
+  EXPECT_EQ(16u, GlobalSize(block));
+  EXPECT_EQ(block, GlobalReAlloc(block, 8, 0));
+  EXPECT_EQ(8u, GlobalSize(block));
+
+  HGLOBAL moved = GlobalReAlloc(block, 1 << 20, GMEM_MOVEABLE);
+  ASSERT_NE(nullptr, moved);
+  EXPECT_NE(block, moved);
+  EXPECT_EQ(SIZE_T{1} << 20, GlobalSize(moved));
+  EXPECT_EQ(0, std::memcmp(moved, "01234567", 8));
+  EXPECT_EQ(nullptr, GlobalFree(moved));
+}
+
+TEST(GlobalMemory, InvalidHandlesFailWithoutHarm) {
+  HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, 8);
+  ASSERT_NE(nullptr, freed);
+  ASSERT_EQ(nullptr, GlobalFree(freed));
+  int local = 0;
+
+  const struct {
+    const char* what;
+    HGLOBAL handle;
+  } kCases[] = {
+      {"freed", freed},
+      {"address of a local", &local},
+      {"made up", reinterpret_cast<HGLOBAL>(static_cast<std::uintptr_t>(0x12345670))},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(nullptr, GlobalLock(c.handle));
+#ifndef _WIN32
+    // Windows takes some unknown values for fixed blocks, which always answer TRUE.
+    EXPECT_EQ(FALSE, GlobalUnlock(c.handle));
+#endif
+    EXPECT_EQ(0u, GlobalSize(c.handle));
+    EXPECT_EQ(nullptr, GlobalReAlloc(c.handle, 16, GHND));
+    EXPECT_EQ(c.handle, GlobalFree(c.handle));  // failure returns the handle
+  }
+  EXPECT_EQ(nullptr, GlobalFree(nullptr));
+}
+
+TEST(GlobalMemory, FreeReleasesLockedBlock) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+  ASSERT_NE(nullptr, block);
+  ASSERT_NE(nullptr, GlobalLock(block));
+  EXPECT_EQ(nullptr, GlobalFree(block));
+  EXPECT_EQ(0u, GlobalSize(block));
+}
+
 // The byte a block holds at offset i after fill(data, size, seed).
 unsigned char patternByte(std::size_t i, unsigned seed) {
   return static_cast<unsigned char>((i * 131 + seed * 7 + (i >> 12)) % 251 + 1);
@@ -214,92 +300,6 @@ TEST(GlobalMemory, LargeFixedBlockIsItsAddress) {
   EXPECT_EQ(nullptr, GlobalFree(moved));
 }
 
-TEST(GlobalMemory, LockedBlockMovesOnlyWhenAllowed) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
-  ASSERT_NE(nullptr, block);
-  ASSERT_NE(nullptr, GlobalLock(block));
-  EXPECT_EQ(nullptr, GlobalReAlloc(block, 1 << 20, 0));
-  EXPECT_EQ(16u, GlobalSize(block));
-  EXPECT_EQ(block, GlobalReAlloc(block, 1 << 20, GMEM_MOVEABLE));
-  EXPECT_EQ(SIZE_T{1} << 20, GlobalSize(block));
-  EXPECT_EQ(FALSE, GlobalUnlock(block));  // the lock survived the move
-  EXPECT_EQ(nullptr, GlobalFree(block));
-}
-
-TEST(GlobalMemory, EmptyMovableBlock) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
-  ASSERT_NE(nullptr, block);
-  EXPECT_EQ(0u, GlobalSize(block));
-  EXPECT_EQ(nullptr, GlobalLock(block));
-
-  ASSERT_EQ(block, GlobalReAlloc(block, 32, GHND));
-  void* data = GlobalLock(block);
-  ASSERT_NE(nullptr, data);
-  EXPECT_TRUE(allBytesAre(data, 32, 0));
-  GlobalUnlock(block);
-
-  // Size 0 empties the block but keeps the handle.
-  ASSERT_EQ(block, GlobalReAlloc(block, 0, GMEM_MOVEABLE));
-  EXPECT_EQ(0u, GlobalSize(block));
-  EXPECT_EQ(nullptr, GlobalLock(block));
-  EXPECT_EQ(nullptr, GlobalFree(block));
-}
-
-TEST(GlobalMemory, FixedBlockIsItsAddress) {
-  HGLOBAL block = GlobalAlloc(GMEM_FIXED, 16);
-  ASSERT_NE(nullptr, block);
-  EXPECT_EQ(block, GlobalLock(block));
-  std::memcpy(block, "0123456789abcdef", 16);
-
-  EXPECT_EQ(nullptr, GlobalReAlloc(block, 1 << 20, 0));  // would have to move
-  EXPECT_EQ(16u, GlobalSize(block));
-  EXPECT_EQ(block, GlobalReAlloc(block, 8, 0));
-  EXPECT_EQ(8u, GlobalSize(block));
-
-  HGLOBAL moved = GlobalReAlloc(block, 1 << 20, GMEM_MOVEABLE);
-  ASSERT_NE(nullptr, moved);
-  EXPECT_NE(block, moved);
-  EXPECT_EQ(SIZE_T{1} << 20, GlobalSize(moved));
-  EXPECT_EQ(0, std::memcmp(moved, "01234567", 8));
-  EXPECT_EQ(nullptr, GlobalFree(moved));
-}
-
-TEST(GlobalMemory, InvalidHandlesFailWithoutHarm) {
-  HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, 8);
-  ASSERT_NE(nullptr, freed);
-  ASSERT_EQ(nullptr, GlobalFree(freed));
-  int local = 0;
-
-  const struct {
-    const char* what;
-    HGLOBAL handle;
-  } kCases[] = {
-      {"freed", freed},
-      {"address of a local", &local},
-      {"made up", reinterpret_cast<HGLOBAL>(static_cast<std::uintptr_t>(0x12345670))},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(nullptr, GlobalLock(c.handle));
-#ifndef _WIN32
-    // Windows takes some unknown values for fixed blocks, which always answer TRUE.
-    EXPECT_EQ(FALSE, GlobalUnlock(c.handle));
-#endif
-    EXPECT_EQ(0u, GlobalSize(c.handle));
-    EXPECT_EQ(nullptr, GlobalReAlloc(c.handle, 16, GHND));
-    EXPECT_EQ(c.handle, GlobalFree(c.handle));  // failure returns the handle
-  }
-  EXPECT_EQ(nullptr, GlobalFree(nullptr));
-}
-
-TEST(GlobalMemory, FreeReleasesLockedBlock) {
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
-  ASSERT_NE(nullptr, block);
-  ASSERT_NE(nullptr, GlobalLock(block));
-  EXPECT_EQ(nullptr, GlobalFree(block));
-  EXPECT_EQ(0u, GlobalSize(block));
-}
-
 #ifndef _WIN32
 // The length of the mapping that holds address, from address to the mapping's end; 0 when the
 // process's map does not list it.
@@ -318,13 +318,14 @@ std::size_t mappedFrom(const void* address) {
   return 0;
 }
 
-// What a large block holds is its size and at most one huge page more, however it got there.
+// What a large block holds is its size and at most one huge page more, and never twice its
+// size, however it got there.
 TEST(GlobalMemory, LargeBlockHoldsItsSizeAndLittleMore) {
   constexpr std::size_t kHugePage = std::size_t{2} << 20;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 64000);
   ASSERT_NE(nullptr, block);
   for (const std::size_t size : {std::size_t{40} << 20, std::size_t{28} << 20, std::size_t{3000000},
-                                 std::size_t{33} << 20, std::size_t{131072}}) {
+                                 std::size_t{33} << 20, (std::size_t{2} << 20) + 1}) {
     SCOPED_TRACE(size);
     ASSERT_EQ(block, GlobalReAlloc(block, size, GMEM_MOVEABLE));
     auto* data = static_cast<unsigned char*>(GlobalLock(block));
@@ -333,6 +334,7 @@ TEST(GlobalMemory, LargeBlockHoldsItsSizeAndLittleMore) {
     const std::size_t mapped = mappedFrom(data);
     EXPECT_GE(mapped, size);
     EXPECT_LT(mapped, size + kHugePage);
+    EXPECT_LE(mapped, 2 * size);
     GlobalUnlock(block);
   }
   EXPECT_EQ(nullptr, GlobalFree(block));

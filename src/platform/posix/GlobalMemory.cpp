@@ -5,7 +5,7 @@
 // every page again one at a time. Our mapping is aligned to and sized in huge pages and asks
 // the kernel for huge pages, so a block is faulted in a few large pages at a time; it grows and
 // shrinks by moving its page tables, without copying its bytes. A block holds at most its size
-// and one huge page.
+// and one huge page, which is never more than twice its size.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -26,10 +26,10 @@ using kqcss::testseams::takeFailure;
 // GlobalReAlloc with this flag changes a block's attributes on Windows; we do not support it.
 constexpr unsigned kModifyFlag = 0x80;
 
-// From this size on a block is mapped by itself, in huge pages of the size below: faulting in
-// some 24 pages of 4 kB one at a time takes about as long as faulting in (and clearing) one
-// huge page, so a block this large filled costs less in a huge page than on the heap.
-constexpr std::size_t kLargeBlockBytes = std::size_t{96} << 10;
+// From one huge page on a block is mapped by itself, in huge pages of the size below, so that
+// it never holds more than twice its size. (Smaller blocks would fault in faster in a huge page
+// too, but a host keeping many of them would hold a huge page for each.)
+constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 struct Block {
