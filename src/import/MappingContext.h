@@ -22,14 +22,20 @@ namespace kqcss {
 class PropertyValues {
  public:
   explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
-    Ids present{};  // gathered apart from the slots, so the bits stay in registers
+    // The bits are gathered in two registers apart from the slots, not in memory that every
+    // entry would read back.
+    static_assert(std::tuple_size_v<Ids> == 2);
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
     for (const ResolvedValue& entry : style.properties()) {
       if (entry.property < 0 || entry.property >= prop::kCount) continue;
       const auto index = static_cast<std::size_t>(entry.property);
       values_[index] = Slot{entry.value.data(), entry.value.size()};
-      present[index >> 6] |= std::uint64_t{1} << (index & 63);
+      const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+      low |= index < 64 ? bit : 0;
+      high |= index < 64 ? 0 : bit;
     }
-    present_ = present;
+    present_ = Ids{low, high};
   }
   PropertyValues(const PropertyValues&) = delete;
   PropertyValues& operator=(const PropertyValues&) = delete;
