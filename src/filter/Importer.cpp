@@ -213,24 +213,31 @@ bool Importer::asciiWidensItself() {
   return true;
 }
 
-std::u16string_view Importer::convertName(std::string_view selectorText, bool& exact) {
-  exact = false;
+bool Importer::widensItself(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
+  for (std::size_t i = 0; i < text.size(); ++i) outside |= (bytes[i] - 1U) & 0x80U;
+  return outside == 0;
+}
+
+void Importer::widen(std::string_view text, void* units) {
+  // Unit by unit through memcpy: in a record the units may lie at an odd address.
+  auto* out = static_cast<unsigned char*>(units);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char16_t>(bytes[i]);
+    std::memcpy(out + i * sizeof unit, &unit, sizeof unit);
+  }
+  const char16_t terminator = u'\0';
+  std::memcpy(out + text.size() * sizeof terminator, &terminator, sizeof terminator);
+}
+
+std::u16string_view Importer::convertName(std::string_view selectorText, bool exact) {
   const std::size_t size = selectorText.size();
   if (wideName_.size() < 2 * size + 2) wideName_.resize(2 * size + 2);
-  if (asciiWidensItself_) {
-    char16_t* units = wideName_.data();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(selectorText.data());
-    unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned byte = bytes[i];
-      outside |= (byte - 1U) & 0x80U;
-      units[i] = static_cast<char16_t>(byte);
-    }
-    if (outside == 0) {
-      units[size] = u'\0';
-      exact = true;
-      return {units, size + 1};
-    }
+  if (exact) {
+    widen(selectorText, wideName_.data());
+    return {wideName_.data(), size + 1};
   }
   // The call reads up to a zero byte, so give it a terminated copy; it writes one unit a byte
   // at most, and the terminator.
@@ -255,9 +262,14 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
-  bool exact = false;
-  const std::u16string_view name = convertName(selectorText, exact);
-  const std::size_t nameBytes = name.size() * sizeof(char16_t);
+  // exact: the name is the text's bytes widened one by one, so no other text has it.
+  const bool exact = asciiWidensItself_ && widensItself(selectorText);
+  // While every name so far is exact, an exact name is widened straight into its record.
+  const bool direct = exact && exactNames_.active;
+  std::u16string_view name;
+  if (!direct) name = convertName(selectorText, exact);
+  const std::size_t nameBytes =
+      direct ? (selectorText.size() + 1) * sizeof(char16_t) : name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
     *mark = kTextTooLong;
@@ -269,7 +281,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
   // Distinct texts that each widen byte for byte give distinct names, and every text comes
   // here once: while all names are such, none can repeat and the texts alone are kept. The
   // first name made otherwise may equal any earlier one, so the table of names is made then.
-  if (exact && exactNames_.active) {
+  if (direct) {
     exactNames_.texts.push_back(selectorText);
   } else {
     if (exactNames_.active) indexExactNames();
@@ -283,7 +295,12 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     keepName(name, nameHash);
   }
 
-  startRecord(name, static_cast<std::uint16_t>(nameBytes));
+  startRecord(static_cast<std::uint16_t>(nameBytes));
+  if (direct) {
+    widen(selectorText, extend(static_cast<std::uint32_t>(nameBytes)));
+  } else {
+    append(name.data(), static_cast<std::uint32_t>(nameBytes));
+  }
   if (diagnostics_ != nullptr) {
     recordEntry_ = entry;
     recordLine_ = line;
@@ -350,7 +367,7 @@ void Importer::colorUnread(std::int16_t property, std::string_view value) {
       Diagnostic{DiagnosticKind::UnreadColor, recordLine_, propertyName(property), value});
 }
 
-void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
+void Importer::startRecord(std::uint16_t nameSize) {
   ++header_.recordCount;
   recordStart_ = used_;
   currentLength_ = 0;
@@ -360,7 +377,6 @@ void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   head_.nameSize = nameSize;
   // Room for the head, which is written over the record once it is complete.
   extend(kRecordHeadBytes);
-  append(name.data(), nameSize);
 }
 
 void Importer::append(const void* bytes, std::uint32_t length) {

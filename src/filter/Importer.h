@@ -60,15 +60,21 @@ class Importer final : public RecordSink, private Diagnostics {
   void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
                   RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
-  // wideName_; empty when the code page cannot convert it. exact: the name is the text's bytes
-  // widened one by one, so no other text has it.
-  std::u16string_view convertName(std::string_view selectorText, bool& exact);
+  // wideName_; empty when the code page cannot convert it. exact: the text widens itself (see
+  // widensItself), and its name is its bytes widened one by one.
+  std::u16string_view convertName(std::string_view selectorText, bool exact);
   static bool asciiWidensItself();
+  // Whether every byte of the text lies from 1 to 127, so that in a code page that widens such
+  // bytes to themselves the text's name is its bytes widened one by one.
+  static bool widensItself(std::string_view text);
+  // Writes the text's bytes widened one by one and a terminator, text.size() + 1 units.
+  static void widen(std::string_view text, void* units);
   // Keeps a copy of a name in the table of names.
   void keepName(std::u16string_view name, std::uint64_t hash);
   // Puts the names of exactNames_ into the table of names, which holds every name from then on.
   void indexExactNames();
-  void startRecord(std::u16string_view name, std::uint16_t nameSize);
+  // Starts a record whose name of nameSize bytes the caller appends next.
+  void startRecord(std::uint16_t nameSize);
   // Diagnostics, for the mapping of the current record.
   void colorUnread(std::int16_t property, std::string_view value) override;
   // Adds length bytes to the current record and gives where they go.
