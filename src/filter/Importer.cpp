@@ -288,7 +288,8 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     const std::uint64_t nameHash = decltype(names_)::hashOf(name);
     if (names_.find(name, nameHash) != nullptr) {
       if (diagnostics_ != nullptr) {
-        diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+        diagnostics_->report(
+            Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
       }
       return;
     }
@@ -324,8 +325,8 @@ void Importer::indexExactNames() {
   names_.reserve(std::max(sheet_->textCount(), exactNames_.texts.size() + 1));
   for (const std::string_view text : exactNames_.texts) {
     const std::size_t units = text.size() + 1;
-    auto* kept =
-        static_cast<char16_t*>(arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
+    auto* kept = static_cast<char16_t*>(
+        arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
     for (std::size_t i = 0; i < text.size(); ++i) {
       kept[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
     }

@@ -5,7 +5,7 @@
 // every page again one at a time. Our mapping is aligned to and sized in huge pages and asks
 // the kernel for huge pages, so a block is faulted in a few large pages at a time; it grows and
 // shrinks by moving its page tables, without copying its bytes. A block holds at most its size
-// and one huge page, which is never more than twice its size.
+// and one huge page.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -27,8 +27,9 @@ using kqcss::testseams::takeFailure;
 constexpr unsigned kModifyFlag = 0x80;
 
 // From one huge page on a block is mapped by itself, in huge pages of the size below, so that
-// it never holds more than twice its size. (Smaller blocks would fault in faster in a huge page
-// too, but a host keeping many of them would hold a huge page for each.)
+// it holds at most twice its size (only a locked block cut in place below this size keeps its
+// mapping). Smaller blocks would fault in faster in a huge page too, but a host keeping many of
+// them would hold a huge page for each.
 constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
