@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "values/Chars.h"
 
 namespace kqcss {
 
@@ -21,6 +25,34 @@ constexpr std::uint64_t capitalBits(std::uint64_t word) {
 // The word with A to Z folded to a to z: 0x20 added to each capital.
 constexpr std::uint64_t lowerCaseWord(std::uint64_t word) {
   return word | (capitalBits(word) >> 2);
+}
+
+// True when a byte of the text is A to Z; eight bytes are looked at in one step.
+inline bool holdsCapital(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&word, bytes + i, 8);
+      if (capitalBits(word) != 0) return true;
+    }
+    // The last bytes in a word that ends with the text, read again in part.
+    std::memcpy(&word, bytes + size - 8, 8);
+    return capitalBits(word) != 0;
+  }
+  if (size >= 4) {
+    // The first and the last four bytes, which overlap unless there are eight.
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, bytes, 4);
+    std::memcpy(&tail, bytes + size - 4, 4);
+    return capitalBits(head | std::uint64_t{tail} << 32) != 0;
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    if (isUpperAscii(static_cast<unsigned char>(bytes[i]))) return true;
+  }
+  return false;
 }
 
 }  // namespace kqcss

@@ -80,76 +80,121 @@ const char* shorthandOf(BoxFamily family) {
 
 // One to four values onto the sides; none, or five and more, give nothing. The emission order
 // is fixed (it is the order the declarations keep in the rule, and the order they are written).
+// The four sides of a family share one value check, so a value given to two sides is trimmed
+// and checked once, as addLonghand would check it for either.
 template <typename Values>
 void distribute(DeclarationList& list, const SideNames& names, const Values& values,
                 std::string_view shorthand, const LeadBytes& leads, const DeclarationSite* site) {
   enum { kTop, kRight, kBottom, kLeft };
-  switch (values.size()) {
-    case 0:
-      break;
+  const std::size_t count = values.size();
+  if (count == 0) return;
+  if (count > 4) {
+    if (site != nullptr) {
+      std::pmr::string joined(currentResource());
+      for (const auto& value : values) {
+        if (!joined.empty()) joined += ' ';
+        joined += value;
+      }
+      site->report(DiagnosticKind::TooManyValues, shorthand, joined);
+    }
+    return;
+  }
+  std::array<std::string_view, 4> trimmed;
+  std::array<bool, 4> valid{};
+  for (std::size_t i = 0; i < count; ++i) {
+    trimmed[i] = leads.trimTrailingSpace(values[i]);
+    valid[i] = isValidValue(names.ids[0], trimmed[i], leads);
+  }
+  const auto side = [&](std::size_t at, std::size_t value) {
+    keepCheckedLonghand(list, names.ids[at], names.names[at], trimmed[value], valid[value], site);
+  };
+  switch (count) {
     case 1:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kBottom, values[0], leads, site);
-      addSide(list, names, kRight, values[0], leads, site);
-      addSide(list, names, kLeft, values[0], leads, site);
+      side(kTop, 0);
+      side(kBottom, 0);
+      side(kRight, 0);
+      side(kLeft, 0);
       break;
     case 2:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kBottom, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kLeft, values[1], leads, site);
+      side(kTop, 0);
+      side(kBottom, 0);
+      side(kRight, 1);
+      side(kLeft, 1);
       break;
     case 3:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kLeft, values[1], leads, site);
-      addSide(list, names, kBottom, values[2], leads, site);
-      break;
-    case 4:
-      addSide(list, names, kTop, values[0], leads, site);
-      addSide(list, names, kRight, values[1], leads, site);
-      addSide(list, names, kBottom, values[2], leads, site);
-      addSide(list, names, kLeft, values[3], leads, site);
+      side(kTop, 0);
+      side(kRight, 1);
+      side(kLeft, 1);
+      side(kBottom, 2);
       break;
     default:
-      if (site != nullptr) {
-        std::pmr::string joined(currentResource());
-        for (const auto& value : values) {
-          if (!joined.empty()) joined += ' ';
-          joined += value;
-        }
-        site->report(DiagnosticKind::TooManyValues, shorthand, joined);
-      }
+      side(kTop, 0);
+      side(kRight, 1);
+      side(kBottom, 2);
+      side(kLeft, 3);
       break;
   }
 }
 
-// "2px", "4px" or "6px" for a width keyword.
-std::string pixelsText(int pixels) {
-  return std::string(1, static_cast<char>('0' + pixels)) + "px";
+// "2px", "4px" or "6px" for a width keyword, by its pixels.
+std::string_view pixelsText(int pixels) {
+  switch (pixels) {
+    case 2:
+      return "2px";
+    case 4:
+      return "4px";
+    default:
+      return "6px";
+  }
 }
+
+// The pixels of the width keywords by id, as borderWidthPixels gives them by text.
+int keywordPixels(int keyword) {
+  switch (keyword) {
+    case kw::kThin:
+      return 2;
+    case kw::kMedium:
+      return 4;
+    case kw::kThick:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword <= kw::kOutset; }
 
 }  // namespace
 
 void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
                const LeadBytes& leads, const DeclarationSite* site) {
-  distribute(list, namesOf(family), splitWords(value, leads), shorthandOf(family), leads, site);
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  distribute(list, namesOf(family), words, shorthandOf(family), leads, site);
 }
 
+// A border word is lowered and looked up once for the width keywords and the styles: a keyword
+// is all ASCII, so the code page's lead bytes change none of the answers.
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  std::pmr::vector<std::pmr::string> widths(currentResource());
-  std::pmr::vector<std::string_view> styles(currentResource());
-  std::pmr::vector<std::string_view> colors(currentResource());
-  for (std::string_view word : splitWords(value, leads)) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  ShorthandWords widths;
+  ShorthandWords styles;
+  ShorthandWords colors;
+  for (std::string_view word : words) {
     if (isLength(word)) {
-      widths.emplace_back(word);
-    } else if (isBorderStyle(word)) {
+      widths.push_back(word);
+      continue;
+    }
+    const LoweredText lower(word, leads);
+    const int k = valueKeywordId(lower);
+    if (isBorderStyleKeyword(k)) {
       styles.push_back(word);
     } else if (isColorText(word)) {
       colors.push_back(word);
-    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
-      widths.emplace_back(pixelsText(pixels));
+    } else if (const int pixels = keywordPixels(k); pixels > 0) {
+      widths.push_back(pixelsText(pixels));
     } else {
       reportWord(site, "border", word);
     }
@@ -164,16 +209,22 @@ void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view valu
   constexpr std::array<const char*, 4> kSideShorthands = {"border-top", "border-right",
                                                           "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
-  for (std::string_view word : splitWords(value, leads)) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  for (std::string_view word : words) {
     // Each word is added at once, so a second width on the same side wins over the first.
     if (isLength(word)) {
       addSide(list, kWidthNames, index, word, leads, site);
-    } else if (const int pixels = borderWidthPixels(word); pixels > 0) {
+      continue;
+    }
+    const LoweredText lower(word, leads);
+    const int k = valueKeywordId(lower);
+    if (const int pixels = keywordPixels(k); pixels > 0) {
       addSide(list, kWidthNames, index, pixelsText(pixels), leads, site);
-    } else if (isBorderStyle(word)) {
-      addSide(list, kStyleNames, index, word, leads, site);
+    } else if (isBorderStyleKeyword(k)) {
+      addLonghand(list, kStyleNames.ids[index], kStyleNames[index], word, lower, k, leads, site);
     } else if (isColorText(word)) {
-      addSide(list, kColorNames, index, word, leads, site);
+      addLonghand(list, kColorNames.ids[index], kColorNames[index], word, lower, k, leads, site);
     } else {
       reportWord(site, kSideShorthands[index], word);
     }

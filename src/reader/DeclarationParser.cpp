@@ -146,6 +146,18 @@ void addDeclaration(DeclarationList& list, std::string_view name, std::string_vi
   // clang-format on
 }
 
+void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                         std::string_view value, bool valid, const DeclarationSite* site) {
+  if (!valid) {
+    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
+    return;
+  }
+  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
+    if (site) site->diagnostics.declarationKept(*declaration, site->line);
+    list.push_back(std::move(declaration));
+  }
+}
+
 void addLonghand(DeclarationList& list, std::string_view name, std::string_view value,
                  const LeadBytes& leads, const DeclarationSite* site) {
   addLonghand(list, propertyId(name), name, value, leads, site);
@@ -158,14 +170,26 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
     return;
   }
-  if (!isValidValue(id, value, leads)) {
-    if (site) site->report(DiagnosticKind::RefusedValue, name, value);
+  if (acceptsEveryValue(id)) {
+    keepCheckedLonghand(list, id, name, value, true, site);
     return;
   }
-  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
-    if (site) site->diagnostics.declarationKept(*declaration, site->line);
-    list.push_back(std::move(declaration));
+  const LoweredText lower(value, leads);
+  keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
+}
+
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, std::string_view lower, int keyword,
+                 const LeadBytes& leads, const DeclarationSite* site) {
+  // White space at the end is trimmed from the value, and the lowered text would have to be
+  // trimmed with it: such a value takes the plain way. A last byte that is white space is never
+  // a trail byte, so any other value is its own trimmed text.
+  if (value.empty() || isSpace(static_cast<unsigned char>(value.back())) ||
+      id == kUnknownProperty) {
+    addLonghand(list, id, name, value, leads, site);
+    return;
   }
+  keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, keyword), site);
 }
 
 }  // namespace kqcss

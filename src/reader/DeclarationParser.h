@@ -83,5 +83,19 @@ void addLonghand(DeclarationList& list, std::string_view name, std::string_view 
 void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
                  std::string_view value, const LeadBytes& leads,
                  const DeclarationSite* site = nullptr);
+// The same for a value its caller has lowered already: lower and keyword as isKnownValueValid
+// takes them. The value is stored as written; the outcome and the reports are those of the
+// plain call.
+void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                 std::string_view value, std::string_view lower, int keyword,
+                 const LeadBytes& leads, const DeclarationSite* site = nullptr);
+
+
+// The end of addLonghand for a known property whose value has been trimmed and checked
+// already: valid is isValidValue's answer for the id and the value. Appends the declaration,
+// or reports the value as refused.
+void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
+                         std::string_view value, bool valid,
+                         const DeclarationSite* site = nullptr);
 
 }  // namespace kqcss

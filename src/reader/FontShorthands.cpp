@@ -57,7 +57,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
     pos = 1;
   }
   pos = skipBlanks(value, pos);
-  std::size_t end = leads.find(value, terminator, pos);
+  std::size_t end = findInShortText(value, terminator, pos, leads);
   if (end == std::string_view::npos) end = value.size();
   const std::string_view family = leads.trimTrailingSpace(value.substr(pos, end - pos));
   if (!family.empty()) addLonghand(list, prop::kFontFamily, "font-family", family, leads, site);
@@ -65,7 +65,7 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
     std::string_view rest = value.substr(end + 1);
     // After a quoted first family, the list goes on behind its comma.
     if (terminator != ',') {
-      const std::size_t comma = leads.find(rest, ',');
+      const std::size_t comma = findInShortText(rest, ',', 0, leads);
       const std::string_view between = rest.substr(0, comma);
       reportWord(site, property, leads.trimTrailingSpace(between.substr(skipBlanks(between, 0))));
       rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -74,53 +74,99 @@ void takeFirstFamily(DeclarationList& list, std::string_view value, std::string_
   }
 }
 
+// Only a word that starts as a style, variant or weight keyword, a length or a digit string
+// does can give the font anything but its family: "it"alic, "ob"lique, "no"rmal, "sm"all-caps,
+// "bo"ld, "bo"lder, "li"ghter, "li"ght, "100" to "900", "12pt", ".5em", "-1px", "12". Only
+// those are lowered and looked up; the empty word is a digit string.
+bool mayBeFontWord(std::string_view word) {
+  if (word.empty()) return true;
+  const char first = toLowerAscii(word.front());
+  if (isDigit(static_cast<unsigned char>(first)) || first == '-' || first == '.') return true;
+  if (word.size() < 2) return false;
+  const char second = toLowerAscii(word[1]);
+  switch (first) {
+    case 'i':
+      return second == 't';
+    case 'o':
+      return second == 'b';
+    case 'n':
+      return second == 'o';
+    case 's':
+      return second == 'm';
+    case 'b':
+      return second == 'o';
+    case 'l':
+      return second == 'i';
+    default:
+      return false;
+  }
+}
+
+// The word as the font's style, variant, weight or size with line height; false when it is
+// none of them.
+bool takeFontWord(DeclarationList& list, std::string_view word, const LeadBytes& leads,
+                  const DeclarationSite* site) {
+  // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
+  // written after the unit.
+  const LoweredText loweredWord(word, leads);
+  const std::string_view lower = loweredWord;
+  const int k = valueKeywordId(lower);
+  // The word is stored lowered, so it is its own lowered text; a part of it cut at a
+  // character is too.
+  if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
+    addLonghand(list, prop::kFontStyle, "font-style", lower, lower, k, leads, site);
+  } else if (k == kw::kSmallCaps) {
+    addLonghand(list, prop::kFontVariant, "font-variant", lower, lower, k, leads, site);
+  } else if (k >= kw::kBold && k <= kw::kWeight900) {
+    addLonghand(list, prop::kFontWeight, "font-weight", lower, lower, k, leads, site);
+  } else if (isLength(lower) || isDigitString(lower)) {
+    // Size keywords such as "large" are not sizes here; they end up as the family.
+    const std::size_t slash = findInShortText(lower, '/', 0, leads);
+    if (slash == std::string_view::npos) {
+      addLonghand(list, prop::kFontSize, "font-size", lower, lower, k, leads, site);
+    } else {
+      const std::string_view size = lower.substr(0, slash);
+      const std::string_view height = lower.substr(slash + 1);
+      addLonghand(list, prop::kFontSize, "font-size", size, size, kKeywordNotLooked, leads, site);
+      addLonghand(list, prop::kLineHeight, "line-height", height, height, kKeywordNotLooked,
+                  leads, site);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                 const DeclarationSite* site) {
-  // Cut at blanks by hand rather than with splitWords: a quoted family name spans words.
-  std::pmr::string text(value, currentResource());
-  text += ' ';
+  // Cut at blanks by hand rather than with splitWords: a quoted family name spans words. The
+  // copy with a blank appended is made on the stack for a value of the usual length.
+  ShorthandText copy(value.size() + 1);
+  copy.append(value);
+  copy.push_back(' ');
+  const std::string_view text = copy.view();
   bool familyDone = false;
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
   std::size_t pos = 0;
   while (true) {
-    const std::size_t blank = leads.find(text, ' ', pos);
-    if (blank == std::string::npos) break;
-    const std::string_view word = std::string_view(text).substr(pos, blank - pos);
+    const std::size_t blank = findInShortText(text, ' ', pos, leads);
+    if (blank == std::string_view::npos) break;
+    const std::string_view word = text.substr(pos, blank - pos);
 
     std::string_view family = word;
     std::size_t familyEnd = 0;
     if (!word.empty() && isQuote(word.front())) {
       const std::size_t start = pos + 1;
-      std::size_t end = leads.find(text, word.front(), start);
-      if (end == std::string::npos) end = text.size();
-      family = std::string_view(text).substr(start, end - start);
+      std::size_t end = findInShortText(text, word.front(), start, leads);
+      if (end == std::string_view::npos) end = text.size();
+      family = text.substr(start, end - start);
       familyEnd = end;
     }
 
-    // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
-    // written after the unit.
-    const LoweredText loweredWord(word, leads);
-    const std::string_view lower = loweredWord;
-    const int k = valueKeywordId(lower);
-    if (k == kw::kItalic || k == kw::kOblique || k == kw::kNormal) {
-      addLonghand(list, prop::kFontStyle, "font-style", lower, leads, site);
-    } else if (k == kw::kSmallCaps) {
-      addLonghand(list, prop::kFontVariant, "font-variant", lower, leads, site);
-    } else if (k >= kw::kBold && k <= kw::kWeight900) {
-      addLonghand(list, prop::kFontWeight, "font-weight", lower, leads, site);
-    } else if (isLength(lower) || isDigitString(lower)) {
-      // Size keywords such as "large" are not sizes here; they end up as the family.
-      const std::size_t slash = leads.find(lower, '/');
-      if (slash == std::string::npos) {
-        addLonghand(list, prop::kFontSize, "font-size", lower, leads, site);
-      } else {
-        addLonghand(list, prop::kFontSize, "font-size", std::string_view(lower).substr(0, slash),
-                    leads, site);
-        addLonghand(list, prop::kLineHeight, "line-height",
-                    std::string_view(lower).substr(slash + 1), leads, site);
-      }
+    if (mayBeFontWord(word) && takeFontWord(list, word, leads, site)) {
+      // The style, the variant, the weight or the size.
     } else if (!familyDone) {
       takeFirstFamily(list, family, "font", leads, site);
       familyDone = true;
@@ -129,8 +175,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
       // A later family: a quoted one is told once, with its quotes, and its words go with it.
       if (familyEnd != 0) {
         const std::size_t stop = familyEnd < text.size() ? familyEnd + 1 : text.size();
-        reportWord(site, "font",
-                   leads.trimTrailingSpace(std::string_view(text).substr(pos, stop - pos)));
+        reportWord(site, "font", leads.trimTrailingSpace(text.substr(pos, stop - pos)));
         quotedEnd = familyEnd;
       } else {
         reportWord(site, "font", word);

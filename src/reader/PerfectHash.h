@@ -55,6 +55,28 @@ constexpr std::uint32_t hashName(std::string_view text, std::uint32_t seed) {
   return static_cast<std::uint32_t>(h);
 }
 
+// True when the two texts of the same size hold the same bytes. The names are short, so a few
+// loads of eight or four bytes cover them (the last load overlapping the one before) where a
+// call to memcmp would cost more than the comparison.
+constexpr bool sameShortBytes(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (std::is_constant_evaluated()) return a == b;
+  if (size < 4) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  if (size < 8) {
+    return nameBytes<4>(a, 0) == nameBytes<4>(b, 0) &&
+           nameBytes<4>(a, size - 4) == nameBytes<4>(b, size - 4);
+  }
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    if (nameBytes<8>(a, at) != nameBytes<8>(b, at)) return false;
+  }
+  return nameBytes<8>(a, size - 8) == nameBytes<8>(b, size - 8);
+}
+
 // Slots hold the name's index plus one (0 is an empty slot); complete is false when no seed
 // below the search limit spreads the names without a collision.
 template <std::size_t N, std::size_t Slots>
@@ -74,7 +96,8 @@ struct PerfectHash {
   constexpr int find(std::string_view text, const std::array<std::string_view, N>& keys) const {
     const int index = slotIndex(text);
     if (index < 0) return -1;
-    return keys[static_cast<std::size_t>(index)] == text ? index : -1;
+    const std::string_view key = keys[static_cast<std::size_t>(index)];
+    return key.size() == text.size() && sameShortBytes(key, text) ? index : -1;
   }
 };
 

@@ -277,10 +277,25 @@ std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads)
 std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads) {
   const StyleFactory& factory = StyleFactory::instance();
   if (text == "*") return factory.createWildcardSelector();
-  if (const std::size_t dot = leads.find(text, '.'); dot != std::string_view::npos) {
+  std::size_t dot = std::string_view::npos;
+  std::size_t hash = std::string_view::npos;
+  if (!leads.any()) {
+    // One walk finds the first "." and, before it, the first "#": a "." anywhere wins.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '.') {
+        dot = i;
+        break;
+      }
+      if (text[i] == '#' && hash == std::string_view::npos) hash = i;
+    }
+  } else {
+    dot = leads.find(text, '.');
+    if (dot == std::string_view::npos) hash = leads.find(text, '#');
+  }
+  if (dot != std::string_view::npos) {
     return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1));
   }
-  if (const std::size_t hash = leads.find(text, '#'); hash != std::string_view::npos) {
+  if (hash != std::string_view::npos) {
     return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1));
   }
   return factory.createSimpleSelector(text);

@@ -24,7 +24,11 @@ std::size_t lastCharLength(std::string_view text, const LeadBytes& leads) {
 
 }  // namespace
 
-std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
+namespace {
+
+// Cuts the value into words, each handed to add.
+template <typename Add>
+void cutWords(std::string_view value, const LeadBytes& leads, Add&& add) {
   // The closing quote is the last character: a trail byte that looks like a quote is none.
   if (!value.empty() && isQuote(value.front()) && isQuote(value.back()) &&
       (!leads.any() || value.size() == 1 || lastCharLength(value, leads) == 1)) {
@@ -32,17 +36,28 @@ std::pmr::vector<std::string_view> splitWords(std::string_view value, const Lead
   }
   // Cut as if one blank were appended: the last word ends at the end of the value, and white
   // space that runs to the end gives no further word.
-  std::pmr::vector<std::string_view> words(currentResource());
+  const std::size_t size = value.size();
   std::size_t pos = 0;
   while (true) {
-    std::size_t blank = leads.find(value, ' ', pos);
-    if (blank == std::string_view::npos) blank = value.size();
-    words.push_back(value.substr(pos, blank - pos));
+    std::size_t blank = findInShortText(value, ' ', pos, leads);
+    if (blank == std::string_view::npos) blank = size;
+    add(value.substr(pos, blank - pos));
     pos = blank + 1;
-    while (pos < value.size() && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;
-    if (pos >= value.size()) break;
+    while (pos < size && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;
+    if (pos >= size) break;
   }
+}
+
+}  // namespace
+
+std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
+  std::pmr::vector<std::string_view> words(currentResource());
+  cutWords(value, leads, [&](std::string_view word) { words.push_back(word); });
   return words;
+}
+
+void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words) {
+  cutWords(value, leads, [&](std::string_view word) { words.push_back(word); });
 }
 
 // Border words are folded byte by byte, as in a code page without lead bytes.
@@ -64,16 +79,18 @@ int borderWidthPixels(std::string_view word) {
 
 void expandListStyle(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                      const DeclarationSite* site) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
   // Keywords are matched as written here: Square or INSIDE is no list style.
-  for (std::string_view word : splitWords(value, leads)) {
+  for (std::string_view word : words) {
     const int k = valueKeywordId(word);
     if (k == kw::kOutside || k == kw::kInside) {
-      addLonghand(list, "list-style-position", word, leads, site);
+      addLonghand(list, prop::kListStylePosition, "list-style-position", word, leads, site);
     } else if ((k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
                k == kw::kGeorgian) {
-      addLonghand(list, "list-style-type", word, leads, site);
+      addLonghand(list, prop::kListStyleType, "list-style-type", word, leads, site);
     } else if (word.starts_with("url(")) {
-      addLonghand(list, "list-style-image", word, leads, site);
+      addLonghand(list, prop::kListStyleImage, "list-style-image", word, leads, site);
     } else {
       reportWord(site, "list-style", word);
     }
@@ -82,24 +99,32 @@ void expandListStyle(DeclarationList& list, std::string_view value, const LeadBy
 
 void addTextDecoration(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                        const DeclarationSite* site) {
-  std::pmr::string kept(currentResource());
-  for (std::string_view word : splitWords(value, leads)) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
+  // Every kept word is a word of the value with a blank after it: no more than the value and
+  // one blank.
+  ShorthandText kept(value.size() + 1);
+  for (std::string_view word : words) {
     if (word == "line-through" || word == "underline" || word == "none") {
-      kept += word;
-      kept += ' ';
+      kept.append(word);
+      kept.push_back(' ');
     } else {
       reportWord(site, "text-decoration", word);
     }
   }
-  if (!kept.empty()) addLonghand(list, "text-decoration", kept, leads, site);
+  if (!kept.empty()) {
+    addLonghand(list, prop::kTextDecoration, "text-decoration", kept.view(), leads, site);
+  }
 }
 
 void expandBackground(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                       const DeclarationSite* site) {
+  ShorthandWords words;
+  splitWords(value, leads, words);
   bool colorDone = false;
-  for (std::string_view word : splitWords(value, leads)) {
+  for (std::string_view word : words) {
     if (!colorDone && isColorText(word)) {
-      addLonghand(list, "background-color", word, leads, site);
+      addLonghand(list, prop::kBackgroundColor, "background-color", word, leads, site);
       // Every later word is ignored; only a listener needs to hear of them.
       if (site == nullptr) return;
       colorDone = true;

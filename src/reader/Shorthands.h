@@ -1,12 +1,20 @@
 // Shorthand expansion: the handlers that turn one shorthand value into checked longhands.
 #pragma once
 
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory_resource>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/Declarations.h"
 #include "reader/Diagnostics.h"
+#include "values/Arena.h"
 #include "values/LeadBytes.h"
 
 namespace kqcss {
@@ -15,6 +23,97 @@ namespace kqcss {
 // match), then cut at every blank, white space after a blank skipped. Only a value that starts
 // with a blank (or is empty) gives an empty word, its first. The views point into the value.
 std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
+
+// The words of one shorthand value: the usual few held in the object itself, so cutting a value
+// takes no memory; past them, all of them in the call's arena.
+class ShorthandWords {
+ public:
+  static constexpr std::size_t kLocalWords = 8;
+
+  ShorthandWords() = default;
+  ShorthandWords(const ShorthandWords&) = delete;
+  ShorthandWords& operator=(const ShorthandWords&) = delete;
+
+  void push_back(std::string_view word) {
+    if (!more_ && size_ < kLocalWords) {
+      local_[size_++] = word;
+      return;
+    }
+    if (!more_) more_.emplace(local_.begin(), local_.end(), currentResource());
+    more_->push_back(word);
+    ++size_;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::string_view* begin() const { return more_ ? more_->data() : local_.data(); }
+  const std::string_view* end() const { return begin() + size_; }
+  const std::string_view& operator[](std::size_t i) const { return begin()[i]; }
+
+ private:
+  std::array<std::string_view, kLocalWords> local_;
+  std::size_t size_ = 0;
+  std::optional<std::pmr::vector<std::string_view>> more_;
+};
+
+// Text a shorthand builds from its value, up to a size known before it starts: short texts in the
+// object itself, longer ones in the call's arena.
+class ShorthandText {
+ public:
+  static constexpr std::size_t kLocalBytes = 256;
+
+  explicit ShorthandText(std::size_t capacity) {
+    if (capacity > kLocalBytes) {
+      long_.emplace(capacity, '\0', currentResource());
+      data_ = long_->data();
+    } else {
+      data_ = local_;
+    }
+  }
+  ShorthandText(const ShorthandText&) = delete;
+  ShorthandText& operator=(const ShorthandText&) = delete;
+
+  // The text must stay within the capacity.
+  void append(std::string_view text) {
+    if (!text.empty()) std::memcpy(data_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void push_back(char c) { data_[size_++] = c; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return {data_, size_}; }
+
+ private:
+  char local_[kLocalBytes];
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::optional<std::pmr::string> long_;
+};
+
+// leads.find for the short texts of the shorthands: without lead bytes eight bytes are looked
+// at in one step, with no call to a search made for long texts.
+inline std::size_t findInShortText(std::string_view text, char c, std::size_t from,
+                                   const LeadBytes& leads) {
+  if (leads.any()) return leads.find(text, c, from);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+  std::size_t i = from;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // A byte equal to c is zero after the exclusive or; the lowest byte marked is the first
+    // such byte (a mark above it may come from a borrow, never one below).
+    const std::uint64_t zeros = word ^ pattern;
+    const std::uint64_t marks = (zeros - kOnes) & ~zeros & kHighBits;
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks) / 8);
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
+// splitWords into a word list that is empty on entry.
+void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words);
 
 // The word, in any case, is one of the border styles "none" to "outset".
 bool isBorderStyle(std::string_view word);

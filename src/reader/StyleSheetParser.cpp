@@ -168,6 +168,7 @@ class StyleSheetReader {
   bool filterBlocks_;
   std::pmr::string names_{currentResource()};   // the name of the pair being filtered
   std::pmr::string values_{currentResource()};  // and its value
+  DeclarationList pending_;  // the declarations of the block being filtered
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   // The unit read last: while its bytes lie together in the input it is only their place there,
@@ -269,10 +270,16 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   skipCommentsAndMarkers(cursor_);
   std::unique_ptr<DeclarationList> list;
   if (wanted) {
-    list = StyleFactory::instance().createDeclarationList();
+    // The declarations gather in a list the reader keeps from block to block, and move into
+    // a list of their exact number at the end: a rule's list is never grown step by step.
     // A block that took no byte at all has no list, as parseDeclarationBlock gives none for
     // an empty text.
-    if (!filterDeclarations(*list)) list.reset();
+    if (filterDeclarations(pending_)) {
+      list = StyleFactory::instance().createDeclarationList();
+      list->reserve(pending_.size());
+      for (auto& declaration : pending_) list->push_back(std::move(declaration));
+    }
+    pending_.clear();
   } else {
     cursor_ = stepOverBlock(cursor_);
   }

@@ -25,40 +25,20 @@ bool isOneOf(int keyword, std::initializer_list<int> accepted) {
 
 bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword <= kw::kOutset; }
 
+// cm em in mm pt px pc.
 bool isUnit(char first, char second) {
-  static constexpr const char* kUnits[] = {"cm", "em", "in", "mm", "pt", "px", "pc"};
-  for (const char* unit : kUnits) {
-    if (unit[0] == first && unit[1] == second) return true;
+  switch (first) {
+    case 'c':
+    case 'e':
+    case 'm':
+      return second == 'm';
+    case 'i':
+      return second == 'n';
+    case 'p':
+      return second == 't' || second == 'x' || second == 'c';
+    default:
+      return false;
   }
-  return false;
-}
-
-// True when a byte of the text is A to Z; eight bytes are looked at in one step.
-bool holdsCapital(std::string_view text) {
-  const char* const bytes = text.data();
-  const std::size_t size = text.size();
-  if (size >= 8) {
-    std::uint64_t word;
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-      std::memcpy(&word, bytes + i, 8);
-      if (capitalBits(word) != 0) return true;
-    }
-    // The last bytes in a word that ends with the text, read again in part.
-    std::memcpy(&word, bytes + size - 8, 8);
-    return capitalBits(word) != 0;
-  }
-  if (size >= 4) {
-    // The first and the last four bytes, which overlap unless there are eight.
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, bytes, 4);
-    std::memcpy(&tail, bytes + size - 4, 4);
-    return capitalBits(head | std::uint64_t{tail} << 32) != 0;
-  }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (isUpperAscii(static_cast<unsigned char>(bytes[i]))) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -120,29 +100,36 @@ std::pmr::string lowerCaseOf(std::string_view text) {
   return out;
 }
 
-LoweredText::LoweredText(std::string_view text, const LeadBytes& leads) {
+void LoweredText::lowerCopy(std::string_view text, const LeadBytes& leads) {
+  if (text.size() > kLocalBytes) {
+    long_.emplace(lowerCaseOf(text, leads));
+    view_ = *long_;
+    return;
+  }
   if (!leads.any()) {
-    if (!holdsCapital(text)) {
-      view_ = text;
-      return;
-    }
-    if (text.size() <= kLocalBytes) {
-      for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
-      view_ = std::string_view(local_.data(), text.size());
-      return;
+    for (std::size_t i = 0; i < text.size(); ++i) local_[i] = toLowerAscii(text[i]);
+  } else {
+    // A character of two bytes is copied as it is; only single bytes are folded.
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t length = leads.charLength(text, i);
+      local_[i] = length == 1 ? toLowerAscii(text[i]) : text[i];
+      if (length == 2) local_[i + 1] = text[i + 1];
+      i += length;
     }
   }
-  long_.emplace(lowerCaseOf(text, leads));
-  view_ = *long_;
+  view_ = std::string_view(local_.data(), text.size());
 }
 
-bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
-  const LoweredText loweredValue(value, leads);
-  const std::string_view lower = loweredValue;
-  const int k = valueKeywordId(lower);
+bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword) {
+  // The keyword is looked up only by the checks that ask for one: a length or a colour needs
+  // none.
+  const auto keywordOf = [&] {
+    if (keyword == kKeywordNotLooked) keyword = valueKeywordId(lower);
+    return keyword;
+  };
   switch (property) {
     case prop::kBackgroundAttachment:
-      return isOneOf(k, {kw::kFixed, kw::kScroll});
+      return isOneOf(keywordOf(), {kw::kFixed, kw::kScroll});
     case prop::kBackgroundColor:
     case prop::kBorderBottomColor:
     case prop::kBorderLeftColor:
@@ -156,15 +143,15 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kBorderRightStyle:
     case prop::kBorderTopStyle:
     case prop::kOutlineStyle:
-      return isBorderStyleKeyword(k);
+      return isBorderStyleKeyword(keywordOf());
     case prop::kBorderBottomWidth:
     case prop::kBorderLeftWidth:
     case prop::kBorderRightWidth:
     case prop::kBorderTopWidth:
     case prop::kOutlineWidth:
-      return isOneOf(k, {kw::kMedium, kw::kThick, kw::kThin}) || isLength(lower);
+      return isLength(lower) || isOneOf(keywordOf(), {kw::kMedium, kw::kThick, kw::kThin});
     case prop::kBorderCollapse:
-      return isOneOf(k, {kw::kCollapse, kw::kSeparate});
+      return isOneOf(keywordOf(), {kw::kCollapse, kw::kSeparate});
     case prop::kBorderSpacing:
     case prop::kMarginBottom:
     case prop::kMarginLeft:
@@ -186,79 +173,91 @@ bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes
     case prop::kRight:
     case prop::kTop:
     case prop::kHeight:
-      return k == kw::kAuto || isLength(lower);
+      return isLength(lower) || keywordOf() == kw::kAuto;
     case prop::kCaptionSide:
-      return isOneOf(k, {kw::kTop, kw::kBottom});
+      return isOneOf(keywordOf(), {kw::kTop, kw::kBottom});
     case prop::kClear:
-      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight, kw::kBoth});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kLeft, kw::kRight, kw::kBoth});
     case prop::kDirection:
-      return isOneOf(k, {kw::kLtr, kw::kRtl});
-    case prop::kDisplay:
+      return isOneOf(keywordOf(), {kw::kLtr, kw::kRtl});
+    case prop::kDisplay: {
       // Not "compact" and not "marker", which fall between list-item and table.
+      const int k = keywordOf();
       return k == kw::kNone || (k >= kw::kInline && k <= kw::kRunIn) ||
              (k >= kw::kTable && k <= kw::kTableCaption);
+    }
     case prop::kEmptyCells:
-      return isOneOf(k, {kw::kShow, kw::kHide});
+      return isOneOf(keywordOf(), {kw::kShow, kw::kHide});
     case prop::kFloat:
-      return isOneOf(k, {kw::kNone, kw::kLeft, kw::kRight});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kLeft, kw::kRight});
     case prop::kFontFamily:
     case prop::kFontSize:
     case prop::kQuotes:
     case prop::kTextDecoration:
       return true;
     case prop::kFontStyle:
-      return isOneOf(k, {kw::kItalic, kw::kOblique, kw::kNormal});
+      return isOneOf(keywordOf(), {kw::kItalic, kw::kOblique, kw::kNormal});
     case prop::kFontVariant:
-      return isOneOf(k, {kw::kNormal, kw::kSmallCaps});
-    case prop::kFontWeight:
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kSmallCaps});
+    case prop::kFontWeight: {
+      const int k = keywordOf();
       return k == kw::kNormal || (k >= kw::kBold && k <= kw::kWeight900);
+    }
     case prop::kLetterSpacing:
     case prop::kLineHeight:
     case prop::kWordSpacing:
-      return k == kw::kNormal || isLength(lower);
+      return isLength(lower) || keywordOf() == kw::kNormal;
     case prop::kListStylePosition:
-      return isOneOf(k, {kw::kInside, kw::kOutside});
-    case prop::kListStyleType:
+      return isOneOf(keywordOf(), {kw::kInside, kw::kOutside});
+    case prop::kListStyleType: {
       // Not "hebrew", nor the East Asian styles.
+      const int k = keywordOf();
       return k == kw::kNone || (k >= kw::kDisc && k <= kw::kUpperLatin) || k == kw::kArmenian ||
              k == kw::kGeorgian;
+    }
     case prop::kOpacity:
       return isNumber(lower);
     case prop::kOrphans:
     case prop::kWidows:
       return isDigitString(lower);
     case prop::kOutlineColor:
-      return k == kw::kInvert || isLoweredColorText(lower);
+      return keywordOf() == kw::kInvert || isLoweredColorText(lower);
     case prop::kOverflow:
-      return isOneOf(k, {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
+      return isOneOf(keywordOf(), {kw::kHidden, kw::kAuto, kw::kVisible, kw::kScroll});
     case prop::kPageBreakAfter:
     case prop::kPageBreakBefore:
-      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kAuto, kw::kAlways, kw::kAvoid});
+      return isOneOf(keywordOf(), {kw::kLeft, kw::kRight, kw::kAuto, kw::kAlways, kw::kAvoid});
     case prop::kPageBreakInside:
-      return isOneOf(k, {kw::kAuto, kw::kAvoid});
+      return isOneOf(keywordOf(), {kw::kAuto, kw::kAvoid});
     case prop::kPosition:
-      return isOneOf(k, {kw::kAbsolute, kw::kFixed, kw::kRelative, kw::kStatic});
+      return isOneOf(keywordOf(), {kw::kAbsolute, kw::kFixed, kw::kRelative, kw::kStatic});
     case prop::kTableLayout:
-      return isOneOf(k, {kw::kAuto, kw::kFixed});
+      return isOneOf(keywordOf(), {kw::kAuto, kw::kFixed});
     case prop::kTextAlign:
-      return isOneOf(k, {kw::kLeft, kw::kRight, kw::kCenter, kw::kJustify});
+      return isOneOf(keywordOf(), {kw::kLeft, kw::kRight, kw::kCenter, kw::kJustify});
     case prop::kTextTransform:
-      return isOneOf(k, {kw::kNone, kw::kCapitalize, kw::kUppercase, kw::kLowercase});
+      return isOneOf(keywordOf(), {kw::kNone, kw::kCapitalize, kw::kUppercase, kw::kLowercase});
     case prop::kUnicodeBidi:
-      return isOneOf(k, {kw::kNormal, kw::kBidiOverride, kw::kEmbed});
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kBidiOverride, kw::kEmbed});
     case prop::kVerticalAlign:
-      return isOneOf(k, {kw::kBaseline, kw::kSub, kw::kSuper, kw::kTop, kw::kTextTop, kw::kMiddle,
+      return isOneOf(keywordOf(), {kw::kBaseline, kw::kSub, kw::kSuper, kw::kTop, kw::kTextTop, kw::kMiddle,
                          kw::kBottom, kw::kTextBottom});
     case prop::kVisibility:
-      return isOneOf(k, {kw::kHidden, kw::kVisible, kw::kCollapse});
+      return isOneOf(keywordOf(), {kw::kHidden, kw::kVisible, kw::kCollapse});
     case prop::kWhiteSpace:
-      return isOneOf(k, {kw::kNormal, kw::kNowrap, kw::kPre});
+      return isOneOf(keywordOf(), {kw::kNormal, kw::kNowrap, kw::kPre});
     case prop::kZIndex:
-      return k == kw::kAuto || isInteger(lower);
+      return isInteger(lower) || keywordOf() == kw::kAuto;
     default:
       // The shorthands, the properties the host has no use for, and unknown ids.
       return false;
   }
+}
+
+bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads) {
+  if (acceptsEveryValue(property)) return true;
+  const LoweredText loweredValue(value, leads);
+  return isKnownValueValid(property, loweredValue, kKeywordNotLooked);
 }
 
 }  // namespace kqcss

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "reader/AsciiWords.h"
+#include "reader/Vocabulary.h"
 #include "values/LeadBytes.h"
 
 namespace kqcss {
@@ -17,6 +19,22 @@ namespace kqcss {
 // bytes stay as they are; a lead byte is in no class, so a value holding one passes only the
 // checks that stop before it. Unknown ids, and the shorthands, accept nothing.
 bool isValidValue(std::int16_t property, std::string_view value, const LeadBytes& leads);
+
+// True for the properties whose check accepts every value, so that a caller need not lower
+// one: font-family, font-size, quotes and text-decoration.
+constexpr bool acceptsEveryValue(std::int16_t property) {
+  return property == prop::kFontFamily || property == prop::kFontSize ||
+         property == prop::kQuotes || property == prop::kTextDecoration;
+}
+
+// Given for a keyword id that has not been looked up yet.
+inline constexpr int kKeywordNotLooked = -1;
+
+// The same check for a caller that has lowered the value already: lower is the value as
+// LoweredText folds it with the code page's lead bytes, and keyword is valueKeywordId(lower), or
+// kKeywordNotLooked to have it looked up when the property's check needs one. The answer is
+// isValidValue's for the value.
+bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword);
 
 // The text with A to Z folded to a to z, but not in the trail bytes of the code page's
 // characters of two bytes (every byte without leads); made in the call's arena when there is
@@ -29,7 +47,15 @@ std::pmr::string lowerCaseOf(std::string_view text);
 // the text and this object are.
 class LoweredText {
  public:
-  LoweredText(std::string_view text, const LeadBytes& leads);
+  // A text without A to Z is its own lowered text, whatever the code page: only those bytes are
+  // folded, in a trail byte or not.
+  LoweredText(std::string_view text, const LeadBytes& leads) {
+    if (!holdsCapital(text)) {
+      view_ = text;
+      return;
+    }
+    lowerCopy(text, leads);
+  }
   LoweredText(const LoweredText&) = delete;
   LoweredText& operator=(const LoweredText&) = delete;
 
@@ -37,6 +63,8 @@ class LoweredText {
   operator std::string_view() const { return view_; }
 
  private:
+  void lowerCopy(std::string_view text, const LeadBytes& leads);
+
   static constexpr std::size_t kLocalBytes = 96;
   std::string_view view_;
   std::optional<std::pmr::string> long_;

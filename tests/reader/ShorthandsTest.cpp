@@ -8,6 +8,7 @@
 
 #include "reader/DeclarationDump.h"
 #include "reader/ShiftJis.h"
+#include "reader/Vocabulary.h"
 
 namespace kqcss {
 namespace {
@@ -44,6 +45,28 @@ TEST(ShorthandsTest, SplitWords) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(c.expected, describeWords(c.value));
+  }
+}
+
+// The search of the short texts finds what a plain search finds, from every place, for a
+// byte at every place of texts of every length around the eight-byte steps, bytes from 0x80
+// up among them.
+TEST(ShorthandsTest, ShortTextSearchFindsTheFirstByte) {
+  const LeadBytes singleBytes;
+  for (std::size_t size = 0; size <= 19; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::string text(size, 'a');
+      for (std::size_t i = 0; i < size; i += 3) text[i] = '\x80';
+      if (at < size) text[at] = ' ';
+      if (at + 2 < size) text[at + 2] = ' ';
+      for (std::size_t from = 0; from <= size; ++from) {
+        for (const char c : {' ', 'a', '\x80', '\x01'}) {
+          SCOPED_TRACE(testing::Message() << size << " " << at << " " << from << " " << int(c));
+          EXPECT_EQ(std::string_view(text).find(c, from),
+                    findInShortText(text, c, from, singleBytes));
+        }
+      }
+    }
   }
 }
 
@@ -195,6 +218,38 @@ TEST(ShorthandsTest, Font) {
       {"font: Arial Black 12pt", "font-family=Arial;font-size=12pt"},
       {"font: 12pt", "font-size=12pt"},
       {"font: 12pt  ,serif", "font-size=12pt"},
+  });
+}
+
+// Every style, variant and weight keyword of the vocabulary is taken in any case, and every
+// other keyword is the family; sizes start with a digit, a dot or a minus.
+TEST(ShorthandsTest, FontTakesEveryKeywordOfItsLonghands) {
+  for (int id = 1; id <= kw::kCount; ++id) {
+    const std::string keyword = valueKeywordText(id);
+    std::string capitalised = keyword;
+    if (capitalised[0] >= 'a' && capitalised[0] <= 'z') capitalised[0] -= 'a' - 'A';
+    std::string capitals = keyword;
+    for (char& c : capitals) {
+      if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    }
+    for (const std::string& word : {keyword, capitalised, capitals}) {
+      std::string expected = "font-family=" + word;
+      if (id == kw::kItalic || id == kw::kOblique || id == kw::kNormal) {
+        expected = "font-style=" + keyword + ";font-family=Arial";
+      } else if (id == kw::kSmallCaps) {
+        expected = "font-variant=" + keyword + ";font-family=Arial";
+      } else if (id >= kw::kBold && id <= kw::kWeight900) {
+        expected = "font-weight=" + keyword + ";font-family=Arial";
+      }
+      SCOPED_TRACE(word);
+      EXPECT_EQ(expected, dumpBlock("font: " + word + " Arial"));
+    }
+  }
+  expectBlocks({
+      {"font: .5EM Arial", "font-size=.5em;font-family=Arial"},
+      {"font: -1px Arial", "font-size=-1px;font-family=Arial"},
+      {"font: 0 Arial", "font-size=0;font-family=Arial"},
+      {"font: 5% Arial", "font-size=5%;font-family=Arial"},
   });
 }
 

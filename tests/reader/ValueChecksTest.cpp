@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "reader/ShiftJis.h"
 #include "reader/Vocabulary.h"
 
 namespace kqcss {
@@ -29,6 +31,15 @@ TEST(ValueChecksTest, Lengths) {
   expectAll(isLength, false, {"0", "12", "-", ".", "", "5 px", "1ex", "1p", "px", "+1px", "--1px"});
   // Units are compared in lower case only.
   expectAll(isLength, false, {"12PX", "1Pt"});
+  // Of every two letters after a number, only the seven units make a length.
+  const std::set<std::string> units = {"cm", "em", "in", "mm", "pt", "px", "pc"};
+  for (char first = 'a'; first <= 'z'; ++first) {
+    for (char second = 'a'; second <= 'z'; ++second) {
+      const std::string unit{first, second};
+      SCOPED_TRACE(unit);
+      EXPECT_EQ(units.count(unit) == 1, isLength("1" + unit));
+    }
+  }
   // Nothing after the unit or the "%" is examined, and the number is only skipped over.
   expectAll(isLength, true, {"1pxjunk", "1%%", "1.2.3pt", "-px", ".%"});
 }
@@ -181,6 +192,18 @@ TEST(ValueChecksTest, LoweredTextFoldsAsLowerCaseOf) {
     const LoweredText lowered(text, singleBytes);
     EXPECT_EQ(std::string_view(lowerCaseOf(text)), lowered.view());
     // A text without capitals is its own lower case, not a copy.
+    if (std::string_view(lowerCaseOf(text)) == text) {
+      EXPECT_EQ(text.data(), lowered.view().data());
+    }
+  }
+  // Under code page 932 a trail byte keeps its case ("A" after 0x83), a lead byte at the very
+  // end is a character of its own, and a text without a byte from A to Z is still not copied.
+  texts.insert(texts.end(), {"\x83" "A", "Q\x83" "AQ", "AB\x83", "\x83\x40" "px",
+                             std::string(50, '\x83') + "AB" + std::string(60, 'Z')});
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const LoweredText lowered(text, test::shiftJisLeads());
+    EXPECT_EQ(std::string_view(lowerCaseOf(text, test::shiftJisLeads())), lowered.view());
     if (std::string_view(lowerCaseOf(text)) == text) {
       EXPECT_EQ(text.data(), lowered.view().data());
     }
