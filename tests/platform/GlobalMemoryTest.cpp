@@ -301,21 +301,31 @@ TEST(GlobalMemory, LargeFixedBlockIsItsAddress) {
 }
 
 #ifndef _WIN32
-// The length of the mapping that holds address, from address to the mapping's end; 0 when the
-// process's map does not list it.
-std::size_t mappedFrom(const void* address) {
+// The mapping that holds an address, as the process's map lists it.
+struct Mapping {
+  std::size_t from = 0;    // bytes from the address to the mapping's end; 0 when not listed
+  bool hugePages = false;  // asked for huge pages, so never merged with a plain neighbour
+};
+Mapping mappingOf(const void* address) {
   const auto at = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream maps("/proc/self/maps");
+  std::ifstream smaps("/proc/self/smaps");
   std::string line;
-  while (std::getline(maps, line)) {
+  Mapping found;
+  bool inside = false;
+  while (std::getline(smaps, line)) {
     std::istringstream fields(line);
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
     char dash = 0;
-    fields >> std::hex >> start >> dash >> end;
-    if (start <= at && at < end) return end - at;
+    if (fields >> std::hex >> start >> dash >> end && dash == '-') {
+      if (inside) break;
+      inside = start <= at && at < end;
+      if (inside) found.from = end - at;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      found.hugePages = (line + " ").find(" hg ") != std::string::npos;
+    }
   }
-  return 0;
+  return found;
 }
 
 // What a large block holds is its size and at most one huge page more, and never twice its
@@ -331,7 +341,14 @@ TEST(GlobalMemory, LargeBlockHoldsItsSizeAndLittleMore) {
     auto* data = static_cast<unsigned char*>(GlobalLock(block));
     ASSERT_NE(nullptr, data);
     data[size - 1] = 1;
-    const std::size_t mapped = mappedFrom(data);
+    const Mapping mapping = mappingOf(data);
+    // Without the flag the kernel may have joined the mapping to the next one.
+    if (!mapping.hugePages) {
+      GlobalUnlock(block);
+      GlobalFree(block);
+      GTEST_SKIP() << "this kernel keeps no huge-page flag on mappings";
+    }
+    const std::size_t mapped = mapping.from;
     EXPECT_GE(mapped, size);
     EXPECT_LT(mapped, size + kHugePage);
     EXPECT_LE(mapped, 2 * size);
