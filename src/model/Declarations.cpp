@@ -8,8 +8,7 @@
 namespace kqcss {
 
 Declaration::Declaration(std::int16_t property, std::string_view value) : property_(property) {
-  value_.make(value.size());
-  if (!value.empty()) std::memcpy(value_.data(value.size()), value.data(), value.size());
+  value_.assign(value);
   size_ = static_cast<std::uint32_t>(value.size());
 }
 

@@ -12,8 +12,7 @@ Selector::~Selector() = default;
 SelectorType Selector::type() const { return SelectorType::Base; }
 
 SimpleSelector::SimpleSelector(std::string_view name) {
-  text_.make(name.size());
-  if (!name.empty()) std::memcpy(text_.data(name.size()), name.data(), name.size());
+  text_.assign(name);
   size_ = static_cast<std::uint32_t>(name.size());
   nameSize_ = size_;
 }

@@ -10,6 +10,10 @@
 
 namespace kqcss {
 
+// The sheet keeps one entry for every distinct selector text: the list of its rules with the
+// caller's byte in its padding.
+static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 16);
+
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
 
@@ -78,27 +82,31 @@ TextView ResolvedStyle::valueOf(std::int16_t property) const {
 }
 
 void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_resource* resource) {
-  if (size_ == capacity_) {
-    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
-    const std::uint32_t capacity = 2 * capacity_;
+  if (size_ == 0) {
+    first_ = rule;
+    size_ = 1;
+    return;
+  }
+  if (size_ == 1 || size_ == roomFor(size_)) {
+    // Full: the one rule in place, or a room of a power of two.
+    if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const std::size_t capacity = 2 * static_cast<std::size_t>(size_);
     auto* grown = static_cast<const Rule**>(
         resource->allocate(capacity * sizeof(const Rule*), alignof(const Rule*)));
-    std::copy(data_, data_ + size_, grown);
-    if (data_ != &first_) {
-      resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+    std::copy(begin(), end(), grown);
+    if (size_ > 1) {
+      resource->deallocate(many_, size_ * sizeof(const Rule*), alignof(const Rule*));
     }
-    data_ = grown;
-    capacity_ = capacity;
+    many_ = grown;
   }
-  data_[size_++] = rule;
+  many_[size_++] = rule;
 }
 
 void Stylesheet::Entry::Holders::release(std::pmr::memory_resource* resource) noexcept {
-  if (data_ != &first_) {
-    resource->deallocate(data_, capacity_ * sizeof(const Rule*), alignof(const Rule*));
+  if (size_ > 1) {
+    resource->deallocate(many_, roomFor(size_) * sizeof(const Rule*), alignof(const Rule*));
   }
-  data_ = &first_;
-  capacity_ = 1;
+  first_ = nullptr;
   size_ = 0;
 }
 
@@ -107,6 +115,7 @@ Stylesheet::Stylesheet()
       ownsAll_(currentArena() != nullptr),
       rules_(resource_),
       index_(resource_),
+      resolved_(resource_),
       selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
@@ -114,15 +123,32 @@ Stylesheet::~Stylesheet() {
   if (ownsAll_) {
     // Everything the sheet holds lies in its arena and owns nothing on the heap, and the arena
     // goes whole after the sheet: nothing is walked but the list of rules.
+    resolved_.abandon();
     index_.abandon();
     for (auto& rule : rules_) static_cast<void>(rule.release());
     return;
   }
-  // The index only points into the rules; drop the rules newest first.
+  // The styles and the index only point into the rules; drop the rules newest first.
+  resolved_.clear();
   index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
 }
+
+namespace {
+
+// True when the object's class is exactly one of the known ones. The class descriptions are
+// compared by address, which costs no comparison of their names when the first one tried is
+// not the class: the model's classes have their one description in this library, and a class
+// of another module that shares a name only fails the test, which costs the sheet a walk when
+// it goes and nothing else.
+template <typename... Known, typename Object>
+bool isExactlyOneOf(const Object& object) {
+  const std::type_info* type = &typeid(object);
+  return ((type == &typeid(Known)) || ...);
+}
+
+}  // namespace
 
 bool Stylesheet::isArenaMade(const Rule& rule) const {
   if (ArenaAllocated::isOnHeap(&rule) || rule.selectors().get_allocator().resource() != resource_ ||
@@ -132,22 +158,35 @@ bool Stylesheet::isArenaMade(const Rule& rule) const {
   // Only the model's own classes: another one's destructor may do more than free memory.
   for (const auto& selector : rule.selectors()) {
     if (!selector) continue;
-    if (ArenaAllocated::isOnHeap(selector.get())) return false;
-    const std::type_info& type = typeid(*selector);
-    if (type != typeid(SimpleSelector) && type != typeid(DotSelector) &&
-        type != typeid(HashSelector) && type != typeid(WildcardSelector)) {
+    if (ArenaAllocated::isOnHeap(selector.get()) ||
+        !isExactlyOneOf<DotSelector, SimpleSelector, HashSelector, WildcardSelector>(*selector)) {
       return false;
     }
   }
   for (const auto& declaration : rule.declarations()) {
     if (!declaration) continue;
-    if (ArenaAllocated::isOnHeap(declaration.get())) return false;
-    const std::type_info& type = typeid(*declaration);
-    if (type != typeid(Declaration) && type != typeid(ColorDecl) && type != typeid(DisplayDecl)) {
+    if (ArenaAllocated::isOnHeap(declaration.get()) ||
+        !isExactlyOneOf<Declaration, ColorDecl, DisplayDecl>(*declaration)) {
       return false;
     }
   }
   return true;
+}
+
+void Stylesheet::reserveFor(std::size_t textBytes) {
+  // Real sheets take from about 100 bytes a rule (a framework's, with a selector or two and
+  // few declarations) to 200 and more; the lists take room for a denser one, as room they do
+  // not fill is never touched. The index is filled with empty slots when it is made, so it is
+  // made for fewer texts than a sheet of that size commonly holds, and grows from there.
+  constexpr std::size_t kBytesPerListEntry = 64;
+  constexpr std::size_t kBytesPerText = 192;
+  constexpr std::size_t kMostListEntries = std::size_t{1} << 19;
+  constexpr std::size_t kMostTexts = std::size_t{1} << 16;
+  const std::size_t entries = std::min(textBytes / kBytesPerListEntry, kMostListEntries);
+  if (entries > rules_.capacity()) rules_.reserve(entries);
+  if (entries > selectorEntries_.capacity()) selectorEntries_.reserve(entries);
+  const std::size_t texts = std::min(textBytes / kBytesPerText, kMostTexts);
+  if (texts > index_.size()) index_.reserve(texts);
 }
 
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
@@ -168,8 +207,8 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
 }
 
 const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
+  if (const auto* cached = resolved_.find(name)) return cached->get();
   Entry* found = index_.find(name);
-  if (found != nullptr && found->resolved) return found->resolved.get();
 
   auto style = std::make_unique<ResolvedStyle>(name);
   // A style made outside the sheet's arena has to be deleted with the sheet.
@@ -182,7 +221,7 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
   }
   merge(found->rules, *style);
   const ResolvedStyle* result = style.get();
-  found->resolved = std::move(style);
+  resolved_.insert(result->name(), std::move(style));
   return result;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -110,6 +111,11 @@ class Stylesheet {
   Stylesheet(const Stylesheet&) = delete;
   Stylesheet& operator=(const Stylesheet&) = delete;
 
+  // Room made at once for the rules, selectors and texts of a sheet read from a text of this
+  // many bytes, so that the lists and the index need not grow step by step as rules come.
+  // Only a hint: a sheet denser than common ones still grows, and the room taken for a larger
+  // text is bounded, so a wrong hint costs little either way.
+  void reserveFor(std::size_t textBytes);
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
@@ -164,31 +170,35 @@ class Stylesheet {
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
   Index index_;
+  // The styles resolve made, under their own names: few callers ask for them, so the entries
+  // of the texts keep no room for them.
+  TextIndex<char, std::unique_ptr<ResolvedStyle>> resolved_;
   std::pmr::vector<Entry*> selectorEntries_;
   // The winning declaration of each indexed id while a style is merged; empty between calls.
   std::array<const Declaration*, 128> winners_{};
 };
 
 // The rules that hold a selector of a text, in insertion order, so that resolving costs time
-// in the matching rules rather than in the whole sheet; and the text's resolved style.
+// in the matching rules rather than in the whole sheet.
 struct Stylesheet::Entry {
   // Most texts belong to one rule: the first is kept in the list itself, and only a text of
-  // several rules takes room for them, doubled as they come.
+  // several rules takes room for them, doubled as they come (so the room is the size rounded
+  // up to a power of two, and needs no field of its own).
   class Holders {
    public:
     Holders() = default;
     Holders(const Holders&) = delete;
     Holders& operator=(const Holders&) = delete;
 
-    const Rule* const* begin() const { return data_; }
-    const Rule* const* end() const { return data_ + size_; }
+    const Rule* const* begin() const { return size_ <= 1 ? &first_ : many_; }
+    const Rule* const* end() const { return begin() + size_; }
     auto rbegin() const { return std::reverse_iterator<const Rule* const*>(end()); }
     auto rend() const { return std::reverse_iterator<const Rule* const*>(begin()); }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    const Rule* back() const { return data_[size_ - 1]; }
-    const Rule* operator[](std::size_t at) const { return data_[at]; }
-    operator std::span<const Rule* const>() const { return {data_, size_}; }  // NOLINT
+    const Rule* back() const { return begin()[size_ - 1]; }
+    const Rule* operator[](std::size_t at) const { return begin()[at]; }
+    operator std::span<const Rule* const>() const { return {begin(), size_}; }  // NOLINT
 
     // Appends the rule; a larger room comes from the resource, and the one outgrown goes back.
     void push_back(const Rule* rule, std::pmr::memory_resource* resource);
@@ -196,10 +206,15 @@ struct Stylesheet::Entry {
     void release(std::pmr::memory_resource* resource) noexcept;
 
    private:
-    const Rule** data_ = &first_;
+    friend class Stylesheet;
+    static std::size_t roomFor(std::uint32_t size) { return std::bit_ceil(size); }
+
+    union {
+      const Rule* first_ = nullptr;  // the one rule, while there is at most one
+      const Rule** many_;            // the room of two rules or more
+    };
     std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 1;
-    const Rule* first_ = nullptr;
+    std::uint8_t mark_ = 0;  // the caller's byte of the entry, here to fill the padding
   };
 
   // The room of the rules is the sheet's to give back, from its resource.
@@ -208,10 +223,8 @@ struct Stylesheet::Entry {
   Entry& operator=(const Entry&) = delete;
 
   Holders rules;
-  std::unique_ptr<ResolvedStyle> resolved;
-  std::uint8_t mark = 0;
 };
 
-inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.mark; }
+inline std::uint8_t& Stylesheet::callerMark(Entry& entry) { return entry.rules.mark_; }
 
 }  // namespace kqcss

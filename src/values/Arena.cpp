@@ -11,14 +11,19 @@
 namespace kqcss {
 namespace {
 
-thread_local Arena* tCurrentArena = nullptr;
-
 // An object of the heap lies this far into its block, so that its address is eight past a
 // 16-byte boundary; the block itself is 16-byte aligned.
 constexpr std::size_t kHeapObjectBlockOffset = 8;
 constexpr std::align_val_t kHeapObjectAlignment{16};
 
 }  // namespace
+
+#if defined(__ELF__)
+thread_local constinit Arena* arena_detail::current __attribute__((tls_model("initial-exec"))) =
+    nullptr;
+#else
+thread_local constinit Arena* arena_detail::current = nullptr;
+#endif
 
 Arena::~Arena() {
   while (chunks_ != nullptr) {
@@ -45,6 +50,7 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
     const auto address = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t aligned = (address + (alignment - 1)) & ~(alignment - 1);
     if (!ownChunk) {
+      leaveRegion();
       regionStart_ = start;
       end_ = start + size;
       cursor_ = reinterpret_cast<char*>(aligned + bytes);
@@ -69,6 +75,8 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   }
   chunk->previous = chunks_;
   chunks_ = chunk;
+  leaveRegion();
+  regionIsChunk_ = true;
   regionStart_ = reinterpret_cast<char*>(chunk);
   end_ = reinterpret_cast<char*>(chunk) + size;
   cursor_ = reinterpret_cast<char*>(aligned + bytes);
@@ -119,42 +127,33 @@ std::string_view Arena::copy(std::string_view text) {
   return {room, text.size()};
 }
 
-Arena* currentArena() { return tCurrentArena; }
+Arena* currentArena() { return arena_detail::current; }
 
 std::pmr::memory_resource* currentResource() {
-  if (tCurrentArena != nullptr) return tCurrentArena;
+  if (arena_detail::current != nullptr) return arena_detail::current;
   return std::pmr::new_delete_resource();
 }
 
-ArenaScope::ArenaScope(Arena& arena) : previous_(tCurrentArena) { tCurrentArena = &arena; }
+ArenaScope::ArenaScope(Arena& arena) : previous_(arena_detail::current) { arena_detail::current = &arena; }
 
-ArenaScope::~ArenaScope() { tCurrentArena = previous_; }
+ArenaScope::~ArenaScope() { arena_detail::current = previous_; }
 
-void* ArenaAllocated::operator new(std::size_t bytes) {
-  if (Arena* arena = tCurrentArena) return arena->allocateObject(bytes);
+void* ArenaAllocated::newOnHeap(std::size_t bytes) {
   if (bytes > SIZE_MAX - kHeapObjectBlockOffset) throw std::bad_alloc();
   auto* block =
       static_cast<char*>(::operator new(bytes + kHeapObjectBlockOffset, kHeapObjectAlignment));
   return block + kHeapObjectBlockOffset;
 }
 
-void ArenaAllocated::operator delete(void* object, std::size_t bytes) noexcept {
-  if (object == nullptr) return;
-  if (isOnHeap(object)) {
-    ::operator delete(static_cast<char*>(object) - kHeapObjectBlockOffset, kHeapObjectAlignment);
-    return;
-  }
-  // An object of an arena: given back only to the arena current here, and only when it lies
-  // in the chunk that arena is filling; otherwise it goes with its arena.
-  if (Arena* arena = tCurrentArena) arena->recycleObject(object, bytes);
+void ArenaAllocated::deleteOnHeap(void* object) noexcept {
+  ::operator delete(static_cast<char*>(object) - kHeapObjectBlockOffset, kHeapObjectAlignment);
 }
 
-void TextRoom::make(std::size_t size) {
-  if (size <= kInPlaceBytes) return;
+void TextRoom::makeOutside(std::size_t size) {
   if (size > UINT32_MAX) throw std::bad_alloc();
   char* at;
   bool onHeap = false;
-  if (Arena* arena = tCurrentArena) {
+  if (Arena* arena = arena_detail::current) {
     at = static_cast<char*>(arena->allocateBytes(size, 1));
   } else {
     at = static_cast<char*>(::operator new(size));
@@ -172,7 +171,7 @@ KeptText KeptText::withRoom(std::size_t size) {
   KeptText kept;
   if (size == 0) return kept;
   if (size > UINT32_MAX) throw std::bad_alloc();
-  if (Arena* arena = tCurrentArena) {
+  if (Arena* arena = arena_detail::current) {
     kept.data_ = static_cast<char*>(arena->allocateBytes(size, 1));
   } else {
     kept.data_ = static_cast<char*>(::operator new(size));

@@ -94,6 +94,13 @@ class Arena final : public std::pmr::memory_resource {
   // What the arena took from the heap: its chunks and their bytes.
   std::size_t chunkCount() const { return chunkCount_; }
   std::size_t reservedBytes() const { return reservedBytes_; }
+  // About the bytes the arena has touched: its chunks less the room ahead of the cursor in the
+  // chunk being filled and the room left unreached in the chunks it moved on from. A block
+  // given back and handed out again counts once.
+  std::size_t usedBytes() const {
+    const std::size_t ahead = regionIsChunk_ ? static_cast<std::size_t>(end_ - cursor_) : 0;
+    return reservedBytes_ - unreachedBytes_ - ahead;
+  }
 
  private:
   struct Chunk {
@@ -129,6 +136,12 @@ class Arena final : public std::pmr::memory_resource {
   }
 
   void* allocateInNewChunk(std::size_t bytes, std::size_t alignment);
+  // The room being filled is left for another: what a fresh chunk's cursor never reached is
+  // counted as unreached.
+  void leaveRegion() {
+    if (regionIsChunk_) unreachedBytes_ += static_cast<std::size_t>(end_ - cursor_);
+    regionIsChunk_ = false;
+  }
   // Blocks of more than kRecycledBytes given back: list k holds those of 2^k bytes to less
   // than twice that, each with its size.
   struct LargeBlock {
@@ -152,7 +165,24 @@ class Arena final : public std::pmr::memory_resource {
   LargeBlock* freeLarge_[64] = {};
   std::size_t chunkCount_ = 0;
   std::size_t reservedBytes_ = 0;
+  // The room never reached in the chunks left behind, and whether the room being filled is a
+  // fresh chunk's (a large block taken up again was counted when it was first handed out).
+  std::size_t unreachedBytes_ = 0;
+  bool regionIsChunk_ = false;
 };
+
+namespace arena_detail {
+// The arena of the conversion running on this thread. Every object the model makes asks for
+// it, so it is read inline: in a shared library the general model of thread-local storage
+// costs a call into the loader for each question, and the initial-exec model reads it at a
+// fixed offset from the thread pointer (eight bytes of the room the loader keeps for libraries
+// opened later). Constant-initialised, so no reader checks that it was made.
+#if defined(__ELF__)
+extern thread_local constinit Arena* current __attribute__((tls_model("initial-exec")));
+#else
+extern thread_local constinit Arena* current;
+#endif
+}  // namespace arena_detail
 
 // The arena of the conversion running on this thread, or null outside one.
 Arena* currentArena();
@@ -179,9 +209,21 @@ class ArenaScope {
 // alignment.
 class ArenaAllocated {
  public:
-  static void* operator new(std::size_t bytes);
+  static void* operator new(std::size_t bytes) {
+    if (Arena* arena = arena_detail::current) return arena->allocateObject(bytes);
+    return newOnHeap(bytes);
+  }
   // Sized, so that an object of the arena being filled goes back to it for reuse.
-  static void operator delete(void* object, std::size_t bytes) noexcept;
+  static void operator delete(void* object, std::size_t bytes) noexcept {
+    if (object == nullptr) return;
+    if (isOnHeap(object)) {
+      deleteOnHeap(object);
+      return;
+    }
+    // An object of an arena: given back only to the arena current here, and only when it lies
+    // in the chunk that arena is filling; otherwise it goes with its arena.
+    if (Arena* arena = arena_detail::current) arena->recycleObject(object, bytes);
+  }
   // True for an object that new placed on the heap.
   static bool isOnHeap(const void* object) {
     return (reinterpret_cast<std::uintptr_t>(object) & 15U) == kHeapObjectOffset;
@@ -189,6 +231,8 @@ class ArenaAllocated {
 
  private:
   static constexpr std::uintptr_t kHeapObjectOffset = 8;
+  static void* newOnHeap(std::size_t bytes);
+  static void deleteOnHeap(void* object) noexcept;
 
  protected:
   ~ArenaAllocated() = default;
@@ -232,7 +276,30 @@ class TextRoom {
   TextRoom& operator=(const TextRoom&) = delete;
 
   // Room for size bytes (in place, or taken), to be filled through data(size).
-  void make(std::size_t size);
+  void make(std::size_t size) {
+    if (size > kInPlaceBytes) makeOutside(size);
+  }
+  // Room for the text, and the text copied into it.
+  void assign(std::string_view text) {
+    make(text.size());
+    char* out = data(text.size());
+    const char* in = text.data();
+    const std::size_t size = text.size();
+    if (size > kInPlaceBytes) {
+      std::memcpy(out, in, size);
+    } else if (size >= 8) {
+      // Two words that overlap as much as they must: no call for a short text.
+      std::memcpy(out, in, 8);
+      std::memcpy(out + size - 8, in + size - 8, 8);
+    } else if (size >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + size - 4, in + size - 4, 4);
+    } else if (size != 0) {
+      out[0] = in[0];
+      out[size / 2] = in[size / 2];
+      out[size - 1] = in[size - 1];
+    }
+  }
   // Gives back a text of the heap; the room is empty afterwards.
   void release(std::size_t size) noexcept {
     if (size > kInPlaceBytes && bytes_[kHeapFlagAt] != 0) ::operator delete(outside());
@@ -244,6 +311,7 @@ class TextRoom {
  private:
   // A longer text: its address in the first eight bytes, and whether it is the heap's.
   static constexpr std::size_t kHeapFlagAt = sizeof(char*);
+  void makeOutside(std::size_t size);
   char* outside() const {
     char* at;
     std::memcpy(&at, bytes_, sizeof at);

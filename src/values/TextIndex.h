@@ -1,6 +1,7 @@
 // An open-addressed hash table from texts to values, for the per-call lookups by selector text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,9 +12,37 @@
 
 namespace kqcss {
 
+// The last bytes (fewer than eight) of a text as a word, the first of them lowest, the rest
+// zero: read in a few loads of their own or of the bytes before them, not byte by byte.
+inline std::uint64_t tailWord(const unsigned char* at, std::size_t bytes, bool wordBefore) {
+  if (bytes == 0) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word;
+    if (wordBefore) {
+      // The eight bytes that end where the text does, the ones before the tail shifted out.
+      std::memcpy(&word, at + bytes - 8, 8);
+      return word >> (8 * (8 - bytes));
+    }
+    if (bytes >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, at, 4);
+      std::memcpy(&high, at + bytes - 4, 4);
+      return low | (std::uint64_t{high} << (8 * (bytes - 4)));
+    }
+    return std::uint64_t{at[0]} | (std::uint64_t{at[bytes / 2]} << (8 * (bytes / 2))) |
+           (std::uint64_t{at[bytes - 1]} << (8 * (bytes - 1)));
+  } else {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, bytes);
+    return word;
+  }
+}
+
 // A hash of the text's bytes, eight at a time.
 inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
   const auto* at = static_cast<const unsigned char*>(data);
+  const auto* const start = at;
   std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ (bytes * 0xC2B2AE3D27D4EB4FULL);
   while (bytes >= 8) {
     std::uint64_t word;
@@ -23,15 +52,15 @@ inline std::uint64_t hashBytes(const void* data, std::size_t bytes) {
     at += 8;
     bytes -= 8;
   }
-  std::uint64_t tail = 0;
-  if (bytes != 0) std::memcpy(&tail, at, bytes);
-  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+  hash = (hash ^ tailWord(at, bytes, at != start)) * 0xC4CEB9FE1A85EC53ULL;
   return hash ^ (hash >> 29);
 }
 
 // Keys are views the table does not own: they must outlive it. Values are made in the memory
-// resource and keep their addresses; the table destroys them. Linear probing, at most half
-// full, so a lookup touches one or two slots of 24 bytes; a slot keeps part of its text's hash.
+// resource and keep their addresses; the table destroys them. Linear probing, at most three
+// quarters full, so a lookup touches a few slots of 16 bytes, four to a cache line; a slot keeps
+// part of its text's hash and its size, and the text's address lies with the value, read only
+// when those match. Every slot is written when the table is made, so the table is kept small.
 template <typename Char, typename Value>
 class TextIndex {
  public:
@@ -50,8 +79,8 @@ class TextIndex {
     const auto tag = static_cast<std::uint32_t>(hash);
     for (std::size_t at = tag & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
-      if (slot.value == nullptr) return nullptr;
-      if (matches(slot, text, tag)) return slot.value;
+      if (slot.node == nullptr) return nullptr;
+      if (matches(slot, text, tag)) return &slot.node->value;
     }
   }
 
@@ -63,7 +92,7 @@ class TextIndex {
   // Room for count texts in all without growing.
   void reserve(std::size_t count) {
     std::size_t capacity = capacity_ == 0 ? 64 : capacity_;
-    while (capacity < 2 * count) capacity *= 2;
+    while (!holds(capacity, count)) capacity *= 2;
     if (capacity != capacity_) rehash(capacity);
   }
 
@@ -77,18 +106,18 @@ class TextIndex {
   std::pair<Value*, bool> insertHashed(Key text, std::uint64_t hash, Args&&... args) {
     // A slot keeps the size in 32 bits; no text the model keeps is that long.
     if (text.size() > UINT32_MAX) throw std::bad_alloc();
-    if (2 * (count_ + 1) > capacity_) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
+    if (!holds(capacity_, count_ + 1)) rehash(capacity_ == 0 ? 64 : 2 * capacity_);
     const auto tag = static_cast<std::uint32_t>(hash);
     std::size_t at = tag & mask_;
     for (;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
-      if (slot.value == nullptr) break;
-      if (matches(slot, text, tag)) return {slot.value, false};
+      if (slot.node == nullptr) break;
+      if (matches(slot, text, tag)) return {&slot.node->value, false};
     }
-    Value* value = allocator_.template new_object<Value>(std::forward<Args>(args)...);
-    slots_[at] = Slot{text.data(), static_cast<std::uint32_t>(text.size()), tag, value};
+    Node* node = allocator_.template new_object<Node>(text.data(), std::forward<Args>(args)...);
+    slots_[at] = Slot{node, static_cast<std::uint32_t>(text.size()), tag};
     ++count_;
-    return {value, true};
+    return {&node->value, true};
   }
 
   std::size_t size() const { return count_; }
@@ -97,7 +126,7 @@ class TextIndex {
   template <typename Visit>
   void forEach(Visit&& visit) {
     for (std::size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].value != nullptr) visit(*slots_[i].value);
+      if (slots_[i].node != nullptr) visit(slots_[i].node->value);
     }
   }
 
@@ -112,7 +141,7 @@ class TextIndex {
 
   void clear() {
     for (std::size_t i = 0; i < capacity_; ++i) {
-      if (slots_[i].value != nullptr) allocator_.delete_object(slots_[i].value);
+      if (slots_[i].node != nullptr) allocator_.delete_object(slots_[i].node);
     }
     if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);
     slots_ = nullptr;
@@ -122,30 +151,41 @@ class TextIndex {
   }
 
  private:
-  // The low half of the hash places the slot and is kept beside the size, so that a probe past
-  // another text rarely reads that text's bytes, and growing computes no hash again.
-  struct Slot {
+  // True when a table of the capacity may hold count texts.
+  static bool holds(std::size_t capacity, std::size_t count) { return 4 * count <= 3 * capacity; }
+
+  // A value and where its text begins.
+  struct Node {
+    template <typename... Args>
+    explicit Node(const Char* text, Args&&... args)
+        : data(text), value(std::forward<Args>(args)...) {}
     const Char* data;
+    [[no_unique_address]] Value value;  // an empty value takes no room
+  };
+  // The low half of the hash places the slot and is kept beside the size, so that a probe past
+  // another text rarely reads that text's node or bytes, and growing computes no hash again.
+  struct Slot {
+    Node* node;  // null for a free slot
     std::uint32_t size;
     std::uint32_t tag;  // the hash's low 32 bits
-    Value* value;       // null for a free slot
   };
 
   static bool matches(const Slot& slot, Key text, std::uint32_t tag) {
     return slot.tag == tag && slot.size == text.size() &&
-           (text.empty() || std::memcmp(slot.data, text.data(), text.size() * sizeof(Char)) == 0);
+           (text.empty() ||
+            std::memcmp(slot.node->data, text.data(), text.size() * sizeof(Char)) == 0);
   }
 
-  // capacity: a power of two, at least twice the count.
+  // capacity: a power of two that holds the count.
   void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0, nullptr};
+    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0};
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < capacity_; ++i) {
       const Slot& slot = slots_[i];
-      if (slot.value == nullptr) continue;
+      if (slot.node == nullptr) continue;
       std::size_t at = slot.tag & mask;
-      while (slots[at].value != nullptr) at = (at + 1) & mask;
+      while (slots[at].node != nullptr) at = (at + 1) & mask;
       slots[at] = slot;
     }
     if (slots_ != nullptr) allocator_.deallocate_object(slots_, capacity_);

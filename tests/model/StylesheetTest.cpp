@@ -259,6 +259,37 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
 }
 
+// Lists held by value go into the rule as they are, in the arena as on the heap, and the
+// caller's lists are left empty.
+TEST(StylesheetTest, CreateRuleFromListsByValueTakesOverTheirElements) {
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (inArena) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    for (int r = 0; r < 3; ++r) {
+      SelectorList selectors;
+      selectors.push_back(selectorFor("h" + std::to_string(r)));
+      selectors.push_back(selectorFor("p.note"));
+      const Selector* second = selectors[1].get();
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
+      const Declaration* first = declarations[0].get();
+      auto rule = factory().createRule(std::move(selectors), std::move(declarations));
+      EXPECT_TRUE(selectors.empty());  // NOLINT: moved from on purpose
+      EXPECT_TRUE(declarations.empty());  // NOLINT
+      ASSERT_EQ(2u, rule->selectors().size());
+      EXPECT_EQ(second, rule->selectors()[1].get());
+      EXPECT_EQ(first, rule->declarations()[0].get());
+      sheet.addRule(std::move(rule));
+    }
+    EXPECT_EQ("[1:h0,3:p.note]{32=c0} | [1:h1,3:p.note]{32=c1} | [1:h2,3:p.note]{32=c2}",
+              dumpSheet(sheet));
+    EXPECT_EQ("32=c2", describe(*sheet.resolve("p.note")));
+  }
+}
+
 TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
   SelectorList selectors;
   selectors.push_back(nullptr);
@@ -316,6 +347,101 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
     const ResolvedStyle* style = sheet.resolve(text);
     EXPECT_EQ(merged, style->properties());
     EXPECT_EQ(merged.size(), style->count());
+  }
+}
+
+// The entries a caller walks instead of looking texts up: one per selector, in the order of the
+// rules and their selectors, the same as findText gives, keeping their addresses and the
+// caller's byte while later rules add to their lists and the index grows; and answering as
+// the calls by text do.
+TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
+  for (const bool inArena : {false, true}) {
+    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (inArena) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    std::vector<std::string> order;
+    // Rule r holds "t<r mod 7>" and, for a rule of even r, "shared" too: lists of 1 to 150 rules.
+    for (int r = 0; r < 300; ++r) {
+      std::vector<std::string> texts = {"t" + std::to_string(r % 7)};
+      if (r % 2 == 0) texts.push_back("shared");
+      texts.push_back("own" + std::to_string(r));  // some hundreds of texts: the index grows
+      SelectorList selectors;
+      for (const auto& text : texts) selectors.push_back(selectorFor(text));
+      selectors.push_back(nullptr);  // has no entry
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
+      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      order.insert(order.end(), texts.begin(), texts.end());
+      if (r == 10) {
+        for (auto* entry : sheet.selectorEntries()) Stylesheet::callerMark(*entry) = 0;
+        Stylesheet::callerMark(*sheet.findText("shared")) = 7;
+        Stylesheet::callerMark(*sheet.findText("t3")) = 9;
+      }
+    }
+    const auto entries = sheet.selectorEntries();
+    ASSERT_EQ(order.size(), entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      ASSERT_EQ(sheet.findText(order[i]), entries[i]) << order[i];
+    }
+    EXPECT_EQ(nullptr, sheet.findText("t7"));
+    EXPECT_EQ(7, Stylesheet::callerMark(*sheet.findText("shared")));
+    EXPECT_EQ(9, Stylesheet::callerMark(*sheet.findText("t3")));
+    EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("t4")));
+    EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("own299")));
+
+    ResolvedStyle style("reused");
+    BorrowedDeclarations list;
+    for (const char* text : {"shared", "t0", "t3", "own0", "own299"}) {
+      SCOPED_TRACE(text);
+      const Stylesheet::Entry* entry = sheet.findText(text);
+      sheet.collectDeclarations(entry, list);
+      EXPECT_EQ(*sheet.collectDeclarations(text), list);
+      sheet.resolveInto(entry, style);
+      EXPECT_EQ(describe(*sheet.resolve(text)), describe(style));
+    }
+    sheet.collectDeclarations(sheet.findText("shared"), list);
+    ASSERT_EQ(150u, list.size());
+    EXPECT_EQ("c0", list.front()->value());
+    EXPECT_EQ("c298", list.back()->value());
+    sheet.resolveInto(sheet.findText("shared"), style);
+    EXPECT_EQ("32=c298", describe(style));
+  }
+}
+
+// A hint of the text's size changes nothing the sheet answers, whether it is far too small,
+// about right or absurd; an absurd one takes a bounded room.
+TEST(StylesheetTest, ReserveForAnySizeKeepsTheAnswers) {
+  const auto fill = [](Stylesheet& sheet) {
+    for (int r = 0; r < 2000; ++r) {
+      SelectorList selectors;
+      selectors.push_back(selectorFor(".c" + std::to_string(r % 1500)));
+      if (r % 3 == 0) selectors.push_back(selectorFor("p"));
+      DeclarationList declarations;
+      declarations.push_back(factory().createDeclaration(kColor, "v" + std::to_string(r)));
+      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+    }
+  };
+  Stylesheet plain;
+  fill(plain);
+  const std::string expected = dumpSheet(plain);
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{5000},
+                                 std::size_t{300000}, std::size_t{1} << 40, SIZE_MAX}) {
+    SCOPED_TRACE(hint);
+    Arena arena;
+    const ArenaScope scope(arena);
+    Stylesheet sheet;
+    sheet.reserveFor(hint);
+    sheet.reserveFor(hint / 2);  // a second, smaller hint takes nothing back
+    fill(sheet);
+    EXPECT_EQ(expected, dumpSheet(sheet));
+    EXPECT_EQ(1500u + 1u, sheet.textCount());
+    ASSERT_EQ(2000u + 667u, sheet.selectorEntries().size());
+    EXPECT_EQ(sheet.findText("p"), sheet.selectorEntries()[1]);
+    EXPECT_EQ(describe(*plain.collectDeclarations("p")), describe(*sheet.collectDeclarations("p")));
+    EXPECT_EQ("32=v1998", describe(*sheet.resolve("p")));
+    EXPECT_LT(arena.reservedBytes(), std::size_t{16} << 20);
   }
 }
 
@@ -410,7 +536,7 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
 // outside the scope, an object of another class) is still deleted, in the same order; the
 // sanitizers see nothing leaked or freed twice.
 TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
-  for (int variant = 0; variant < 4; ++variant) {
+  for (int variant = 0; variant < 5; ++variant) {
     SCOPED_TRACE(variant);
     std::vector<std::string> log;
     Arena arena;
@@ -427,6 +553,14 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
         declarations.push_back(std::make_unique<RecordingDeclaration>("v", log));
         sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
       }
+      if (variant == 4) {
+        // The model's own selector, and a declaration of a class derived from the model's.
+        SelectorList selectors;
+        selectors.push_back(selectorFor("q"));
+        DeclarationList declarations;
+        declarations.push_back(std::make_unique<RecordingDeclaration>("w", log));
+        sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      }
     }
     if (variant == 2) {
       sheet->addRule(makeRule({"p", "a heap selector of some length"}, {{kDisplay, "x"}}));
@@ -439,7 +573,9 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
         describe(*sheet->collectDeclarations("p")).find("32=a value longer than sixteen bytes"));
     sheet.reset();
     const std::vector<std::string> expected =
-        variant == 1 ? std::vector<std::string>{"d:v", "s:r"} : std::vector<std::string>{};
+        variant == 1   ? std::vector<std::string>{"d:v", "s:r"}
+        : variant == 4 ? std::vector<std::string>{"d:w"}
+                       : std::vector<std::string>{};
     EXPECT_EQ(expected, log);
   }
 }

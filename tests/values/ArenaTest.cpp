@@ -150,6 +150,39 @@ TEST(Arena, ALargeBlockGivenBackIsFilledBeforeANewChunk) {
   EXPECT_GT(inOld, 0u);
 }
 
+// The touched figure counts what was handed out, not the room a chunk still has ahead of it
+// or the room a chunk was left with when the next one began; a block taken up again after it
+// was given back is not counted twice.
+TEST(Arena, UsedBytesCountWhatWasHandedOut) {
+  Arena arena;
+  EXPECT_EQ(0u, arena.usedBytes());
+  arena.allocateBytes(1000, 8);
+  const std::size_t afterFirst = arena.usedBytes();
+  EXPECT_GE(afterFirst, 1000u);
+  EXPECT_LT(afterFirst, 1100u);  // the chunk's head and nothing of its 64 kB beyond
+  arena.allocateBytes(24, 8);
+  EXPECT_EQ(afterFirst + 24, arena.usedBytes());
+
+  // 80 kB more in pieces that do not fit the first chunk's last bytes: its unreached tail is
+  // not counted, though the chunk is.
+  for (int i = 0; i < 40; ++i) arena.allocateBytes(2000, 8);
+  ASSERT_EQ(2u, arena.chunkCount());
+  EXPECT_GE(arena.usedBytes(), afterFirst + 24 + 80000);
+  EXPECT_LT(arena.usedBytes(), afterFirst + 24 + 80000 + 2100);
+  EXPECT_LT(arena.usedBytes(), arena.reservedBytes() / 2);
+
+  // A large block given back and filled again as room adds nothing.
+  Arena reused;
+  void* old = reused.allocateRecyclable(40000);
+  reused.allocateRecyclable(8);
+  reused.recycle(old, 40000);
+  const std::size_t before = reused.usedBytes();
+  for (int i = 0; i < 1000; ++i) reused.allocateBytes(48, 8);  // more than the chunk has left
+  ASSERT_EQ(1u, reused.chunkCount());
+  EXPECT_LE(reused.usedBytes(), Arena::kFirstChunkBytes);
+  EXPECT_GT(reused.usedBytes(), before);
+}
+
 TEST(Arena, CopyKeepsTheBytes) {
   Arena arena;
   std::string source("a\0b", 3);
@@ -257,6 +290,31 @@ TEST(TextRoom, ShortTextsInPlaceLongerOnesTaken) {
     EXPECT_EQ(text, inArena.room.view(inArena.size));
   }
   EXPECT_EQ(1u, arena.chunkCount());
+}
+
+// assign copies short texts a word or a byte at a time: every size up to past the room in
+// place keeps every byte, read from a text with other bytes around it.
+TEST(TextRoom, AssignKeepsEveryByteOfEverySize) {
+  std::string source;
+  for (int i = 0; i < 64; ++i) source.push_back(static_cast<char>('A' + i % 53));
+  Arena arena;
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string_view text = std::string_view(source).substr(5, size);
+    for (const bool inArena : {false, true}) {
+      std::unique_ptr<ArenaScope> scope;
+      if (inArena) scope = std::make_unique<ArenaScope>(arena);
+      TextRoom room;
+      std::memset(room.data(0), '~', TextRoom::kInPlaceBytes);
+      room.assign(text);
+      EXPECT_EQ(text, room.view(size)) << size << (inArena ? " in the arena" : " on the heap");
+      if (size <= TextRoom::kInPlaceBytes) {
+        // Nothing written past the text in the room.
+        const std::string_view rest(room.data(0) + size, TextRoom::kInPlaceBytes - size);
+        EXPECT_EQ(std::string(rest.size(), '~'), rest) << size;
+      }
+      room.release(size);
+    }
+  }
 }
 
 TEST(KeptText, LivesInTheArenaOrOnTheHeap) {

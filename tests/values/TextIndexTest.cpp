@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,28 @@ TEST(TextIndex, FindsExactlyTheTextsInserted) {
   EXPECT_EQ(texts.size(), index.size());
   EXPECT_EQ(nullptr, index.find("h1"));
   EXPECT_EQ(nullptr, index.find(std::string_view("a\0", 2)));
+}
+
+// The hash reads the bytes of a text that is not a whole number of words in a few loads: every
+// byte still counts (a text differing in any one byte hashes otherwise), and nothing outside
+// the text is read (the texts lie in blocks of their exact size, for the sanitizers).
+TEST(TextIndex, EveryByteOfEveryLengthCountsInTheHash) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const auto text = std::make_unique<unsigned char[]>(size + 1);  // room even for size 0
+    for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<unsigned char>('a' + i);
+    const std::uint64_t hash = hashBytes(text.get(), size);
+    EXPECT_EQ(hash, hashBytes(text.get(), size)) << size;
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto changed = std::make_unique<unsigned char[]>(size);
+      std::memcpy(changed.get(), text.get(), size);
+      changed[i] ^= 0x80;
+      EXPECT_NE(hash, hashBytes(changed.get(), size)) << size << " byte " << i;
+    }
+    if (size > 0) {
+      // A prefix is a text of its own.
+      EXPECT_NE(hash, hashBytes(text.get(), size - 1)) << size;
+    }
+  }
 }
 
 TEST(TextIndex, ValuesKeepTheirAddressesAsTheTableGrows) {
