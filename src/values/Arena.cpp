@@ -18,12 +18,7 @@ constexpr std::align_val_t kHeapObjectAlignment{16};
 
 }  // namespace
 
-#if defined(__ELF__)
-thread_local constinit Arena* arena_detail::current __attribute__((tls_model("initial-exec"))) =
-    nullptr;
-#else
 thread_local constinit Arena* arena_detail::current = nullptr;
-#endif
 
 Arena::~Arena() {
   while (chunks_ != nullptr) {

@@ -173,15 +173,10 @@ class Arena final : public std::pmr::memory_resource {
 
 namespace arena_detail {
 // The arena of the conversion running on this thread. Every object the model makes asks for
-// it, so it is read inline: in a shared library the general model of thread-local storage
-// costs a call into the loader for each question, and the initial-exec model reads it at a
-// fixed offset from the thread pointer (eight bytes of the room the loader keeps for libraries
-// opened later). Constant-initialised, so no reader checks that it was made.
-#if defined(__ELF__)
-extern thread_local constinit Arena* current __attribute__((tls_model("initial-exec")));
-#else
+// it, so it is read inline, and the build keeps that read to a load from the thread's own
+// storage (a shared library's general model would ask the loader each time). Constant-
+// initialised, so no reader checks that it was made.
 extern thread_local constinit Arena* current;
-#endif
 }  // namespace arena_detail
 
 // The arena of the conversion running on this thread, or null outside one.
