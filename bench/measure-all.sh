@@ -38,7 +38,9 @@ echo "== the reader alone (parseStyleSheet into a sheet in a per-call arena, thi
 corpus=${KQCSS_CORPUS_DIR:-$repo/../shared/corpus}
 "$parse_timing" "$corpus/bootstrap__bootstrap.css" "$scratch/node_modules/bulma/css/bulma.css" \
   "$scratch/bootstrap-x50.css" 1000 60000 | tee "$work/parse" |
-  awk '{ sub(".*/", "", $2); print $2, $3, $6 }'
+  awk '{ sub(".*/", "", $2) }
+       $1 == "parse" { print $2, $3, $6 }
+       $1 == "arena" { print $2, "arena", $5, $6 }'
 awk -v big="$(grep ' generated-60000 ' "$work/parse" | field MB/s)" \
     -v small="$(grep ' generated-1000 ' "$work/parse" | field MB/s)" \
     'BEGIN { printf "parse throughput at 60 000 against 1 000: %.1f against %.1f MB/s (%.0f %%)\n", big, small, 100 * big / small }'
