@@ -59,6 +59,20 @@ inline unsigned nonControlPrefixPortable(const unsigned char* p) {
   return kChunk;
 }
 
+// A byte of a dropped value that tells nothing of where the value ends: neither ";" nor "}",
+// nor a "/", "<" or "-", which may open a comment or a marker.
+constexpr bool isPlainDroppedByte(unsigned char c) {
+  return c != ';' && c != '}' && c != '/' && c != '<' && c != '-';
+}
+
+// How many of the sixteen bytes from p are plain in a dropped value, one after the other.
+inline unsigned plainDroppedPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isPlainDroppedByte(p[i])) return i;
+  }
+  return kChunk;
+}
+
 // How many of the sixteen bytes from p are plain selector bytes, one after the other.
 inline unsigned plainSelectorPrefixPortable(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
@@ -111,6 +125,16 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(control, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(_mm_or_si128(equals(x, ';'), equals(x, '}')),
+                                _mm_or_si128(equals(x, '/'), equals(x, '<'))),
+                   equals(x, '-'));
+  return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -137,6 +161,13 @@ inline unsigned nonControlPrefix(const unsigned char* p) {
   return nonControlPrefixSse2(p);
 #else
   return nonControlPrefixPortable(p);
+#endif
+}
+inline unsigned plainDroppedPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return plainDroppedPrefixSse2(p);
+#else
+  return plainDroppedPrefixPortable(p);
 #endif
 }
 inline unsigned plainSelectorPrefix(const unsigned char* p) {

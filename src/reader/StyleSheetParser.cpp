@@ -15,6 +15,7 @@
 #include "reader/ByteRuns.h"
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
+#include "reader/Vocabulary.h"
 #include "values/Chars.h"
 #include "values/LeadBytes.h"
 
@@ -134,6 +135,7 @@ class StyleSheetReader {
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
+  std::size_t skipDroppedValue(std::size_t cursor) const;
   std::size_t stepOverBlock(std::size_t cursor) const;
   void readPrelude(bool& done);
   void readBlock();
@@ -442,18 +444,32 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   std::size_t cursor = cursor_;
   bool braceLooked = false;
   std::size_t braceAt = 0;  // the next "}" from where it was last looked for, or the end
+  std::int16_t id = kUnknownProperty;  // the property of the name, once its ":" is read
   // The value is filtered with every blank kept, and its leading blanks are dropped here: the
   // same as keeping a blank only once the value holds something.
   const auto endPair = [&] {
     std::size_t valueStart = 0;
     while (valueStart < valueLength && values[valueStart] == ' ') ++valueStart;
     if (nameLength != 0 && valueStart != valueLength) {
-      addDeclaration(list, std::string_view(names, nameLength),
+      addDeclaration(list, id, std::string_view(names, nameLength),
                      std::string_view(values + valueStart, valueLength - valueStart), leads_);
     }
     inValue = false;
     nameLength = 0;
     valueLength = 0;
+  };
+  // At a name's ":": the name is whole, so its property is looked up here. The value of a name
+  // the vocabulary does not know would make nothing, so it is only stepped over to its end.
+  // False when the value was stepped over and a new name begins.
+  const auto enterValue = [&] {
+    id = propertyId(std::string_view(names, nameLength));
+    if (id == kUnknownProperty) {
+      cursor = skipDroppedValue(cursor);
+      nameLength = 0;
+      return false;
+    }
+    inValue = true;
+    return true;
   };
   const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
   while (cursor < size) {
@@ -488,7 +504,7 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
         // The usual end of a name: its ":", and the value's run straight after.
         if (bytes[cursor] != ':') continue;
         ++cursor;
-        inValue = true;
+        if (!enterValue()) continue;
       }
       take(values_, values, valueRoom, valueLength, takeRun<kValueSteps, false>,
            takeRun<kValueSteps, true>);
@@ -525,7 +541,7 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
       endPair();
     } else if (!inValue) {
       if (c == ':') {
-        inValue = true;
+        enterValue();
       } else {
         if (nameLength == nameRoom) {
           names_.resize(nameRoom * 2);
@@ -549,6 +565,40 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   if (took) endPair();
   cursor_ = cursor;
   return took;
+}
+
+// The value of a name the vocabulary does not know, from the cursor after its ":": where the
+// filter would end the pair, with nothing kept. Returns the place after the ";" that ends it,
+// or that of the "}" or the end of the text that ends the block. Comments and markers are
+// stepped over as the filter steps over them, and the byte after them is taken as it takes it,
+// so that a ";" or "}" in a comment ends nothing here either.
+std::size_t StyleSheetReader::skipDroppedValue(std::size_t cursor) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  while (cursor < size) {
+    while (cursor + runs::kChunk < size) {
+      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
+      cursor += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (cursor < size && runs::isPlainDroppedByte(bytes[cursor])) ++cursor;
+    if (cursor >= size) break;
+    unsigned char c = bytes[cursor];
+    if (c == '}') break;
+    if (c != ';' && !startsNothing(bytes, size, cursor)) {
+      // A "/", "<" or "-" that may open a comment or a marker.
+      skipCommentsAndMarkers(cursor);
+      if (cursor >= size || bytes[cursor] == '}') break;
+      c = bytes[cursor];
+      if (isControl(c)) {
+        ++cursor;
+        continue;
+      }
+    }
+    ++cursor;
+    if (c == ';') break;
+  }
+  return cursor;
 }
 
 template <typename Take>

@@ -110,6 +110,17 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { <!-",
       "p { color: r\xe9"
       "d; font-family: \xff\x81\x40 }",
+      // Values of names the vocabulary does not know, stepped over to their end.
+      "p { x-y: a /* ; } */ b; color: red }",
+      "p { x-y: <!--; color: red",
+      "p { x-y: a<!--/*; color: red; */ margin: 1px }",
+      "p { x-y: a-->/; color: red }",
+      "p { x-y: /**/\x01/* ; */; color: red }",
+      "p { x-y: --a--b->c; color: red }",
+      "p { x-y: url(a/b) } q { color: red }",
+      "p { x-y: a /* unterminated",
+      "p { x-y:; color: red; :1px; x: 1px",
+      "p { x-y : a ; color : red ; z:}",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(testing::PrintToString(css));
@@ -150,6 +161,7 @@ TEST(ReadingPathsTest, BytesAtEveryPlaceOfAChunkReadTheSameOnBothPaths) {
       const std::vector<std::string> cases = {
           "p { font-family: " + piece + "; color: red }",
           "p { " + piece + ": 1px; margin-" + piece + ": 1px }",
+          "p { x-y: " + piece + "; color: red }",
           "p { font-family: x " + piece + "}",
           "x-" + piece + " { color: red }",
           "h1 " + piece + " > a, " + piece + " { color: red }",
