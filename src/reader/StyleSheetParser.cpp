@@ -38,9 +38,18 @@ class StyleSheetReader {
         leads_(leads),
         diagnostics_(diagnostics),
         filterBlocks_(diagnostics == nullptr && !leads.any()) {
+    // The first bytes of the vocabulary's names, lowered as the look-up lowers a name.
+    std::array<bool, 256> startsName{};
+    for (std::int16_t id = 0; id < prop::kCount; ++id) {
+      startsName[static_cast<unsigned char>(propertyName(id)[0])] = true;
+    }
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto c = static_cast<unsigned char>(byte);
       std::uint8_t classes = 0;
+      if (blockbytes::kNameBytes[c] &&
+          !startsName[static_cast<unsigned char>(toLowerAscii(static_cast<char>(c)))]) {
+        classes |= kStartsNoName;
+      }
       if (c == '{' || c == ';') classes |= kEndsPrelude;
       if (c == '}') classes |= kEndsBlock;
       if (c == '/' || c == '<' || c == '-') classes |= kMaySkip;
@@ -125,6 +134,7 @@ class StyleSheetReader {
     kControl = 8,
     kLead = 16,
     kAt = 32,
+    kStartsNoName = 64,  // a name byte that no property's name starts with, in any case
   };
   // What walkPrelude or walkBlock with collect takes in from cursor, added to the unit a
   // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
@@ -499,6 +509,12 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
         length = run.length;
       };
       if (!inValue) {
+        // A name whose first kept byte starts no property's name is unknown whatever follows,
+        // so its pair makes nothing: it is stepped over, name and value, to its end.
+        if (nameLength == 0 && (classes_[bytes[cursor]] & kStartsNoName) != 0) {
+          cursor = skipDroppedValue(cursor);
+          continue;
+        }
         take(names_, names, nameRoom, nameLength, takeRun<kNameSteps, false>,
              takeRun<kNameSteps, true>);
         // The usual end of a name: its ":", and the value's run straight after.
@@ -542,6 +558,8 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
     } else if (!inValue) {
       if (c == ':') {
         enterValue();
+      } else if (nameLength == 0 && (classes_[c] & kStartsNoName) != 0) {
+        cursor = skipDroppedValue(cursor);
       } else {
         if (nameLength == nameRoom) {
           names_.resize(nameRoom * 2);
@@ -567,28 +585,37 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   return took;
 }
 
-// The value of a name the vocabulary does not know, from the cursor after its ":": where the
-// filter would end the pair, with nothing kept. Returns the place after the ";" that ends it,
-// or that of the "}" or the end of the text that ends the block. Comments and markers are
+// The rest of a pair whose name the vocabulary does not know, from the cursor in its name or
+// after its ":": where the filter would end the pair, with nothing kept (a ":" in a name only
+// turns it to the value, and so changes nothing here). Returns the place after the ";" that
+// ends it, or that of the "}" or the end of the text that ends the block. Comments and markers are
 // stepped over as the filter steps over them, and the byte after them is taken as it takes it,
 // so that a ";" or "}" in a comment ends nothing here either.
 std::size_t StyleSheetReader::skipDroppedValue(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   while (cursor < size) {
-    while (cursor + runs::kChunk < size) {
+    // Sixteen places at a time while they and the two bytes after them lie before the text's
+    // end; the last ones one by one.
+    while (cursor + runs::kChunk + 1 < size) {
       const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
       cursor += plain;
       if (plain != runs::kChunk) break;
     }
-    while (cursor < size && runs::isPlainDroppedByte(bytes[cursor])) ++cursor;
+    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
     if (cursor >= size) break;
     unsigned char c = bytes[cursor];
     if (c == '}') break;
-    if (c != ';' && !startsNothing(bytes, size, cursor)) {
-      // A "/", "<" or "-" that may open a comment or a marker.
+    if (c != ';') {
+      // A "/*", "<!" or "-->": what the filter steps over, if anything; the byte after a comment
+      // or a marker is taken as it is unless it ends the block.
+      const std::size_t at = cursor;
       skipCommentsAndMarkers(cursor);
       if (cursor >= size || bytes[cursor] == '}') break;
+      if (cursor == at) {
+        ++cursor;
+        continue;
+      }
       c = bytes[cursor];
       if (isControl(c)) {
         ++cursor;

@@ -17,7 +17,8 @@ using namespace std::string_view_literals;
 
 // The chunk and the byte after it, which decides about a "/", "<" or "-" at its end in a prelude
 // or a block.
-using Chunk = std::array<unsigned char, kChunk + 1>;
+// A dropped value also looks at the second byte after a "-".
+using Chunk = std::array<unsigned char, kChunk + 2>;
 
 Chunk chunkOf(std::string_view text) {
   Chunk chunk{};
@@ -51,23 +52,25 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     unsigned dropped;
   };
   const Case cases[] = {
-      {"margin-top:1px 2", 16, 16, 14, 16, 6},
+      {"margin-top:1px 2", 16, 16, 14, 16, 16},
       {"abcdefghijklmnop", 16, 16, 16, 16, 16},
       {"0 0 0.25rem #fff;", 16, 16, 1, 16, 16},
-      {"var(--bs-x)     ", 4, 4, 11, 16, 4},
-      {"a--b            ", 1, 1, 4, 16, 1},
-      {"url(a/b.png) x  ", 16, 16, 12, 16, 5},
+      {"var(--bs-x)     ", 4, 4, 11, 16, 16},
+      {"a--b            ", 1, 1, 4, 16, 16},
+      {"url(a/b.png) x  ", 16, 16, 12, 16, 16},
       {"'A' \"B\" (c), 5% ", 16, 16, 3, 16, 16},
       {"a!important     ", 16, 16, 11, 16, 16},
-      {"a_b a*b a<b a}b ", 16, 13, 3, 16, 9},
+      {"a_b a*b a<b a}b ", 16, 13, 3, 16, 13},
       {"\xe9t\xe9 \x81\x40       ", 5, 13, 3, 13, 16},
       {"h1>a+b~c.d#e    ", 16, 16, 2, 16, 16},
       {"p\tq\x7fr\x01s       ", 1, 1, 1, 1, 16},
       {"p;q", 1, 3, 3, 3, 1},
       {"a/*b <!-- c -->d", 1, 1, 4, 16, 1},
-      {"a/b <!x - c ->d ", 4, 4, 3, 16, 1},
+      {"a/b <!x - c ->d ", 4, 4, 3, 16, 4},
       {"p{q}r@s         ", 1, 3, 7, 16, 3},
-      {"abcdefghijklmno/", 16, 16, 16, 16, 15},
+      {"abcdefghijklmno/", 16, 16, 16, 16, 16},
+      {"x--y-->z        ", 1, 1, 6, 16, 4},
+      {"abcdefghijklmn-->", 14, 14, 16, 16, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -90,6 +93,7 @@ TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
         Chunk chunk;
         chunk.fill('a');
         chunk[kChunk] = after;
+        chunk[kChunk + 1] = '>';
         chunk[at] = static_cast<unsigned char>(byte);
         SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at);
         expectSameAnswers(chunk);

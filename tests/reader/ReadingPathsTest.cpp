@@ -115,6 +115,8 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { x-y: <!--; color: red",
       "p { x-y: a<!--/*; color: red; */ margin: 1px }",
       "p { x-y: a-->/; color: red }",
+      "p { x-y: a-->/* } */ b; color: red } q { x: <!--/* } */; margin: 1px }",
+      "p { -x: a; color: red; *zoom: 1; 9: 2; _color: blue; a:b; Color: green }",
       "p { x-y: /**/\x01/* ; */; color: red }",
       "p { x-y: --a--b->c; color: red }",
       "p { x-y: url(a/b) } q { color: red }",
