@@ -301,14 +301,24 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
 }
 
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
-// returns where the block stops.
+// returns where the block stops. Only a "}" and what may open a comment or a marker matter, so
+// the walk looks at the places a dropped value looks at and steps over every other byte, sixteen
+// at a time.
 std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   while (cursor < size) {
+    while (cursor + runs::kChunk + 1 < size) {
+      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
+      cursor += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+    if (cursor >= size) break;
     const unsigned char c = bytes[cursor];
     if (c == '}') break;
-    if ((classes_[c] & kMaySkip) != 0 && !startsNothing(bytes, size, cursor)) {
+    if (c != ';') {
+      // The byte after a comment or a marker is taken as it is unless it ends the block.
       skipCommentsAndMarkers(cursor);
       if (cursor >= size || bytes[cursor] == '}') break;
     }

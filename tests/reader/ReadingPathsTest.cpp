@@ -123,6 +123,11 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { x-y: a /* unterminated",
       "p { x-y:; color: red; :1px; x: 1px",
       "p { x-y : a ; color : red ; z:}",
+      // Blocks that make no rule, stepped over to their "}".
+      "@media x { a--b/* } */ c-->/* } */ d } q { color: red }",
+      "@font-face { x: <!--/* } */ ; y: --->}; } q { color: red }",
+      "{ a-->} q { color: red }",
+      "@page { a /* unterminated } q { color: red }",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(testing::PrintToString(css));
