@@ -101,7 +101,9 @@ Importer::Importer(void* reserved1, void* reserved2, const void* text, void** ou
       reserved4_(reserved4),
       diagnostics_(diagnostics) {}
 
-Importer::~Importer() = default;
+Importer::~Importer() {
+  if (outputLocked_) GlobalUnlock(output_.get());
+}
 
 void Importer::run() {
   // Everything the model and the mapping make from here on lives in the call's arena.
@@ -211,24 +213,31 @@ bool Importer::asciiWidensItself() {
   return true;
 }
 
-std::u16string_view Importer::convertName(std::string_view selectorText, bool& exact) {
-  exact = false;
+bool Importer::widensItself(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
+  for (std::size_t i = 0; i < text.size(); ++i) outside |= (bytes[i] - 1U) & 0x80U;
+  return outside == 0;
+}
+
+void Importer::widen(std::string_view text, void* units) {
+  // Unit by unit through memcpy: in a record the units may lie at an odd address.
+  auto* out = static_cast<unsigned char*>(units);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto unit = static_cast<char16_t>(bytes[i]);
+    std::memcpy(out + i * sizeof unit, &unit, sizeof unit);
+  }
+  const char16_t terminator = u'\0';
+  std::memcpy(out + text.size() * sizeof terminator, &terminator, sizeof terminator);
+}
+
+std::u16string_view Importer::convertName(std::string_view selectorText, bool exact) {
   const std::size_t size = selectorText.size();
   if (wideName_.size() < 2 * size + 2) wideName_.resize(2 * size + 2);
-  if (asciiWidensItself_) {
-    char16_t* units = wideName_.data();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(selectorText.data());
-    unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
-    for (std::size_t i = 0; i < size; ++i) {
-      const unsigned byte = bytes[i];
-      outside |= (byte - 1U) & 0x80U;
-      units[i] = static_cast<char16_t>(byte);
-    }
-    if (outside == 0) {
-      units[size] = u'\0';
-      exact = true;
-      return {units, size + 1};
-    }
+  if (exact) {
+    widen(selectorText, wideName_.data());
+    return {wideName_.data(), size + 1};
   }
   // The call reads up to a zero byte, so give it a terminated copy; it writes one unit a byte
   // at most, and the terminator.
@@ -253,9 +262,14 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
-  bool exact = false;
-  const std::u16string_view name = convertName(selectorText, exact);
-  const std::size_t nameBytes = name.size() * sizeof(char16_t);
+  // exact: the name is the text's bytes widened one by one, so no other text has it.
+  const bool exact = asciiWidensItself_ && widensItself(selectorText);
+  // While every name so far is exact, an exact name is widened straight into its record.
+  const bool direct = exact && exactNames_.active;
+  std::u16string_view name;
+  if (!direct) name = convertName(selectorText, exact);
+  const std::size_t nameBytes =
+      direct ? (selectorText.size() + 1) * sizeof(char16_t) : name.size() * sizeof(char16_t);
   // A name too long for the 16-bit size field would make a record the host misreads.
   if (nameBytes > kMaxNameBytes) {
     *mark = kTextTooLong;
@@ -267,7 +281,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
   // Distinct texts that each widen byte for byte give distinct names, and every text comes
   // here once: while all names are such, none can repeat and the texts alone are kept. The
   // first name made otherwise may equal any earlier one, so the table of names is made then.
-  if (exact && exactNames_.active) {
+  if (direct) {
     exactNames_.texts.push_back(selectorText);
   } else {
     if (exactNames_.active) indexExactNames();
@@ -282,7 +296,12 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     keepName(name, nameHash);
   }
 
-  startRecord(name, static_cast<std::uint16_t>(nameBytes));
+  startRecord(static_cast<std::uint16_t>(nameBytes));
+  if (direct) {
+    widen(selectorText, extend(static_cast<std::uint32_t>(nameBytes)));
+  } else {
+    append(name.data(), static_cast<std::uint32_t>(nameBytes));
+  }
   if (diagnostics_ != nullptr) {
     recordEntry_ = entry;
     recordLine_ = line;
@@ -349,7 +368,7 @@ void Importer::colorUnread(std::int16_t property, std::string_view value) {
       Diagnostic{DiagnosticKind::UnreadColor, recordLine_, propertyName(property), value});
 }
 
-void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
+void Importer::startRecord(std::uint16_t nameSize) {
   ++header_.recordCount;
   recordStart_ = used_;
   currentLength_ = 0;
@@ -357,28 +376,78 @@ void Importer::startRecord(std::u16string_view name, std::uint16_t nameSize) {
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
   copyHead(&head_, &kFreshHead);
   head_.nameSize = nameSize;
-  append(&head_, kRecordHeadBytes);
-  append(name.data(), nameSize);
+  // Room for the head, which is written over the record once it is complete.
+  extend(kRecordHeadBytes);
 }
 
 void Importer::append(const void* bytes, std::uint32_t length) {
-  if (static_cast<std::uint64_t>(used_) + length > capacity_) {
-    if (recordStart_ != 0) flush(false);
-    if (static_cast<std::uint64_t>(used_) + length > capacity_) {
-      // Only a record larger than the buffer gets here; the buffer grows to exactly its size.
-      if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
-      const std::uint32_t size = used_ + length;
-      auto* grown = static_cast<unsigned char*>(arena_.allocateBytes(size));
-      std::memcpy(grown, buffer_, used_);
-      buffer_ = grown;
-      capacity_ = size;
-      recordStart_ = used_ - currentLength_;
-    }
-  }
+  std::memcpy(extend(length), bytes, length);
+}
+
+unsigned char* Importer::extend(std::uint32_t length) {
+  if (static_cast<std::uint64_t>(used_) + length > capacity_) makeRoom(length);
+  unsigned char* at = buffer_ + used_;
   head_.length += length;
-  std::memcpy(buffer_ + recordStart_ + currentLength_, bytes, length);
   currentLength_ += length;
   used_ += length;
+  return at;
+}
+
+void Importer::makeRoom(std::uint32_t length) {
+  if (writingInPlace_) {
+    growInPlace(static_cast<std::uint64_t>(used_) + length);
+  } else if (recordStart_ != 0) {
+    startWritingInPlace(length);
+  } else {
+    // Only a first record larger than the buffer gets here; the buffer grows to exactly its
+    // size.
+    if (length > UINT32_MAX - used_) fail(Result::MemoryFailure);
+    const std::uint32_t size = used_ + length;
+    auto* grown = static_cast<unsigned char*>(arena_.allocateBytes(size));
+    std::memcpy(grown, buffer_, used_);
+    buffer_ = grown;
+    capacity_ = size;
+  }
+}
+
+// The staged records go into a block made to measure; the record being built, and every
+// record after it, is written straight into the block, which stays locked while it fills.
+void Importer::startWritingInPlace(std::uint32_t length) {
+  flush(false);
+  lockOutput();
+  writingInPlace_ = true;
+  const std::uint32_t staged = currentLength_;
+  const unsigned char* const stagedBytes = buffer_ + recordStart_;
+  buffer_ = outputData_;
+  used_ = header_.totalSize;
+  recordStart_ = used_;
+  capacity_ = used_;
+  growInPlace(static_cast<std::uint64_t>(used_) + staged + length);
+  std::memcpy(buffer_ + used_, stagedBytes, staged);
+  used_ += staged;
+}
+
+void Importer::growInPlace(std::uint64_t size) {
+  // The header's 32-bit total size bounds the block.
+  if (size > UINT32_MAX) fail(Result::MemoryFailure);
+  unlockOutput();
+  reserveOutput(static_cast<std::size_t>(size));
+  lockOutput();
+  buffer_ = outputData_;
+  capacity_ = outputRoom_ > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(outputRoom_);
+}
+
+void Importer::lockOutput() {
+  outputData_ = static_cast<unsigned char*>(GlobalLock(output_.get()));
+  if (outputData_ == nullptr) fail(Result::MemoryFailure);
+  outputLocked_ = true;
+}
+
+void Importer::unlockOutput() {
+  if (!outputLocked_) return;
+  GlobalUnlock(output_.get());
+  outputLocked_ = false;
+  outputData_ = nullptr;
 }
 
 void Importer::flush(bool everything) {
@@ -394,14 +463,6 @@ void Importer::flush(bool everything) {
     std::memcpy(lock.data() + header_.totalSize, buffer_, amount);
   }
   header_.totalSize = size;
-
-  if (everything) {
-    currentLength_ = 0;
-  } else {
-    std::memmove(buffer_, buffer_ + amount, currentLength_);
-  }
-  used_ = currentLength_;
-  recordStart_ = 0;
 }
 
 void Importer::reserveOutput(std::size_t size) {
@@ -430,7 +491,12 @@ void Importer::resizeOutput(std::size_t size) {
 }
 
 void Importer::finish() {
-  if (header_.recordCount > 0) flush(true);
+  if (writingInPlace_) {
+    header_.totalSize = used_;
+    unlockOutput();
+  } else if (header_.recordCount > 0) {
+    flush(true);
+  }
   if (!output_) {
     resizeOutput(kImportHeaderBytes);
   } else if (outputRoom_ != header_.totalSize) {

@@ -42,7 +42,8 @@ class Importer final : public RecordSink, private Diagnostics {
   void append(const void* bytes, std::uint32_t length) override;
   StyleRecordHead& head() override { return head_; }
 
-  // Records are staged here and moved into the output block in batches.
+  // Records are staged here until the first batch is full; from then on they are written
+  // straight into the output block.
   static constexpr std::uint32_t kStagingBufferBytes = 64000;
 
  private:
@@ -59,18 +60,34 @@ class Importer final : public RecordSink, private Diagnostics {
   void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
                   RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
-  // wideName_; empty when the code page cannot convert it. exact: the name is the text's bytes
-  // widened one by one, so no other text has it.
-  std::u16string_view convertName(std::string_view selectorText, bool& exact);
+  // wideName_; empty when the code page cannot convert it. exact: the text widens itself (see
+  // widensItself), and its name is its bytes widened one by one.
+  std::u16string_view convertName(std::string_view selectorText, bool exact);
   static bool asciiWidensItself();
+  // Whether every byte of the text lies from 1 to 127, so that in a code page that widens such
+  // bytes to themselves the text's name is its bytes widened one by one.
+  static bool widensItself(std::string_view text);
+  // Writes the text's bytes widened one by one and a terminator, text.size() + 1 units.
+  static void widen(std::string_view text, void* units);
   // Keeps a copy of a name in the table of names.
   void keepName(std::u16string_view name, std::uint64_t hash);
   // Puts the names of exactNames_ into the table of names, which holds every name from then on.
   void indexExactNames();
-  void startRecord(std::u16string_view name, std::uint16_t nameSize);
+  // Starts a record whose name of nameSize bytes the caller appends next.
+  void startRecord(std::uint16_t nameSize);
   // Diagnostics, for the mapping of the current record.
   void colorUnread(std::int16_t property, std::string_view value) override;
-  // Moves the staged records into the output block: all of them, or the complete ones only.
+  // Adds length bytes to the current record and gives where they go.
+  unsigned char* extend(std::uint32_t length);
+  // Room for length more bytes of the current record.
+  void makeRoom(std::uint32_t length);
+  // Moves the staged records into a new output block and writes on in it.
+  void startWritingInPlace(std::uint32_t length);
+  // Makes the locked output block hold at least size bytes.
+  void growInPlace(std::uint64_t size);
+  void lockOutput();
+  void unlockOutput();
+  // Copies the staged records into the output block: all of them, or the complete ones only.
   void flush(bool everything);
   // Makes the output block hold at least size bytes. Its room grows by doubling, so each byte
   // is copied a bounded number of times however often it grows; finish() cuts it to size.
@@ -98,11 +115,16 @@ class Importer final : public RecordSink, private Diagnostics {
   std::unique_ptr<Stylesheet> sheet_;
   const char* text_ = nullptr;  // the host's text, or its decoding in the arena
 
-  unsigned char* buffer_ = nullptr;  // in the arena
+  // Where records are written: the staging buffer in the arena, or once the first batch is
+  // full, the locked output block itself (offsets then count from the block's start).
+  unsigned char* buffer_ = nullptr;
   std::uint32_t capacity_ = 0;
   std::uint32_t used_ = 0;
   std::uint32_t recordStart_ = 0;    // offset of the current record in buffer_
   std::uint32_t currentLength_ = 0;  // bytes of the current record written so far
+  bool writingInPlace_ = false;
+  bool outputLocked_ = false;
+  unsigned char* outputData_ = nullptr;  // while the output block is locked
 
   // Every name made in this call, so a repeated selector text makes no second record; the
   // names are kept in the arena.

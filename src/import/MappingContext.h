@@ -22,19 +22,31 @@ namespace kqcss {
 class PropertyValues {
  public:
   explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
+    // The bits are gathered in two registers apart from the slots, not in memory that every
+    // entry would read back.
+    static_assert(std::tuple_size_v<Ids> == 2);
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
     for (const ResolvedValue& entry : style.properties()) {
       if (entry.property < 0 || entry.property >= prop::kCount) continue;
-      values_[static_cast<std::size_t>(entry.property)] = entry.value;
-      present_[static_cast<std::size_t>(entry.property) >> 6] |= std::uint64_t{1}
-                                                                << (entry.property & 63);
+      const auto index = static_cast<std::size_t>(entry.property);
+      values_[index] = Slot{entry.value.data(), entry.value.size()};
+      const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+      low |= index < 64 ? bit : 0;
+      high |= index < 64 ? 0 : bit;
     }
+    present_ = Ids{low, high};
   }
   PropertyValues(const PropertyValues&) = delete;
   PropertyValues& operator=(const PropertyValues&) = delete;
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const {
-    if (property >= 0 && property < prop::kCount) return values_[static_cast<std::size_t>(property)];
+    if (property >= 0 && property < prop::kCount) {
+      const auto index = static_cast<std::size_t>(property);
+      if ((present_[index >> 6] & (std::uint64_t{1} << (index & 63))) == 0) return {};
+      return values_[index].view();
+    }
     return style_.valueOf(property);
   }
 
@@ -54,7 +66,7 @@ class PropertyValues {
       std::uint64_t candidates = present_[word] & ids[word];
       while (candidates != 0) {
         const int bit = std::countr_zero(candidates);
-        if (!values_[word * 64 + static_cast<std::size_t>(bit)].empty()) return true;
+        if (values_[word * 64 + static_cast<std::size_t>(bit)].size != 0) return true;
         candidates &= candidates - 1;
       }
     }
@@ -62,8 +74,15 @@ class PropertyValues {
   }
 
  private:
+  // A slot is read only when its bit in present_ is set, so the table is left as it is until
+  // then: a record touches the slots of its own properties, not all of them.
+  struct Slot {
+    const char* data;
+    std::size_t size;
+    std::string_view view() const { return {data, size}; }
+  };
   const ResolvedStyle& style_;
-  std::array<std::string_view, prop::kCount> values_{};
+  Slot values_[prop::kCount];  // not initialized
   Ids present_{};
 };
 

@@ -309,12 +309,19 @@ void mapListFields(const MappingContext& context) {
 constexpr std::size_t kFaceNameBytes = 32;
 constexpr std::size_t kWideFaceNameUnits = 32;
 
+// Whether the byte starts a character of two bytes. A byte below 0x80 never does in any ANSI
+// code page, so only the others are asked of the platform.
+bool isLeadByte(char byte) {
+  const auto value = static_cast<unsigned char>(byte);
+  return value >= 0x80 && IsDBCSLeadByte(static_cast<BYTE>(value));
+}
+
 // How many bytes of the name fill the face name field: at most 32, and never the lead byte of
 // a character of two bytes without its trail, which the host would join to the zero after it.
 std::size_t faceNameBytes(std::string_view name) {
   std::size_t end = 0;
   while (end < name.size()) {
-    const bool pair = end + 1 < name.size() && IsDBCSLeadByte(static_cast<BYTE>(name[end]));
+    const bool pair = end + 1 < name.size() && isLeadByte(name[end]);
     const std::size_t length = pair ? 2 : 1;
     if (end + length > kFaceNameBytes) break;
     end += length;
@@ -326,7 +333,7 @@ std::size_t faceNameBytes(std::string_view name) {
 std::size_t nextComma(std::string_view text, std::size_t from) {
   for (std::size_t i = from; i < text.size(); ++i) {
     if (text[i] == ',') return i;
-    if (i + 1 < text.size() && IsDBCSLeadByte(static_cast<BYTE>(text[i]))) ++i;
+    if (i + 1 < text.size() && isLeadByte(text[i])) ++i;
   }
   return std::string_view::npos;
 }

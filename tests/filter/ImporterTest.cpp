@@ -284,5 +284,46 @@ TEST(Importer, SingleRecordLargerThanTheBuffer) {
   EXPECT_EQ("tail", outcome.table.records[301].printableName());
 }
 
+// Once the first batch fills the staging buffer, records are written straight into the output
+// block, which grows under them: the record under way at that moment (the buffer fills in its
+// head, its name or one of its blocks, as the first rule's name shifts the rest), records
+// ending anywhere in the block's room, and records near the largest a name allows. Each record
+// holds exactly the bytes it has when its rule is imported alone, in a table of one batch.
+TEST(Importer, RecordsWrittenIntoTheGrowingBlockAreAsWhenImportedAlone) {
+  const char* const kBodies[] = {
+      "color: red",
+      ("margin: 1pt 2pt 3pt 4pt; font: italic bold 11pt/13pt Arial; text-align: center; "
+       "text-indent: 2em; list-style: lower-roman inside; text-decoration: underline"),
+      ("display: table-cell; border: 1pt solid red; padding: 2pt; width: 50%; height: 2em; "
+       "position: absolute; top: 1pt; right: 2pt; bottom: 3pt; left: 4pt; z-index: 3"),
+      "font-weight: bold; background-color: #abc; border-left: thick double blue",
+  };
+  for (const std::size_t shift : {1, 40, 97, 151, 230, 333}) {
+    SCOPED_TRACE("first name of " + std::to_string(shift));
+    std::vector<std::string> rules;
+    rules.push_back(std::string(shift, 'f') + " { color: blue }");
+    for (int i = 0; i < 600; ++i) {
+      std::string selector = "p.r" + std::to_string(i) + std::string((i * 37) % 23, 'x');
+      if (i % 300 == 299) selector = std::string(32700 + i / 100, 'g');  // the largest names
+      rules.push_back(selector + " { " + kBodies[i % std::size(kBodies)] + " }");
+    }
+    std::string css;
+    for (const std::string& rule : rules) css += rule + "\n";
+    const ImportOutcome outcome = importText(css);
+    ASSERT_EQ(0, outcome.result);
+    ASSERT_EQ("", outcome.fault);
+    ASSERT_EQ(rules.size(), outcome.table.records.size());
+    EXPECT_EQ(outcome.table.header.totalSize, outcome.blockSize);
+    EXPECT_GT(outcome.table.header.totalSize, 4 * Importer::kStagingBufferBytes);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      SCOPED_TRACE("rule " + std::to_string(i));
+      const ImportOutcome alone = importText(rules[i]);
+      ASSERT_EQ(0, alone.result);
+      ASSERT_EQ(1u, alone.table.records.size());
+      ASSERT_EQ(alone.table.records[0].bytes, outcome.table.records[i].bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kqcss
