@@ -59,6 +59,35 @@ inline unsigned nonControlPrefixPortable(const unsigned char* p) {
   return kChunk;
 }
 
+// A place in a dropped value that may tell where the value ends: a ";" or a "}", or the start
+// of a "/*", a "<!" (which may open "<!--") or a "-->". Every other byte is stepped over as it
+// is. Reads at most the two bytes after the place, and the second only when the first is a
+// "-", so a place before the text's terminating zero reads nothing past it.
+constexpr bool mayEndDroppedValue(const unsigned char* p) {
+  switch (p[0]) {
+    case ';':
+    case '}':
+      return true;
+    case '/':
+      return p[1] == '*';
+    case '<':
+      return p[1] == '!';
+    case '-':
+      return p[1] == '-' && p[2] == '>';
+    default:
+      return false;
+  }
+}
+
+// How many of the sixteen places from p are plain in a dropped value, one after the other.
+// Reads p[0] to p[17].
+inline unsigned plainDroppedPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (mayEndDroppedValue(p + i)) return i;
+  }
+  return kChunk;
+}
+
 // How many of the sixteen bytes from p are plain selector bytes, one after the other.
 inline unsigned plainSelectorPrefixPortable(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
@@ -111,6 +140,19 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(control, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+  const __m128i ends = _mm_or_si128(equals(x, ';'), equals(x, '}'));
+  const __m128i opens = _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
+                   _mm_and_si128(equals(x, '<'), equals(next, '!'))),
+      _mm_and_si128(_mm_and_si128(equals(x, '-'), equals(next, '-')), equals(after, '>')));
+  return leadingSet(_mm_xor_si128(_mm_or_si128(ends, opens), _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -137,6 +179,13 @@ inline unsigned nonControlPrefix(const unsigned char* p) {
   return nonControlPrefixSse2(p);
 #else
   return nonControlPrefixPortable(p);
+#endif
+}
+inline unsigned plainDroppedPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return plainDroppedPrefixSse2(p);
+#else
+  return plainDroppedPrefixPortable(p);
 #endif
 }
 inline unsigned plainSelectorPrefix(const unsigned char* p) {

@@ -118,8 +118,12 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
 
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
                     const LeadBytes& leads, const DeclarationSite* site) {
+  addDeclaration(list, propertyId(name), name, value, leads, site);
+}
+
+void addDeclaration(DeclarationList& list, std::int16_t id, std::string_view name,
+                    std::string_view value, const LeadBytes& leads, const DeclarationSite* site) {
   // clang-format off
-  const std::int16_t id = propertyId(name);
   switch (id) {
     case prop::kBackground: expandBackground(list, value, leads, site); break;
     case prop::kBorder: expandBorder(list, value, leads, site); break;

@@ -73,6 +73,10 @@ inline constexpr auto kValueKeep = [] {
 // declarations; an unknown name appends nothing. The site, when given, hears of what is dropped.
 void addDeclaration(DeclarationList& list, std::string_view name, std::string_view value,
                     const LeadBytes& leads, const DeclarationSite* site = nullptr);
+// The same for a name whose property id is known already.
+void addDeclaration(DeclarationList& list, std::int16_t id, std::string_view name,
+                    std::string_view value, const LeadBytes& leads,
+                    const DeclarationSite* site = nullptr);
 
 // One longhand: the value without trailing white space is appended when the value check
 // accepts it for the property. Appends zero or one declaration; a refused value is reported to

@@ -71,8 +71,29 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
     // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
     // which leaves a text without white space and combinators as it is, and one with a control
     // byte has it left out first.
-    std::size_t from = 0;
     const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+    // Blanks at the ends alone, as the last part before a "{" has: the normalisation would only
+    // trim them, so the plain text between them is the selector as it lies.
+    if (!part.empty() && (bytes[0] == ' ' || bytes[part.size() - 1] == ' ')) {
+      std::size_t lead = 0;
+      std::size_t tail = part.size();
+      while (lead < tail && bytes[lead] == ' ') ++lead;
+      while (tail > lead && bytes[tail - 1] == ' ') --tail;
+      std::size_t at = lead;
+      while (tail - at >= runs::kChunk) {
+        const unsigned plain = runs::plainSelectorPrefix(bytes + at);
+        at += plain;
+        if (plain != runs::kChunk) break;
+      }
+      while (at < tail && kSelectorBytes[bytes[at]] == kPlainByte) ++at;
+      if (at == tail && tail != lead) {
+        list->push_back(parseSelector(part.substr(lead, tail - lead), leads));
+        if (comma == nullptr) break;
+        partStart = comma + 1;
+        continue;
+      }
+    }
+    std::size_t from = 0;
     while (part.size() - from >= runs::kChunk) {
       const unsigned plain = runs::plainSelectorPrefix(bytes + from);
       from += plain;

@@ -15,6 +15,7 @@
 #include "reader/ByteRuns.h"
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
+#include "reader/Vocabulary.h"
 #include "values/Chars.h"
 #include "values/LeadBytes.h"
 
@@ -37,9 +38,18 @@ class StyleSheetReader {
         leads_(leads),
         diagnostics_(diagnostics),
         filterBlocks_(diagnostics == nullptr && !leads.any()) {
+    // The first bytes of the vocabulary's names, lowered as the look-up lowers a name.
+    std::array<bool, 256> startsName{};
+    for (std::int16_t id = 0; id < prop::kCount; ++id) {
+      startsName[static_cast<unsigned char>(propertyName(id)[0])] = true;
+    }
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto c = static_cast<unsigned char>(byte);
       std::uint8_t classes = 0;
+      if (blockbytes::kNameBytes[c] &&
+          !startsName[static_cast<unsigned char>(toLowerAscii(static_cast<char>(c)))]) {
+        classes |= kStartsNoName;
+      }
       if (c == '{' || c == ';') classes |= kEndsPrelude;
       if (c == '}') classes |= kEndsBlock;
       if (c == '/' || c == '<' || c == '-') classes |= kMaySkip;
@@ -124,6 +134,7 @@ class StyleSheetReader {
     kControl = 8,
     kLead = 16,
     kAt = 32,
+    kStartsNoName = 64,  // a name byte that no property's name starts with, in any case
   };
   // What walkPrelude or walkBlock with collect takes in from cursor, added to the unit a
   // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
@@ -134,6 +145,7 @@ class StyleSheetReader {
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
+  std::size_t skipDroppedValue(std::size_t cursor) const;
   std::size_t stepOverBlock(std::size_t cursor) const;
   void readPrelude(bool& done);
   void readBlock();
@@ -289,14 +301,24 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
 }
 
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
-// returns where the block stops.
+// returns where the block stops. Only a "}" and what may open a comment or a marker matter, so
+// the walk looks at the places a dropped value looks at and steps over every other byte, sixteen
+// at a time.
 std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   while (cursor < size) {
+    while (cursor + runs::kChunk + 1 < size) {
+      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
+      cursor += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+    if (cursor >= size) break;
     const unsigned char c = bytes[cursor];
     if (c == '}') break;
-    if ((classes_[c] & kMaySkip) != 0 && !startsNothing(bytes, size, cursor)) {
+    if (c != ';') {
+      // The byte after a comment or a marker is taken as it is unless it ends the block.
       skipCommentsAndMarkers(cursor);
       if (cursor >= size || bytes[cursor] == '}') break;
     }
@@ -442,18 +464,32 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   std::size_t cursor = cursor_;
   bool braceLooked = false;
   std::size_t braceAt = 0;  // the next "}" from where it was last looked for, or the end
+  std::int16_t id = kUnknownProperty;  // the property of the name, once its ":" is read
   // The value is filtered with every blank kept, and its leading blanks are dropped here: the
   // same as keeping a blank only once the value holds something.
   const auto endPair = [&] {
     std::size_t valueStart = 0;
     while (valueStart < valueLength && values[valueStart] == ' ') ++valueStart;
     if (nameLength != 0 && valueStart != valueLength) {
-      addDeclaration(list, std::string_view(names, nameLength),
+      addDeclaration(list, id, std::string_view(names, nameLength),
                      std::string_view(values + valueStart, valueLength - valueStart), leads_);
     }
     inValue = false;
     nameLength = 0;
     valueLength = 0;
+  };
+  // At a name's ":": the name is whole, so its property is looked up here. The value of a name
+  // the vocabulary does not know would make nothing, so it is only stepped over to its end.
+  // False when the value was stepped over and a new name begins.
+  const auto enterValue = [&] {
+    id = propertyId(std::string_view(names, nameLength));
+    if (id == kUnknownProperty) {
+      cursor = skipDroppedValue(cursor);
+      nameLength = 0;
+      return false;
+    }
+    inValue = true;
+    return true;
   };
   const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
   while (cursor < size) {
@@ -483,12 +519,18 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
         length = run.length;
       };
       if (!inValue) {
+        // A name whose first kept byte starts no property's name is unknown whatever follows,
+        // so its pair makes nothing: it is stepped over, name and value, to its end.
+        if (nameLength == 0 && (classes_[bytes[cursor]] & kStartsNoName) != 0) {
+          cursor = skipDroppedValue(cursor);
+          continue;
+        }
         take(names_, names, nameRoom, nameLength, takeRun<kNameSteps, false>,
              takeRun<kNameSteps, true>);
         // The usual end of a name: its ":", and the value's run straight after.
         if (bytes[cursor] != ':') continue;
         ++cursor;
-        inValue = true;
+        if (!enterValue()) continue;
       }
       take(values_, values, valueRoom, valueLength, takeRun<kValueSteps, false>,
            takeRun<kValueSteps, true>);
@@ -525,7 +567,9 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
       endPair();
     } else if (!inValue) {
       if (c == ':') {
-        inValue = true;
+        enterValue();
+      } else if (nameLength == 0 && (classes_[c] & kStartsNoName) != 0) {
+        cursor = skipDroppedValue(cursor);
       } else {
         if (nameLength == nameRoom) {
           names_.resize(nameRoom * 2);
@@ -549,6 +593,49 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   if (took) endPair();
   cursor_ = cursor;
   return took;
+}
+
+// The rest of a pair whose name the vocabulary does not know, from the cursor in its name or
+// after its ":": where the filter would end the pair, with nothing kept (a ":" in a name only
+// turns it to the value, and so changes nothing here). Returns the place after the ";" that
+// ends it, or that of the "}" or the end of the text that ends the block. Comments and markers are
+// stepped over as the filter steps over them, and the byte after them is taken as it takes it,
+// so that a ";" or "}" in a comment ends nothing here either.
+std::size_t StyleSheetReader::skipDroppedValue(std::size_t cursor) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  while (cursor < size) {
+    // Sixteen places at a time while they and the two bytes after them lie before the text's
+    // end; the last ones one by one.
+    while (cursor + runs::kChunk + 1 < size) {
+      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
+      cursor += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+    if (cursor >= size) break;
+    unsigned char c = bytes[cursor];
+    if (c == '}') break;
+    if (c != ';') {
+      // A "/*", "<!" or "-->": what the filter steps over, if anything; the byte after a comment
+      // or a marker is taken as it is unless it ends the block.
+      const std::size_t at = cursor;
+      skipCommentsAndMarkers(cursor);
+      if (cursor >= size || bytes[cursor] == '}') break;
+      if (cursor == at) {
+        ++cursor;
+        continue;
+      }
+      c = bytes[cursor];
+      if (isControl(c)) {
+        ++cursor;
+        continue;
+      }
+    }
+    ++cursor;
+    if (c == ';') break;
+  }
+  return cursor;
 }
 
 template <typename Take>

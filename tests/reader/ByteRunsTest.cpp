@@ -1,4 +1,4 @@
-// The sixteen-byte scans of preludes, blocks and selector texts: the SSE2 answers agree with the
+// The sixteen-byte scans of preludes, blocks, dropped values and selector texts: the SSE2 answers agree with the
 // portable ones on every byte at every place of a chunk and on random chunks of the bytes that
 // matter, and the portable ones stop where the tokenizer and the normalisation look at a byte
 // on their own.
@@ -17,7 +17,8 @@ using namespace std::string_view_literals;
 
 // The chunk and the byte after it, which decides about a "/", "<" or "-" at its end in a prelude
 // or a block.
-using Chunk = std::array<unsigned char, kChunk + 1>;
+// A dropped value also looks at the second byte after a "-".
+using Chunk = std::array<unsigned char, kChunk + 2>;
 
 Chunk chunkOf(std::string_view text) {
   Chunk chunk{};
@@ -34,6 +35,7 @@ void expectSameAnswers(const Chunk& chunk) {
             plainUnitPrefixSse2<false>(chunk.data()));
   EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
   EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
+  EXPECT_EQ(plainDroppedPrefixPortable(chunk.data()), plainDroppedPrefixSse2(chunk.data()));
 #else
   (void)chunk;
   GTEST_SKIP() << "no SSE2 on this build";
@@ -47,25 +49,28 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     unsigned block;
     unsigned selector;
     unsigned clean;
+    unsigned dropped;
   };
   const Case cases[] = {
-      {"margin-top:1px 2", 16, 16, 14, 16},
-      {"abcdefghijklmnop", 16, 16, 16, 16},
-      {"0 0 0.25rem #fff;", 16, 16, 1, 16},
-      {"var(--bs-x)     ", 4, 4, 11, 16},
-      {"a--b            ", 1, 1, 4, 16},
-      {"url(a/b.png) x  ", 16, 16, 12, 16},
-      {"'A' \"B\" (c), 5% ", 16, 16, 3, 16},
-      {"a!important     ", 16, 16, 11, 16},
-      {"a_b a*b a<b a}b ", 16, 13, 3, 16},
-      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3, 13},
-      {"h1>a+b~c.d#e    ", 16, 16, 2, 16},
-      {"p\tq\x7fr\x01s       ", 1, 1, 1, 1},
-      {"p;q", 1, 3, 3, 3},
-      {"a/*b <!-- c -->d", 1, 1, 4, 16},
-      {"a/b <!x - c ->d ", 4, 4, 3, 16},
-      {"p{q}r@s         ", 1, 3, 7, 16},
-      {"abcdefghijklmno/", 16, 16, 16, 16},
+      {"margin-top:1px 2", 16, 16, 14, 16, 16},
+      {"abcdefghijklmnop", 16, 16, 16, 16, 16},
+      {"0 0 0.25rem #fff;", 16, 16, 1, 16, 16},
+      {"var(--bs-x)     ", 4, 4, 11, 16, 16},
+      {"a--b            ", 1, 1, 4, 16, 16},
+      {"url(a/b.png) x  ", 16, 16, 12, 16, 16},
+      {"'A' \"B\" (c), 5% ", 16, 16, 3, 16, 16},
+      {"a!important     ", 16, 16, 11, 16, 16},
+      {"a_b a*b a<b a}b ", 16, 13, 3, 16, 13},
+      {"\xe9t\xe9 \x81\x40       ", 5, 13, 3, 13, 16},
+      {"h1>a+b~c.d#e    ", 16, 16, 2, 16, 16},
+      {"p\tq\x7fr\x01s       ", 1, 1, 1, 1, 16},
+      {"p;q", 1, 3, 3, 3, 1},
+      {"a/*b <!-- c -->d", 1, 1, 4, 16, 1},
+      {"a/b <!x - c ->d ", 4, 4, 3, 16, 4},
+      {"p{q}r@s         ", 1, 3, 7, 16, 3},
+      {"abcdefghijklmno/", 16, 16, 16, 16, 16},
+      {"x--y-->z        ", 1, 1, 6, 16, 4},
+      {"abcdefghijklmn-->", 14, 14, 16, 16, 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -74,6 +79,7 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     EXPECT_EQ(c.block, plainUnitPrefixPortable<false>(chunk.data()));
     EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
     EXPECT_EQ(c.clean, nonControlPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.dropped, plainDroppedPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
 }
@@ -87,6 +93,7 @@ TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
         Chunk chunk;
         chunk.fill('a');
         chunk[kChunk] = after;
+        chunk[kChunk + 1] = '>';
         chunk[at] = static_cast<unsigned char>(byte);
         SCOPED_TRACE(testing::Message() << "byte " << byte << " at " << at);
         expectSameAnswers(chunk);

@@ -101,6 +101,10 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       " , { color: red }",
       "p,\nh1 ,\th2>a + b ~ c { color: red }",
       "p  >  a,, .x { color: red }",
+      "  .a ,  .b  ,c ,  ,   { color: red }",
+      " a  b , x>y ,  z  { color: red }",
+      " , a { color: red }",
+      "   " + std::string(40, 'k') + "    { color: red }",
       "p\x01q { color: red }",
       "a/**/b { color: red }",
       "p { color: red }\n/* the end */",
@@ -110,6 +114,24 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { <!-",
       "p { color: r\xe9"
       "d; font-family: \xff\x81\x40 }",
+      // Values of names the vocabulary does not know, stepped over to their end.
+      "p { x-y: a /* ; } */ b; color: red }",
+      "p { x-y: <!--; color: red",
+      "p { x-y: a<!--/*; color: red; */ margin: 1px }",
+      "p { x-y: a-->/; color: red }",
+      "p { x-y: a-->/* } */ b; color: red } q { x: <!--/* } */; margin: 1px }",
+      "p { -x: a; color: red; *zoom: 1; 9: 2; _color: blue; a:b; Color: green }",
+      "p { x-y: /**/\x01/* ; */; color: red }",
+      "p { x-y: --a--b->c; color: red }",
+      "p { x-y: url(a/b) } q { color: red }",
+      "p { x-y: a /* unterminated",
+      "p { x-y:; color: red; :1px; x: 1px",
+      "p { x-y : a ; color : red ; z:}",
+      // Blocks that make no rule, stepped over to their "}".
+      "@media x { a--b/* } */ c-->/* } */ d } q { color: red }",
+      "@font-face { x: <!--/* } */ ; y: --->}; } q { color: red }",
+      "{ a-->} q { color: red }",
+      "@page { a /* unterminated } q { color: red }",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(testing::PrintToString(css));
@@ -150,6 +172,7 @@ TEST(ReadingPathsTest, BytesAtEveryPlaceOfAChunkReadTheSameOnBothPaths) {
       const std::vector<std::string> cases = {
           "p { font-family: " + piece + "; color: red }",
           "p { " + piece + ": 1px; margin-" + piece + ": 1px }",
+          "p { x-y: " + piece + "; color: red }",
           "p { font-family: x " + piece + "}",
           "x-" + piece + " { color: red }",
           "h1 " + piece + " > a, " + piece + " { color: red }",
