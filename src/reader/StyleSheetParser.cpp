@@ -147,6 +147,7 @@ class StyleSheetReader {
   bool filterDeclarations(DeclarationList& list);
   std::size_t skipDroppedValue(std::size_t cursor) const;
   std::size_t stepOverBlock(std::size_t cursor) const;
+  std::size_t nextDroppedStop(std::size_t cursor) const;
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
@@ -300,6 +301,21 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   return list;
 }
 
+// The first place from the cursor where a dropped value may end or a comment or a marker may
+// open ("}", ";", "/*", "<!", "-->"), or the end of the text: sixteen places at a time while
+// they and the two bytes after them lie before the text's end, the last ones one by one.
+std::size_t StyleSheetReader::nextDroppedStop(std::size_t cursor) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  while (cursor + runs::kChunk + 1 < size) {
+    const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
+    cursor += plain;
+    if (plain != runs::kChunk) break;
+  }
+  while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+  return cursor;
+}
+
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
 // returns where the block stops. Only a "}" and what may open a comment or a marker matter, so
 // the walk looks at the places a dropped value looks at and steps over every other byte, sixteen
@@ -308,12 +324,7 @@ std::size_t StyleSheetReader::stepOverBlock(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   while (cursor < size) {
-    while (cursor + runs::kChunk + 1 < size) {
-      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
-      cursor += plain;
-      if (plain != runs::kChunk) break;
-    }
-    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+    cursor = nextDroppedStop(cursor);
     if (cursor >= size) break;
     const unsigned char c = bytes[cursor];
     if (c == '}') break;
@@ -605,14 +616,7 @@ std::size_t StyleSheetReader::skipDroppedValue(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   while (cursor < size) {
-    // Sixteen places at a time while they and the two bytes after them lie before the text's
-    // end; the last ones one by one.
-    while (cursor + runs::kChunk + 1 < size) {
-      const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
-      cursor += plain;
-      if (plain != runs::kChunk) break;
-    }
-    while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+    cursor = nextDroppedStop(cursor);
     if (cursor >= size) break;
     unsigned char c = bytes[cursor];
     if (c == '}') break;
