@@ -327,10 +327,7 @@ void Importer::indexExactNames() {
     const std::size_t units = text.size() + 1;
     auto* kept = static_cast<char16_t*>(
         arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      kept[i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
-    }
-    kept[text.size()] = u'\0';
+    widen(text, kept);
     const std::u16string_view name(kept, units);
     names_.insertHashed(name, decltype(names_)::hashOf(name));
   }
