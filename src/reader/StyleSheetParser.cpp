@@ -150,6 +150,7 @@ class StyleSheetReader {
   std::size_t collectUnit(std::size_t cursor, bool prelude);
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
   bool readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused);
+  bool readPlainValue(std::size_t at, PlainPair& pair, std::size_t& refused);
   std::size_t valueRunEnd(std::size_t at) const;
 
   void readNextUnit();
@@ -516,7 +517,8 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
 // the filter keeps it (kept bytes and blanks, control bytes only at its end) is taken where it
 // lies; one with a byte the filter leaves out (the "!" of !important, a ":" in a URL) is built in
 // keptValue_. False when some byte makes the filter look further, with refused there: the
-// filter then reads the pair from at.
+// filter then reads the pair from at. readPlainPair reads the name, and leaves the place after
+// its ":" in pair.end; readPlainValue the value from there.
 bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
@@ -537,7 +539,14 @@ bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_
     return false;
   }
   pair.name = input_.substr(nameStart, nameEnd - nameStart);
-  ++i;
+  pair.end = i + 1;
+  return true;
+}
+
+// The value of a plain pair from after its ":", as readPlainPair describes it.
+bool StyleSheetReader::readPlainValue(std::size_t i, PlainPair& pair, std::size_t& refused) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const auto& kinds = kPlainPairBytes;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   const std::size_t valueStart = i;
   i = valueRunEnd(i);
@@ -641,13 +650,23 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
       PlainPair pair;
       std::size_t refused = 0;
       if (readPlainPair(cursor, pair, refused)) {
-        took = true;
-        const std::int16_t plainId = propertyId(pair.name);
-        if (plainId != kUnknownProperty && !pair.value.empty()) {
-          addDeclaration(list, plainId, pair.name, pair.value, leads_);
+        // A name whose first byte starts no property's name is unknown without a look-up; the
+        // value of an unknown name is stepped over as the filter steps over it after the ":".
+        const std::int16_t plainId =
+            (classes_[static_cast<unsigned char>(pair.name[0])] & kStartsNoName) != 0
+                ? kUnknownProperty
+                : propertyId(pair.name);
+        if (plainId == kUnknownProperty) {
+          took = true;
+          cursor = skipDroppedValue(pair.end);
+          continue;
         }
-        cursor = pair.end;
-        continue;
+        if (readPlainValue(pair.end, pair, refused)) {
+          took = true;
+          if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
+          cursor = pair.end;
+          continue;
+        }
       }
       plainFrom = refused + 1;
     }
