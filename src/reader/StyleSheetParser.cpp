@@ -668,6 +668,12 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
           continue;
         }
       }
+      // Blanks, control bytes or a name without its ":" before the block's "}": once the block
+      // has taken a byte, the filter would take these in and keep nothing.
+      if (took && bytes[refused] == '}') {
+        cursor = refused;
+        break;
+      }
       plainFrom = refused + 1;
     }
     if (isRunByte(cursor)) {

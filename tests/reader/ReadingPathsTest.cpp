@@ -137,6 +137,7 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { background: url(http://x/y.png) no-repeat!important; color: red! }",
       "p { color : red ; margin\t:\t1px\t; padding\n:1px}",
       "p { color: a!->b; margin: --> 1px; padding: 1px!--2px }",
+      "p { color: red; margin } q { color: red;\n\x01 } r { color: red;;} s {\x01} t { x }",
       "p { color: red!",
       "p { color: red!\x01",
       // Blocks that make no rule, stepped over to their "}".
