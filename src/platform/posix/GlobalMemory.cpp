@@ -5,7 +5,7 @@
 // every page again one at a time. Our mapping is aligned to and sized in huge pages and asks
 // the kernel for huge pages, so a block is faulted in a few large pages at a time; it grows and
 // shrinks by moving its page tables, without copying its bytes. A block holds at most its size
-// rounded up to a whole huge page.
+// and one huge page.
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -26,14 +26,11 @@ using kqcss::testseams::takeFailure;
 // GlobalReAlloc with this flag changes a block's attributes on Windows; we do not support it.
 constexpr unsigned kModifyFlag = 0x80;
 
-// From half a megabyte on a block is mapped by itself, in whole huge pages of the size below:
-// one such block faults in from one huge page faster than from a hundred and more small pages
-// at a few microseconds each, and the system heap takes blocks of this size from the system
-// directly too. A block holds at most its size rounded up to a huge page, so at most four times
-// a block of this size and less than twice a block of a huge page or more (only a locked block
-// cut in place below this size keeps its mapping). Smaller blocks would fault in faster in a
-// huge page too, but a host keeping many of them would hold a huge page for each.
-constexpr std::size_t kLargeBlockBytes = std::size_t{512} << 10;
+// From one huge page on a block is mapped by itself, in huge pages of the size below, so that
+// it holds at most twice its size (only a locked block cut in place below this size keeps its
+// mapping). Smaller blocks would fault in faster in a huge page too, but a host keeping many of
+// them would hold a huge page for each.
+constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 struct Block {
