@@ -162,6 +162,13 @@ class StyleSheetReader {
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
+  // The same, with the look at the first byte made here: only a "/", "<" or "-" can open a
+  // comment or a marker, and most units start with none.
+  void skipAnyCommentsAndMarkers(std::size_t& cursor) const {
+    if ((classes_[static_cast<unsigned char>(input_.data()[cursor])] & kMaySkip) != 0) {
+      skipCommentsAndMarkers(cursor);
+    }
+  }
   std::size_t findCommentEnd(std::size_t from) const;
 
   // The tokenizer's two loops. Each steps from the cursor over comments and markers as the
@@ -273,7 +280,7 @@ void StyleSheetReader::readNextUnit() {
   bool done = false;
   cursor_ = skipSpace(cursor_);
   while (!atEnd() && !done) {
-    skipCommentsAndMarkers(cursor_);
+    skipAnyCommentsAndMarkers(cursor_);
     if (state_ == ReaderState::Prelude) {
       readPrelude(done);
     } else if (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock) {
@@ -292,7 +299,7 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   cursor_ = skipSpace(cursor_);
   // Only white space left: the block never began and the driver's loop ends.
   if (atEnd()) return nullptr;
-  skipCommentsAndMarkers(cursor_);
+  skipAnyCommentsAndMarkers(cursor_);
   std::unique_ptr<DeclarationList> list;
   if (wanted) {
     // The declarations gather in a list the reader keeps from block to block, and move into
