@@ -350,6 +350,85 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
   }
 }
 
+// What the index answers for a text equals a scan of every rule with hasSelector.
+void expectIndexEqualsScan(Stylesheet& sheet, const std::vector<std::string>& texts) {
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const auto query = factory().createSimpleSelector(text);
+    BorrowedDeclarations scanned;
+    std::map<std::int16_t, std::string> merged;
+    for (const auto& rule : sheet.rules()) {
+      if (!rule->hasSelector(query.get())) continue;
+      for (const auto& declaration : rule->declarations()) {
+        scanned.push_back(declaration.get());
+        merged[declaration->property()] = declaration->value();
+      }
+    }
+    EXPECT_EQ(scanned, *sheet.collectDeclarations(text));
+    ResolvedStyle style("scratch");
+    sheet.resolveInto(text, style);
+    EXPECT_EQ(merged, style.properties());
+  }
+}
+
+// Texts held by 1 to 40 rules, some rules listing their text twice or three times, entered
+// before anything looks at the sheet and after: the rules of each text stay in order, once
+// each, and rooms grow on past whatever size they had when the sheet was first asked. In an
+// arena, with and without a rule of the heap among them; and on the heap.
+TEST(StylesheetTest, TextsOfManyRulesKeepTheirRulesInOrderAcrossEveryRoomSize) {
+  const int kHolders[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+  std::vector<std::string> texts;
+  for (const int holders : kHolders) texts.push_back("n" + std::to_string(holders));
+  texts.push_back("p");
+  texts.push_back("heap");
+  texts.push_back("absent");
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    // A rule of the heap among those of the arena: the sheet no longer lets its arena take
+    // everything, and gives every room back itself.
+    auto heapRule = variant == 1 ? makeRule({"heap", "n3", "p"}, {{kDisplay, "heap"}}) : nullptr;
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (variant != 3) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    sheet.addRule(std::move(heapRule));
+    int made = 0;
+    // Rule r of a text holds it, "p" every other time, and the text again every third time.
+    const auto addRules = [&](int rounds, const std::string& text) {
+      for (int r = 0; r < rounds; ++r, ++made) {
+        SelectorList selectors;
+        selectors.push_back(selectorFor(text));
+        if (made % 2 == 0) selectors.push_back(selectorFor("p"));
+        if (made % 3 == 0) selectors.push_back(selectorFor(text));
+        if (made % 5 == 0) selectors.push_back(nullptr);
+        if (made % 7 == 0) selectors.push_back(selectorFor(text));
+        DeclarationList declarations;
+        declarations.push_back(factory().createDeclaration(made % 2 == 0 ? kColor : kMarginTop,
+                                                           "v" + std::to_string(made)));
+        sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      }
+    };
+    // Interleaved, so that the rules of a text lie apart.
+    for (int round = 0; round < 40; ++round) {
+      for (std::size_t k = 0; k < std::size(kHolders); ++k) {
+        if (round < kHolders[k]) addRules(1, texts[k]);
+      }
+    }
+    if (variant == 2) sheet.resolve("n9");  // asked before anything else
+    expectIndexEqualsScan(sheet, texts);
+    const std::size_t extra = variant == 1 ? 1 : 0;  // the heap rule holds "n3"
+    for (std::size_t k = 0; k < std::size(kHolders); ++k) {
+      EXPECT_EQ(static_cast<std::size_t>(kHolders[k]) + (k == 2 ? extra : 0),
+                sheet.collectDeclarations(texts[k])->size());
+    }
+    // Later rules, past every size the rooms had.
+    for (std::size_t k = 0; k < std::size(kHolders); ++k) addRules(kHolders[k] + 1, texts[k]);
+    expectIndexEqualsScan(sheet, texts);
+    EXPECT_EQ(81u, sheet.collectDeclarations("n40")->size());
+    EXPECT_TRUE(sheet.collectDeclarations("absent")->empty());
+  }
+}
+
 // The entries a caller walks instead of looking texts up: one per selector, in the order of the
 // rules and their selectors, the same as findText gives, keeping their addresses and the
 // caller's byte while later rules add to their lists and the index grows; and answering as
