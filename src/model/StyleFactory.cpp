@@ -39,11 +39,6 @@ std::unique_ptr<Rule> StyleFactory::createRule(
   return std::make_unique<Rule>(std::move(*selectors), std::move(*declarations));
 }
 
-std::unique_ptr<Rule> StyleFactory::createRule(SelectorList&& selectors,
-                                               DeclarationList&& declarations) const {
-  return std::make_unique<Rule>(std::move(selectors), std::move(declarations));
-}
-
 std::unique_ptr<SelectorList> StyleFactory::createSelectorList() const {
   return std::make_unique<SelectorList>();
 }

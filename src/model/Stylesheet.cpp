@@ -205,22 +205,6 @@ void Stylesheet::settleCounts() const {
   }
 }
 
-void Stylesheet::reserveFor(std::size_t textBytes) {
-  // Real sheets take from about 100 bytes a rule (a framework's, with a selector or two and
-  // few declarations) to 200 and more; the lists take room for a denser one, as room they do
-  // not fill is never touched. The index is filled with empty slots when it is made, so it is
-  // made for fewer texts than a sheet of that size commonly holds, and grows from there.
-  constexpr std::size_t kBytesPerListEntry = 64;
-  constexpr std::size_t kBytesPerText = 192;
-  constexpr std::size_t kMostListEntries = std::size_t{1} << 19;
-  constexpr std::size_t kMostTexts = std::size_t{1} << 16;
-  const std::size_t entries = std::min(textBytes / kBytesPerListEntry, kMostListEntries);
-  if (entries > rules_.capacity()) rules_.reserve(entries);
-  if (entries > selectorEntries_.capacity()) selectorEntries_.reserve(entries);
-  const std::size_t texts = std::min(textBytes / kBytesPerText, kMostTexts);
-  if (texts > index_.size()) index_.reserve(texts);
-}
-
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   if (!rule) return;
   // Matching compares whole texts, so the rules that match a text are exactly those holding a

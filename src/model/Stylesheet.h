@@ -111,11 +111,6 @@ class Stylesheet {
   Stylesheet(const Stylesheet&) = delete;
   Stylesheet& operator=(const Stylesheet&) = delete;
 
-  // Room made at once for the rules, selectors and texts of a sheet read from a text of this
-  // many bytes, so that the lists and the index need not grow step by step as rules come.
-  // Only a hint: a sheet denser than common ones still grows, and the room taken for a larger
-  // text is bounded, so a wrong hint costs little either way.
-  void reserveFor(std::size_t textBytes);
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }

@@ -259,37 +259,6 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
 }
 
-// Lists held by value go into the rule as they are, in the arena as on the heap, and the
-// caller's lists are left empty.
-TEST(StylesheetTest, CreateRuleFromListsByValueTakesOverTheirElements) {
-  for (const bool inArena : {false, true}) {
-    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
-    Arena arena;
-    std::unique_ptr<ArenaScope> scope;
-    if (inArena) scope = std::make_unique<ArenaScope>(arena);
-    Stylesheet sheet;
-    for (int r = 0; r < 3; ++r) {
-      SelectorList selectors;
-      selectors.push_back(selectorFor("h" + std::to_string(r)));
-      selectors.push_back(selectorFor("p.note"));
-      const Selector* second = selectors[1].get();
-      DeclarationList declarations;
-      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
-      const Declaration* first = declarations[0].get();
-      auto rule = factory().createRule(std::move(selectors), std::move(declarations));
-      EXPECT_TRUE(selectors.empty());  // NOLINT: moved from on purpose
-      EXPECT_TRUE(declarations.empty());  // NOLINT
-      ASSERT_EQ(2u, rule->selectors().size());
-      EXPECT_EQ(second, rule->selectors()[1].get());
-      EXPECT_EQ(first, rule->declarations()[0].get());
-      sheet.addRule(std::move(rule));
-    }
-    EXPECT_EQ("[1:h0,3:p.note]{32=c0} | [1:h1,3:p.note]{32=c1} | [1:h2,3:p.note]{32=c2}",
-              dumpSheet(sheet));
-    EXPECT_EQ("32=c2", describe(*sheet.resolve("p.note")));
-  }
-}
-
 TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
   SelectorList selectors;
   selectors.push_back(nullptr);
@@ -486,41 +455,6 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
     EXPECT_EQ("c298", list.back()->value());
     sheet.resolveInto(sheet.findText("shared"), style);
     EXPECT_EQ("32=c298", describe(style));
-  }
-}
-
-// A hint of the text's size changes nothing the sheet answers, whether it is far too small,
-// about right or absurd; an absurd one takes a bounded room.
-TEST(StylesheetTest, ReserveForAnySizeKeepsTheAnswers) {
-  const auto fill = [](Stylesheet& sheet) {
-    for (int r = 0; r < 2000; ++r) {
-      SelectorList selectors;
-      selectors.push_back(selectorFor(".c" + std::to_string(r % 1500)));
-      if (r % 3 == 0) selectors.push_back(selectorFor("p"));
-      DeclarationList declarations;
-      declarations.push_back(factory().createDeclaration(kColor, "v" + std::to_string(r)));
-      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
-    }
-  };
-  Stylesheet plain;
-  fill(plain);
-  const std::string expected = dumpSheet(plain);
-  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{5000},
-                                 std::size_t{300000}, std::size_t{1} << 40, SIZE_MAX}) {
-    SCOPED_TRACE(hint);
-    Arena arena;
-    const ArenaScope scope(arena);
-    Stylesheet sheet;
-    sheet.reserveFor(hint);
-    sheet.reserveFor(hint / 2);  // a second, smaller hint takes nothing back
-    fill(sheet);
-    EXPECT_EQ(expected, dumpSheet(sheet));
-    EXPECT_EQ(1500u + 1u, sheet.textCount());
-    ASSERT_EQ(2000u + 667u, sheet.selectorEntries().size());
-    EXPECT_EQ(sheet.findText("p"), sheet.selectorEntries()[1]);
-    EXPECT_EQ(describe(*plain.collectDeclarations("p")), describe(*sheet.collectDeclarations("p")));
-    EXPECT_EQ("32=v1998", describe(*sheet.resolve("p")));
-    EXPECT_LT(arena.reservedBytes(), std::size_t{16} << 20);
   }
 }
 
