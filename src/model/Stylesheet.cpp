@@ -17,6 +17,9 @@ static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 16);
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
 
+Rule::Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations)
+    : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
+
 Rule::~Rule() {
   while (!declarations_.empty()) declarations_.pop_back();
   while (!selectors_.empty()) selectors_.pop_back();

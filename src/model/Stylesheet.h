@@ -34,6 +34,10 @@ class Rule {
   }
 
   Rule(SelectorList selectors, DeclarationList declarations);
+  // The same from lists the caller keeps, moved straight into the rule's own and left empty,
+  // with no list of its own between: the factory's way.
+  struct TakeFrom {};
+  Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations);
   ~Rule();  // declarations last to first, then selectors last to first
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
