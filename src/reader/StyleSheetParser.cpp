@@ -297,8 +297,8 @@ void StyleSheetReader::readNextUnit() {
 
 // readNextUnit and parseSelectorGroup in one walk, for a rule's prelude where every character is
 // one byte and no one listens: each part between commas is found and made into its selector where
-// it lies, a plain part (blanks and control bytes at its ends alone) without another look at its
-// bytes. A prelude with anything the tokenizer steps over or turns on ("@", ";", "/*", "<!",
+// it lies, a plain part (blanks and control bytes at its ends alone, single blanks between its
+// words) without another look at its bytes. A prelude with anything the tokenizer steps over or turns on ("@", ";", "/*", "<!",
 // "--"), or one the text's end cuts off, is left to the long way, and false returned: what was
 // made here is thrown away and nothing else has changed.
 bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors) {
@@ -325,12 +325,20 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     at = partStart;
     while (at < size && low(bytes[at])) ++at;
     const std::size_t plainStart = at;
-    while (at + runs::kChunk < size) {
-      const unsigned plain = runs::plainPartPrefix(bytes + at);
-      at += plain;
-      if (plain != runs::kChunk) break;
+    for (;;) {
+      while (at + runs::kChunk < size) {
+        const unsigned plain = runs::plainPartPrefix(bytes + at);
+        at += plain;
+        if (plain != runs::kChunk) break;
+      }
+      while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
+      // One blank between plain bytes, as in "ul li", is kept by the normalisation as it is.
+      if (at == plainStart || bytes[at] != ' ' || at + 1 >= size ||
+          !runs::isPlainPartByte(bytes[at + 1], bytes[at + 2])) {
+        break;
+      }
+      at += 2;
     }
-    while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
     const std::size_t plainEnd = at;
     while (at < size && low(bytes[at])) ++at;
     if (at >= size) return false;
