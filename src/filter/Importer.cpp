@@ -42,15 +42,6 @@ class BlockLock {
   unsigned char* data_;
 };
 
-// The head of every record as it starts: nothing set, the two colours at the host's "not set".
-constexpr StyleRecordHead freshHead() {
-  StyleRecordHead head{};
-  head.backColor = kBackColorNotSet;
-  head.textColor = kTextColorNotSet;
-  return head;
-}
-constexpr StyleRecordHead kFreshHead = freshHead();
-
 // Copies a record head in pieces of 32 bytes: the compiler moves each with a few vector
 // registers, where one copy of the whole 274 bytes becomes a string instruction that costs more
 // to start than the bytes take to move.
@@ -215,8 +206,26 @@ bool Importer::asciiWidensItself() {
 
 bool Importer::widensItself(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  if (size >= 8) {
+    // Eight bytes at a time, the last eight overlapping the ones before: in w - 0x0101...
+    // | w a byte has its high bit set when it is above 127, or zero (its borrow). Only a zero
+    // byte borrows, so a borrow reaches the bytes above one only when the text fails anyway.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::uint64_t outside = 0;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      outside |= (word - kOnes) | word;
+    }
+    std::uint64_t last;
+    std::memcpy(&last, bytes + size - 8, sizeof last);
+    outside |= (last - kOnes) | last;
+    return (outside & kHighBits) == 0;
+  }
   unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
-  for (std::size_t i = 0; i < text.size(); ++i) outside |= (bytes[i] - 1U) & 0x80U;
+  for (std::size_t i = 0; i < size; ++i) outside |= (bytes[i] - 1U) & 0x80U;
   return outside == 0;
 }
 
@@ -262,6 +271,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
+  ++textsMet_;
   // exact: the name is the text's bytes widened one by one, so no other text has it.
   const bool exact = asciiWidensItself_ && widensItself(selectorText);
   // While every name so far is exact, an exact name is widened straight into its record.
@@ -371,7 +381,9 @@ void Importer::startRecord(std::uint16_t nameSize) {
   currentLength_ = 0;
 
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
-  copyHead(&head_, &kFreshHead);
+  std::memset(&head_, 0, sizeof head_);
+  head_.backColor = kBackColorNotSet;
+  head_.textColor = kTextColorNotSet;
   head_.nameSize = nameSize;
   // Room for the head, which is written over the record once it is complete.
   extend(kRecordHeadBytes);
@@ -419,9 +431,27 @@ void Importer::startWritingInPlace(std::uint32_t length) {
   used_ = header_.totalSize;
   recordStart_ = used_;
   capacity_ = used_;
-  growInPlace(static_cast<std::uint64_t>(used_) + staged + length);
+  // The texts that made the complete records tell what the others will take, so the block is
+  // made about the table's final size at once, not doubled from one batch on.
+  const std::uint64_t needed = static_cast<std::uint64_t>(used_) + staged + length;
+  const std::uint64_t textsLeft = sheet_->textCount() > textsMet_ - 1
+                                      ? sheet_->textCount() - (textsMet_ - 1)
+                                      : 1;
+  growInPlace(std::max(needed, outputEstimate(header_.totalSize, textsMet_ - 1, textsLeft)));
   std::memcpy(buffer_ + used_, stagedBytes, staged);
   used_ += staged;
+}
+
+std::uint64_t Importer::outputEstimate(std::uint64_t written, std::uint64_t textsDone,
+                                      std::uint64_t textsLeft) {
+  const std::uint64_t recordBytes = written > kImportHeaderBytes ? written - kImportHeaderBytes : 0;
+  // The bytes a text made on average, rounded up, and an eighth more for what varies.
+  const std::uint64_t perText = textsDone != 0 ? (recordBytes + textsDone - 1) / textsDone : 0;
+  const std::uint64_t projected = written + textsLeft * (perText + perText / 8);
+  // Every text that makes a record makes at least its head, so the room stays within twice
+  // the final size, as doubling would leave it, even when the first records were the largest.
+  const std::uint64_t smallest = written + textsLeft * kRecordHeadBytes;
+  return std::min({projected, 2 * smallest, std::uint64_t{UINT32_MAX}});
 }
 
 void Importer::growInPlace(std::uint64_t size) {
