@@ -7,6 +7,7 @@
 
 #include "import/Blocks.h"
 #include "import/Fields.h"
+#include "import/LengthTexts.h"
 #include "values/Colors.h"
 #include "values/Lengths.h"
 
@@ -87,17 +88,20 @@ constexpr std::uint16_t kSideFrameFlag[kSideCount] = {frameflag::kLeft, framefla
                                                       frameflag::kRight, frameflag::kBottom};
 
 void appendMargins(const MappingContext& context) {
-  std::array<std::optional<Length>, kSideCount> readings;
+  // The last declaration of each side decides it, so only that one is read.
+  std::array<const Declaration*, kSideCount> last{};
   for (const Declaration* declaration : context.declarations()) {
     if (declaration == nullptr) continue;
     const int side = marginSide(declaration->property());
-    if (side >= 0) readings[side] = parseLength(declaration->value());
+    if (side >= 0) last[side] = declaration;
   }
 
   std::array<std::optional<std::int32_t>, kSideCount> twips;
   for (int side = 0; side < kSideCount; ++side) {
-    if (!readings[side] || !isAbsolute(readings[side]->unit)) continue;
-    twips[side] = lengthToTwips(readings[side]->value, readings[side]->unit);
+    if (last[side] == nullptr) continue;
+    const Length length = readLength(last[side]->value());
+    if (!isAbsolute(length.unit)) continue;
+    twips[side] = lengthToTwips(length.value, length.unit);
     appendInt32Block(
         context.sink(),
         static_cast<BlockKind>(static_cast<std::uint32_t>(BlockKind::MarginLeft) + side),
@@ -126,7 +130,7 @@ void appendMargins(const MappingContext& context) {
 // A length property as a block of the given kind when its payload is 0 or more.
 void appendNonNegativeLength(const MappingContext& context, std::string_view value,
                              BlockKind kind) {
-  const auto payload = lengthPayload(parseLength(value));
+  const auto payload = lengthPayload(readLength(value));
   if (payload && payload->value >= 0) {
     appendInt32Block(context.sink(), kind, payload->valueType, payload->value);
   }
@@ -195,7 +199,7 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
     switch (longhand->part) {
       case BorderPart::Width: {
         widthGiven = true;
-        const Length length = parseLength(declaration->value());
+        const Length length = readLength(declaration->value());
         if (length.unit != LengthUnit::None) width = lengthToTwips(length.value, length.unit);
         break;
       }
@@ -275,7 +279,7 @@ std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarati
     if (side < 0) continue;
     // A later declaration replaces an earlier one even when it cannot be used.
     spacing[side] = -1;
-    const Length length = parseLength(declaration->value());
+    const Length length = readLength(declaration->value());
     if (isAbsolute(length.unit)) spacing[side] = lengthToTwips(length.value, length.unit);
   }
   return spacing;

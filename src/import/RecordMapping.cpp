@@ -11,6 +11,7 @@
 #include "import/BoxGeometry.h"
 #include "import/Fields.h"
 #include "import/FontFamilies.h"
+#include "import/LengthTexts.h"
 #include "import/MappingContext.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
@@ -181,7 +182,7 @@ void mapLineSpacing(const MappingContext& context) {
   if (equalsIgnoringAsciiCase(value, "normal")) {
     spacing = 100;
   } else {
-    const Length length = parseLength(value);
+    const Length length = readLength(value);
     if (isAbsolute(length.unit)) {
       spacing = static_cast<std::uint16_t>(
           kLineSpacingExact | clampTo(lengthToTwips(length.value, length.unit), 0, kLow15Bits));
@@ -202,7 +203,7 @@ void mapLineSpacing(const MappingContext& context) {
 void mapFirstLineIndent(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kTextIndent);
   if (value.empty()) return;
-  const Length length = parseLength(value);
+  const Length length = readLength(value);
   if (isAbsolute(length.unit)) {
     StyleRecordHead& head = context.head();
     head.firstIndent = clampToInt16(lengthToTwips(length.value, length.unit));
@@ -395,7 +396,7 @@ void mapFaceName(const MappingContext& context) {
 void mapFontSize(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kFontSize);
   if (value.empty()) return;
-  const Length length = parseLength(value);
+  const Length length = readLength(value);
   std::int64_t size = 0;
   if (isAbsolute(length.unit)) {
     // The host keeps font heights negative.
