@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/Result.h"
+#include "import/PlainText.h"
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"
@@ -42,16 +43,35 @@ class BlockLock {
   unsigned char* data_;
 };
 
-// Copies a record head in pieces of 32 bytes: the compiler moves each with a few vector
-// registers, where one copy of the whole 274 bytes becomes a string instruction that costs more
-// to start than the bytes take to move.
+// A record head in pieces of sixteen bytes, the last one overlapping the one before, each
+// piece one vector load and store (or one store of zeros). Written out piece by piece, because
+// a copy or a clearing of the whole 274 bytes becomes a string instruction that costs more to
+// start than the bytes take to move, and a loop of pieces more in its counting than in them.
+constexpr std::size_t kHeadPiece = 16;
+constexpr std::size_t kHeadPieces = (kRecordHeadBytes + kHeadPiece - 1) / kHeadPiece;
+constexpr std::size_t headPieceAt(std::size_t piece) {
+  return piece + 1 < kHeadPieces ? piece * kHeadPiece : kRecordHeadBytes - kHeadPiece;
+}
+
+template <std::size_t... kPieces>
+void copyHeadPieces(unsigned char* out, const unsigned char* in,
+                    std::index_sequence<kPieces...>) {
+  // The two never overlap, so the last piece brings the same bytes again where it overlaps.
+  (std::memcpy(out + headPieceAt(kPieces), in + headPieceAt(kPieces), kHeadPiece), ...);
+}
+
+template <std::size_t... kPieces>
+void clearHeadPieces(unsigned char* out, std::index_sequence<kPieces...>) {
+  (std::memset(out + headPieceAt(kPieces), 0, kHeadPiece), ...);
+}
+
 void copyHead(void* to, const void* from) {
-  constexpr std::size_t kPiece = 32;
-  auto* out = static_cast<unsigned char*>(to);
-  const auto* in = static_cast<const unsigned char*>(from);
-  std::size_t at = 0;
-  for (; at + kPiece <= kRecordHeadBytes; at += kPiece) std::memcpy(out + at, in + at, kPiece);
-  std::memcpy(out + at, in + at, kRecordHeadBytes - at);
+  copyHeadPieces(static_cast<unsigned char*>(to), static_cast<const unsigned char*>(from),
+                 std::make_index_sequence<kHeadPieces>{});
+}
+
+void clearHead(void* head) {
+  clearHeadPieces(static_cast<unsigned char*>(head), std::make_index_sequence<kHeadPieces>{});
 }
 
 // Passes the reader's reports on and keeps the line of every rule, so that the importer's own
@@ -204,41 +224,13 @@ bool Importer::asciiWidensItself() {
   return true;
 }
 
-bool Importer::widensItself(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  if (size >= 8) {
-    // Eight bytes at a time, the last eight overlapping the ones before: in w - 0x0101...
-    // | w a byte has its high bit set when it is above 127, or zero (its borrow). Only a zero
-    // byte borrows, so a borrow reaches the bytes above one only when the text fails anyway.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    std::uint64_t outside = 0;
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i, sizeof word);
-      outside |= (word - kOnes) | word;
-    }
-    std::uint64_t last;
-    std::memcpy(&last, bytes + size - 8, sizeof last);
-    outside |= (last - kOnes) | last;
-    return (outside & kHighBits) == 0;
-  }
-  unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
-  for (std::size_t i = 0; i < size; ++i) outside |= (bytes[i] - 1U) & 0x80U;
-  return outside == 0;
-}
+bool Importer::widensItself(std::string_view text) { return isPlainAscii(text); }
 
 void Importer::widen(std::string_view text, void* units) {
-  // Unit by unit through memcpy: in a record the units may lie at an odd address.
-  auto* out = static_cast<unsigned char*>(units);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto unit = static_cast<char16_t>(bytes[i]);
-    std::memcpy(out + i * sizeof unit, &unit, sizeof unit);
-  }
+  widenBytes(text, units);
   const char16_t terminator = u'\0';
-  std::memcpy(out + text.size() * sizeof terminator, &terminator, sizeof terminator);
+  std::memcpy(static_cast<unsigned char*>(units) + text.size() * sizeof terminator, &terminator,
+              sizeof terminator);
 }
 
 std::u16string_view Importer::convertName(std::string_view selectorText, bool exact) {
@@ -381,7 +373,7 @@ void Importer::startRecord(std::uint16_t nameSize) {
   currentLength_ = 0;
 
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
-  std::memset(&head_, 0, sizeof head_);
+  clearHead(&head_);
   head_.backColor = kBackColorNotSet;
   head_.textColor = kTextColorNotSet;
   head_.nameSize = nameSize;

@@ -68,38 +68,19 @@ int paddingSide(std::int16_t property) {
   }
 }
 
-int marginSide(std::int16_t property) {
-  switch (property) {
-    case prop::kMarginLeft:
-      return 0;
-    case prop::kMarginTop:
-      return 1;
-    case prop::kMarginRight:
-      return 2;
-    case prop::kMarginBottom:
-      return 3;
-    default:
-      return -1;
-  }
-}
-
 // The frame flags bit of each side; the host orders them left, right, top, bottom.
 constexpr std::uint16_t kSideFrameFlag[kSideCount] = {frameflag::kLeft, frameflag::kTop,
                                                       frameflag::kRight, frameflag::kBottom};
 
 void appendMargins(const MappingContext& context) {
-  // The last declaration of each side decides it, so only that one is read.
-  std::array<const Declaration*, kSideCount> last{};
-  for (const Declaration* declaration : context.declarations()) {
-    if (declaration == nullptr) continue;
-    const int side = marginSide(declaration->property());
-    if (side >= 0) last[side] = declaration;
-  }
-
+  // The last declaration of each side decides it, and its value is the merged one.
+  constexpr std::int16_t kMargins[kSideCount] = {prop::kMarginLeft, prop::kMarginTop,
+                                                 prop::kMarginRight, prop::kMarginBottom};
   std::array<std::optional<std::int32_t>, kSideCount> twips;
   for (int side = 0; side < kSideCount; ++side) {
-    if (last[side] == nullptr) continue;
-    const Length length = readLength(last[side]->value());
+    const std::string_view value = context.valueOf(kMargins[side]);
+    if (value.empty()) continue;  // an empty value has no length either
+    const Length length = readLength(value);
     if (!isAbsolute(length.unit)) continue;
     twips[side] = lengthToTwips(length.value, length.unit);
     appendInt32Block(
@@ -285,6 +266,25 @@ std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarati
   return spacing;
 }
 
+Frame frameOf(const MappingContext& context) {
+  constexpr std::int16_t kBorderLonghands[] = {
+      prop::kBorderLeftWidth, prop::kBorderTopWidth,  prop::kBorderRightWidth,
+      prop::kBorderBottomWidth, prop::kBorderLeftStyle, prop::kBorderTopStyle,
+      prop::kBorderRightStyle, prop::kBorderBottomStyle, prop::kBorderLeftColor,
+      prop::kBorderTopColor,  prop::kBorderRightColor, prop::kBorderBottomColor};
+  constexpr PropertyValues::Ids kBorderLonghandIds = PropertyValues::idsOf(kBorderLonghands);
+  return context.declaresAnyOf(kBorderLonghandIds) ? collectFrame(context.declarations())
+                                                   : Frame{};
+}
+
+std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context) {
+  constexpr std::int16_t kPaddings[] = {prop::kPaddingLeft, prop::kPaddingTop,
+                                        prop::kPaddingRight, prop::kPaddingBottom};
+  constexpr PropertyValues::Ids kPaddingIds = PropertyValues::idsOf(kPaddings);
+  if (!context.declaresAnyOf(kPaddingIds)) return {-1, -1, -1, -1};
+  return collectInnerSpacing(context.declarations());
+}
+
 void appendTablePart(const MappingContext& context) {
   constexpr std::uint16_t kDefaultSideSpacing = 30;
   TablePart part{};
@@ -292,7 +292,7 @@ void appendTablePart(const MappingContext& context) {
   part.padding[2] = kDefaultSideSpacing;
   part.backColor = kBackColorNotSet;
 
-  const Frame frame = collectFrame(context.declarations());
+  const Frame frame = frameOf(context);
   if (frame.usable) {
     part.mask |= frame.sidesGiven;
     for (int side = 0; side < kSideCount; ++side) {
@@ -325,7 +325,7 @@ void appendTablePart(const MappingContext& context) {
     part.mask |= tablemask::kVerticalAlign;
   }
 
-  const auto spacing = collectInnerSpacing(context.declarations());
+  const auto spacing = innerSpacingOf(context);
   for (int side = 0; side < kSideCount; ++side) {
     if (spacing[side] < 0) continue;
     part.padding[side] = clampToUint16(spacing[side]);

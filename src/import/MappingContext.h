@@ -60,6 +60,12 @@ class PropertyValues {
     }
     return ids;
   }
+  // Whether any of the properties is declared, even with an empty value.
+  bool declaresAnyOf(const Ids& ids) const {
+    std::uint64_t any = 0;
+    for (std::size_t word = 0; word < ids.size(); ++word) any |= present_[word] & ids[word];
+    return any != 0;
+  }
   // Whether any of the properties has a value that is not empty.
   bool hasAnyOf(const Ids& ids) const {
     for (std::size_t word = 0; word < ids.size(); ++word) {
@@ -104,6 +110,10 @@ class MappingContext {
 
   // The value keyword id of a property's value, compared exactly; 0 when it is none.
   int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }
+
+  // Whether a declaration of any of the properties reaches the record, even one with an empty
+  // value: a property no rule declares has no declaration among declarations() either.
+  bool declaresAnyOf(const PropertyValues::Ids& ids) const { return style_.declaresAnyOf(ids); }
 
   // Every matching declaration in rule order, for the properties combined side by side.
   const BorrowedDeclarations& declarations() const { return declarations_; }

@@ -13,6 +13,7 @@
 #include "import/FontFamilies.h"
 #include "import/LengthTexts.h"
 #include "import/MappingContext.h"
+#include "import/PlainText.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
 #include "values/Arena.h"
@@ -214,7 +215,7 @@ void mapFirstLineIndent(const MappingContext& context) {
 }
 
 void mapParagraphFrame(const MappingContext& context) {
-  const Frame frame = collectFrame(context.declarations());
+  const Frame frame = frameOf(context);
   if (!frame.usable) return;
   StyleRecordHead& head = context.head();
   head.frameWidth = clampToUint16(frame.width);
@@ -339,13 +340,6 @@ std::size_t nextComma(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-// Whether every byte lies from 1 to 127.
-bool isPlainAscii(std::string_view text) {
-  unsigned outside = 0;
-  for (const char c : text) outside |= (static_cast<unsigned char>(c) - 1U) & 0x80U;
-  return outside == 0;
-}
-
 void mapFaceName(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
@@ -355,7 +349,9 @@ void mapFaceName(const MappingContext& context) {
   std::string_view family;
   const std::size_t start = value.find_first_not_of(',');
   if (start != std::string::npos) {
-    const std::size_t end = nextComma(value, start);
+    // No byte of a plain text starts a character of two bytes.
+    const std::size_t end =
+        isPlainAscii(value) ? value.find(',', start) : nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
   const std::string_view font = substituteGenericFamily(family);
@@ -370,12 +366,8 @@ void mapFaceName(const MappingContext& context) {
   // character of two bytes, and its units are its bytes.
   if (context.asciiWidensItself() && isPlainAscii(font)) {
     std::memcpy(head.faceName, font.data(), std::min(font.size(), kFaceNameBytes));
-    char16_t units[kWideFaceNameUnits];
-    const std::size_t count = std::min(font.size() + 1, kWideFaceNameUnits);
-    for (std::size_t i = 0; i < count; ++i) {
-      units[i] = i < font.size() ? static_cast<char16_t>(font[i]) : u'\0';
-    }
-    std::memcpy(wideField, units, count * sizeof(char16_t));
+    // The field is cleared already, so the terminator is in place when the name is shorter.
+    widenBytes(font.substr(0, kWideFaceNameUnits), wideField);
     return;
   }
 

@@ -236,6 +236,42 @@ TEST(Importer, Utf16CharactersReachTheNamesThroughTheAnsiCodePage) {
   EXPECT_EQ(ansi.bytes, wide.bytes);
 }
 
+// The code page's own conversion of a text, as the host makes it.
+std::u16string codePageUnits(const std::string& text) {
+  std::vector<WCHAR> units(text.size() + 1);
+  const int count = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, units.data(),
+                                        static_cast<int>(units.size()));
+  std::u16string out;
+  for (int i = 0; i + 1 < count; ++i) out += static_cast<char16_t>(units[i]);
+  return out;
+}
+
+// A byte above 127 is never its own unit: a name or a font name holding one, short or long,
+// is what the code page makes of it. Every byte here is a character of its own in code pages
+// 1252 and 932.
+TEST(Importer, BytesAbove127ReachTheNamesThroughTheCodePage) {
+  for (const char byte : {'\x80', '\xA9', '\xC5', '\xDF'}) {
+    for (const std::string plain : {"p", "p.a-longer-name"}) {
+      const std::string name = plain + byte;
+      const std::string font = "F" + std::string(1, byte) + plain;
+      SCOPED_TRACE(name);
+      const ImportOutcome outcome = importText(name + " { font-family: \"" + font + "\" }");
+      ASSERT_EQ(0, outcome.result);
+      ASSERT_EQ(1u, outcome.table.records.size());
+      const ImportedRecord& record = outcome.table.records[0];
+      EXPECT_EQ(codePageUnits(name), record.name);
+      std::uint16_t field[32];
+      std::memcpy(field, record.head.wideFaceName, sizeof field);
+      std::u16string face;
+      for (const std::uint16_t unit : field) {
+        if (unit == 0) break;
+        face += static_cast<char16_t>(unit);
+      }
+      EXPECT_EQ(codePageUnits(font), face);
+    }
+  }
+}
+
 // Record names grow the staged bytes past the 64000-byte buffer several times over.
 std::string manyRules(int count) {
   std::string css;
