@@ -99,7 +99,21 @@ class MappingContext {
                  RecordSink& sink, bool table, Diagnostics* listener = nullptr,
                  bool asciiWidensItself = false)
       : style_(style),
-        declarations_(declarations),
+        declarations_(&declarations),
+        sink_(sink),
+        table_(table),
+        listener_(listener),
+        asciiWidensItself_(asciiWidensItself) {}
+  // The same for the sheet's entry of the record's text, whose declarations are collected
+  // into list only when the mapping first asks for them: most records never do.
+  MappingContext(const PropertyValues& style, const Stylesheet& sheet,
+                 const Stylesheet::Entry* entry, BorrowedDeclarations& list, RecordSink& sink,
+                 bool table, Diagnostics* listener = nullptr, bool asciiWidensItself = false)
+      : style_(style),
+        declarations_(&list),
+        sheet_(&sheet),
+        entry_(entry),
+        pending_(&list),
         sink_(sink),
         table_(table),
         listener_(listener),
@@ -116,7 +130,13 @@ class MappingContext {
   bool declaresAnyOf(const PropertyValues::Ids& ids) const { return style_.declaresAnyOf(ids); }
 
   // Every matching declaration in rule order, for the properties combined side by side.
-  const BorrowedDeclarations& declarations() const { return declarations_; }
+  const BorrowedDeclarations& declarations() const {
+    if (pending_ != nullptr) {
+      sheet_->collectDeclarations(entry_, *pending_);
+      pending_ = nullptr;
+    }
+    return *declarations_;
+  }
 
   RecordSink& sink() const { return sink_; }
   StyleRecordHead& head() const { return sink_.head(); }
@@ -148,7 +168,11 @@ class MappingContext {
 
  private:
   const PropertyValues& style_;
-  const BorrowedDeclarations& declarations_;
+  const BorrowedDeclarations* declarations_;
+  // Set while the declarations are still to be collected from the sheet's entry.
+  const Stylesheet* sheet_ = nullptr;
+  const Stylesheet::Entry* entry_ = nullptr;
+  mutable BorrowedDeclarations* pending_ = nullptr;
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;

@@ -533,28 +533,28 @@ void appendClosingBlocks(const MappingContext& context) {
 
 namespace {
 
-void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declarations,
-              RecordSink& sink, Diagnostics* listener, bool asciiWidensItself = false) {
-  const PropertyValues style(resolved);
+// The head's kind and the display block; the rest of the mapping follows when the dispatch
+// goes on.
+Dispatch startStyle(const PropertyValues& style, RecordSink& sink) {
   const Dispatch dispatch = dispatchDisplay(style);
-  StyleRecordHead& head = sink.head();
-  head.kind = dispatch.kind;
+  sink.head().kind = dispatch.kind;
   if (dispatch.displayClass != 0) {
     // A table's display block carries the table part, appended right behind this head.
     const std::uint32_t size = dispatch.table ? kBlockHeadBytes + kTablePartBytes : kBlockHeadBytes;
     appendBlockHead(sink, size, BlockKind::Display, dispatch.displayClass, kFormNone);
   }
-  if (!dispatch.goesOn) return;
+  return dispatch;
+}
 
-  const MappingContext context(style, declarations, sink, dispatch.table, listener,
-                               asciiWidensItself);
-  if (dispatch.table) appendTablePart(context);
+void mapFields(const MappingContext& context) {
+  if (context.isTable()) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);
   mapCharacterFields(context);
   appendPageBreakBlocks(context);
   appendClosingBlocks(context);
 
+  StyleRecordHead& head = context.head();
   if (head.listA == 0) {
     head.listA = 1;
     head.paraAttrFlags |= para::kListA;
@@ -565,9 +565,13 @@ void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declara
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                Diagnostics* listener) {
-  const ResolvedStyle& style = *sheet.resolve(selectorText);
-  if (style.count() == 0) return;
-  mapStyle(style, *sheet.collectDeclarations(selectorText), sink, listener);
+  const ResolvedStyle& resolved = *sheet.resolve(selectorText);
+  if (resolved.count() == 0) return;
+  const PropertyValues style(resolved);
+  const Dispatch dispatch = startStyle(style, sink);
+  if (!dispatch.goesOn) return;
+  mapFields(MappingContext(style, *sheet.collectDeclarations(selectorText), sink, dispatch.table,
+                           listener));
 }
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
@@ -579,8 +583,11 @@ void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sin
                RecordScratch& scratch, Diagnostics* listener) {
   sheet.resolveInto(text, scratch.style);
   if (scratch.style.count() == 0) return;
-  sheet.collectDeclarations(text, scratch.declarations);
-  mapStyle(scratch.style, scratch.declarations, sink, listener, scratch.asciiWidensItself);
+  const PropertyValues style(scratch.style);
+  const Dispatch dispatch = startStyle(style, sink);
+  if (!dispatch.goesOn) return;
+  mapFields(MappingContext(style, sheet, text, scratch.declarations, sink, dispatch.table, listener,
+                           scratch.asciiWidensItself));
 }
 
 }  // namespace kqcss
