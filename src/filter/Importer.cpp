@@ -382,7 +382,16 @@ void Importer::startRecord(std::uint16_t nameSize) {
 }
 
 void Importer::append(const void* bytes, std::uint32_t length) {
-  std::memcpy(extend(length), bytes, length);
+  unsigned char* to = extend(length);
+  const auto* from = static_cast<const unsigned char*>(bytes);
+  // Most of what the mapping appends is a block of 16 to 32 bytes: two copies of fixed size
+  // that overlap in the middle move it without the call a copy of any length makes.
+  if (length >= 16 && length <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else {
+    std::memcpy(to, from, length);
+  }
 }
 
 unsigned char* Importer::extend(std::uint32_t length) {
@@ -502,7 +511,9 @@ void Importer::resizeOutput(std::size_t size) {
       output_.reset(resized);
     }
   } else {
-    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
+    // Not cleared: every byte of it is written before the host gets it, the records by the
+    // flush or in place and the header at the end.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (block == nullptr) fail(Result::MemoryFailure);
     output_.reset(block);
   }
