@@ -21,7 +21,7 @@ namespace kqcss {
 // of the mapping's many look-ups is an index. Borrows the style and its texts.
 class PropertyValues {
  public:
-  explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
+  explicit PropertyValues(const ResolvedStyle& style) : style_(&style) {
     // The bits are gathered in two registers apart from the slots, not in memory that every
     // entry would read back.
     static_assert(std::tuple_size_v<Ids> == 2);
@@ -37,8 +37,33 @@ class PropertyValues {
     }
     present_ = Ids{low, high};
   }
+  // The same laid out straight from the rules of a text, in order, later declarations winning
+  // as the sheet merges them: what resolving the text would give for every property of the
+  // vocabulary, without the sorted list of the merged style.
+  explicit PropertyValues(std::span<const Rule* const> rules) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (const Rule* rule : rules) {
+      for (const auto& declaration : rule->declarations()) {
+        if (!declaration) continue;
+        declared_ = true;
+        const std::int16_t property = declaration->property();
+        if (property < 0 || property >= prop::kCount) continue;
+        const auto index = static_cast<std::size_t>(property);
+        const std::string_view value = declaration->value();
+        values_[index] = Slot{value.data(), value.size()};
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        low |= index < 64 ? bit : 0;
+        high |= index < 64 ? 0 : bit;
+      }
+    }
+    present_ = Ids{low, high};
+  }
   PropertyValues(const PropertyValues&) = delete;
   PropertyValues& operator=(const PropertyValues&) = delete;
+
+  // Whether the rules declare anything at all, of any property.
+  bool declaresAnything() const { return style_ != nullptr ? style_->count() != 0 : declared_; }
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const {
@@ -47,7 +72,8 @@ class PropertyValues {
       if ((present_[index >> 6] & (std::uint64_t{1} << (index & 63))) == 0) return {};
       return values_[index].view();
     }
-    return style_.valueOf(property);
+    // No field of a record comes from a property outside the vocabulary.
+    return style_ != nullptr ? style_->valueOf(property) : std::string_view{};
   }
 
   // A set of property ids, for asking whether the style has any of them.
@@ -87,9 +113,10 @@ class PropertyValues {
     std::size_t size;
     std::string_view view() const { return {data, size}; }
   };
-  const ResolvedStyle& style_;
-  Slot values_[prop::kCount];  // not initialized
+  const ResolvedStyle* style_ = nullptr;  // null when laid out from the rules
+  Slot values_[prop::kCount];              // not initialized
   Ids present_{};
+  bool declared_ = false;
 };
 
 // Lives for one call of mapRecord; borrows everything it refers to.

@@ -581,9 +581,11 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
 
 void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener) {
-  sheet.resolveInto(text, scratch.style);
-  if (scratch.style.count() == 0) return;
-  const PropertyValues style(scratch.style);
+  // The merged values come straight from the entry's rules: the sheet's merged style holds
+  // nothing more that a record's fields read.
+  if (text == nullptr) return;
+  const PropertyValues style(text->rules);
+  if (!style.declaresAnything()) return;
   const Dispatch dispatch = startStyle(style, sink);
   if (!dispatch.goesOn) return;
   mapFields(MappingContext(style, sheet, text, scratch.declarations, sink, dispatch.table, listener,

@@ -17,9 +17,9 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
                Diagnostics* listener = nullptr);
 
 // What mapRecord needs for one record, kept by a caller that maps many so that nothing is made
-// anew for each; the style is merged afresh every time, not taken from the sheet's cache.
+// anew for each; the merged values are laid out afresh every time from the text's rules, not
+// taken from the sheet's cache.
 struct RecordScratch {
-  ResolvedStyle style{""};
   // Filled only for a record whose mapping reads its declarations one by one (frame lines and
   // table inner spacing); it may hold an earlier record's otherwise.
   BorrowedDeclarations declarations;
