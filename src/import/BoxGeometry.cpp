@@ -162,14 +162,14 @@ void appendBoxBlocks(const MappingContext& context) {
   appendOffsets(context);
 }
 
-}  // namespace
-
-Frame collectFrame(const BorrowedDeclarations& declarations) {
+// The frame from every declaration that forEach gives, in rule order.
+template <typename ForEach>
+Frame collectFrameFrom(ForEach forEach) {
   Frame frame;
-  for (const Declaration* declaration : declarations) {
-    if (declaration == nullptr) continue;
+  forEach([&frame](const Declaration* declaration) {
+    if (declaration == nullptr) return;
     const auto longhand = borderLonghand(declaration->property());
-    if (!longhand) continue;
+    if (!longhand) return;
 
     std::int32_t width = 1;
     std::int32_t style = kLineNone;
@@ -224,7 +224,7 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
       frame.colorsGiven |= tablemask::kColorLeft << side;
     }
     if (widthGiven || styleGiven) frame.sidesGiven |= tablemask::kLineLeft << side;
-  }
+  });
 
   bool anyLine = false;
   std::int32_t combinedStyle = kLineNone;
@@ -252,18 +252,42 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
   return frame;
 }
 
-std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
+// The inner spacing from every declaration that forEach gives, in rule order.
+template <typename ForEach>
+std::array<std::int32_t, kSideCount> collectInnerSpacingFrom(ForEach forEach) {
   std::array<std::int32_t, kSideCount> spacing{-1, -1, -1, -1};
-  for (const Declaration* declaration : declarations) {
-    if (declaration == nullptr) continue;
+  forEach([&spacing](const Declaration* declaration) {
+    if (declaration == nullptr) return;
     const int side = paddingSide(declaration->property());
-    if (side < 0) continue;
+    if (side < 0) return;
     // A later declaration replaces an earlier one even when it cannot be used.
     spacing[side] = -1;
     const Length length = readLength(declaration->value());
     if (isAbsolute(length.unit)) spacing[side] = lengthToTwips(length.value, length.unit);
-  }
+  });
   return spacing;
+}
+
+// Gives each declaration of the list, in order.
+auto eachOf(const BorrowedDeclarations& declarations) {
+  return [&declarations](auto visit) {
+    for (const Declaration* declaration : declarations) visit(declaration);
+  };
+}
+
+// Gives each declaration of the record being mapped, in rule order.
+auto eachOf(const MappingContext& context) {
+  return [&context](auto visit) { context.forEachDeclaration(visit); };
+}
+
+}  // namespace
+
+Frame collectFrame(const BorrowedDeclarations& declarations) {
+  return collectFrameFrom(eachOf(declarations));
+}
+
+std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
+  return collectInnerSpacingFrom(eachOf(declarations));
 }
 
 Frame frameOf(const MappingContext& context) {
@@ -273,8 +297,7 @@ Frame frameOf(const MappingContext& context) {
       prop::kBorderRightStyle, prop::kBorderBottomStyle, prop::kBorderLeftColor,
       prop::kBorderTopColor,  prop::kBorderRightColor, prop::kBorderBottomColor};
   constexpr PropertyValues::Ids kBorderLonghandIds = PropertyValues::idsOf(kBorderLonghands);
-  return context.declaresAnyOf(kBorderLonghandIds) ? collectFrame(context.declarations())
-                                                   : Frame{};
+  return context.declaresAnyOf(kBorderLonghandIds) ? collectFrameFrom(eachOf(context)) : Frame{};
 }
 
 std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context) {
@@ -282,7 +305,7 @@ std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& contex
                                         prop::kPaddingRight, prop::kPaddingBottom};
   constexpr PropertyValues::Ids kPaddingIds = PropertyValues::idsOf(kPaddings);
   if (!context.declaresAnyOf(kPaddingIds)) return {-1, -1, -1, -1};
-  return collectInnerSpacing(context.declarations());
+  return collectInnerSpacingFrom(eachOf(context));
 }
 
 void appendTablePart(const MappingContext& context) {

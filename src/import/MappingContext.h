@@ -131,16 +131,13 @@ class MappingContext {
         table_(table),
         listener_(listener),
         asciiWidensItself_(asciiWidensItself) {}
-  // The same for the sheet's entry of the record's text, whose declarations are collected
-  // into list only when the mapping first asks for them: most records never do.
-  MappingContext(const PropertyValues& style, const Stylesheet& sheet,
-                 const Stylesheet::Entry* entry, BorrowedDeclarations& list, RecordSink& sink,
+  // The same for the sheet's entry of the record's text (null: a text no rule holds), whose
+  // declarations are read straight from its rules.
+  MappingContext(const PropertyValues& style, const Stylesheet::Entry* entry, RecordSink& sink,
                  bool table, Diagnostics* listener = nullptr, bool asciiWidensItself = false)
       : style_(style),
-        declarations_(&list),
-        sheet_(&sheet),
         entry_(entry),
-        pending_(&list),
+        fromEntry_(true),
         sink_(sink),
         table_(table),
         listener_(listener),
@@ -153,16 +150,23 @@ class MappingContext {
   int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }
 
   // Whether a declaration of any of the properties reaches the record, even one with an empty
-  // value: a property no rule declares has no declaration among declarations() either.
+  // value: a property no rule declares has no declaration for forEachDeclaration either.
   bool declaresAnyOf(const PropertyValues::Ids& ids) const { return style_.declaresAnyOf(ids); }
 
-  // Every matching declaration in rule order, for the properties combined side by side.
-  const BorrowedDeclarations& declarations() const {
-    if (pending_ != nullptr) {
-      sheet_->collectDeclarations(entry_, *pending_);
-      pending_ = nullptr;
+  // Calls visit with every matching declaration in rule order, for the properties combined
+  // side by side (null ones too, where the list holds them).
+  template <typename Visit>
+  void forEachDeclaration(Visit visit) const {
+    if (!fromEntry_) {
+      for (const Declaration* declaration : *declarations_) visit(declaration);
+      return;
     }
-    return *declarations_;
+    if (entry_ == nullptr) return;
+    for (const Rule* rule : entry_->rules) {
+      for (const auto& declaration : rule->declarations()) {
+        if (declaration) visit(declaration.get());
+      }
+    }
   }
 
   RecordSink& sink() const { return sink_; }
@@ -195,11 +199,10 @@ class MappingContext {
 
  private:
   const PropertyValues& style_;
-  const BorrowedDeclarations* declarations_;
-  // Set while the declarations are still to be collected from the sheet's entry.
-  const Stylesheet* sheet_ = nullptr;
+  // The declarations: the list, or the rules of the entry.
+  const BorrowedDeclarations* declarations_ = nullptr;
   const Stylesheet::Entry* entry_ = nullptr;
-  mutable BorrowedDeclarations* pending_ = nullptr;
+  bool fromEntry_ = false;
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;

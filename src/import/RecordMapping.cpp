@@ -579,7 +579,8 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
   mapRecord(sheet, sheet.findText(selectorText), sink, scratch, listener);
 }
 
-void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sink,
+// The entry holds the sheet's rules of the text, so the sheet itself is not asked.
+void mapRecord(Stylesheet& /*sheet*/, const Stylesheet::Entry* text, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener) {
   // The merged values come straight from the entry's rules: the sheet's merged style holds
   // nothing more that a record's fields read.
@@ -588,8 +589,7 @@ void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sin
   if (!style.declaresAnything()) return;
   const Dispatch dispatch = startStyle(style, sink);
   if (!dispatch.goesOn) return;
-  mapFields(MappingContext(style, sheet, text, scratch.declarations, sink, dispatch.table, listener,
-                           scratch.asciiWidensItself));
+  mapFields(MappingContext(style, text, sink, dispatch.table, listener, scratch.asciiWidensItself));
 }
 
 }  // namespace kqcss

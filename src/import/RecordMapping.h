@@ -20,9 +20,6 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
 // anew for each; the merged values are laid out afresh every time from the text's rules, not
 // taken from the sheet's cache.
 struct RecordScratch {
-  // Filled only for a record whose mapping reads its declarations one by one (frame lines and
-  // table inner spacing); it may hold an earlier record's otherwise.
-  BorrowedDeclarations declarations;
   // Set by a caller that found the code page to widen every byte from 1 to 127 to the unit of
   // the same value: a font name of those bytes alone is then widened without the call.
   bool asciiWidensItself = false;
