@@ -27,12 +27,19 @@
 
 namespace {
 
+// An import walks the sheet's selector entries first, which gives the texts of several rules
+// their rooms: counted with the parse, as it is part of what the sheet takes.
+void settleAsAnImportDoes(const kqcss::Stylesheet& sheet) {
+  static_cast<void>(sheet.selectorEntries());
+}
+
 // One call's parse: the number of rules read, or -1 when the reader refuses the text.
 long parseOnce(const std::string& text) {
   kqcss::Arena arena;
   const kqcss::ArenaScope scope(arena);
   kqcss::Stylesheet sheet;
   if (kqcss::parseStyleSheet(text.c_str(), sheet) != 0) return -1;
+  settleAsAnImportDoes(sheet);
   return static_cast<long>(sheet.rules().size());
 }
 
@@ -52,6 +59,7 @@ ArenaFigures arenaOfOneParse(const std::string& text, long& rules) {
     rules = kqcss::parseStyleSheet(text.c_str(), sheet) != 0
                 ? -1
                 : static_cast<long>(sheet.rules().size());
+    settleAsAnImportDoes(sheet);
     figures = {arena.chunkCount(), arena.reservedBytes(), arena.usedBytes()};
   }
   return figures;

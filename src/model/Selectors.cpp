@@ -18,15 +18,22 @@ SimpleSelector::SimpleSelector(std::string_view name) {
 }
 
 SimpleSelector::SimpleSelector(std::string_view element, char separator, std::string_view tail) {
-  const std::size_t size = element.size() + 1 + tail.size();
   if (element.size() >= UINT32_MAX || tail.size() >= UINT32_MAX) throw std::bad_alloc();
+  const std::size_t size = element.size() + 1 + tail.size();
+  nameSize_ = static_cast<std::uint32_t>(element.size());
+  size_ = static_cast<std::uint32_t>(size);
+  // The reader cuts both parts out of one text, so they mostly lie around their separator
+  // already: that text is copied whole, in the few loads and stores of a short one.
+  if (element.data() != nullptr && tail.data() == element.data() + element.size() + 1 &&
+      element.data()[element.size()] == separator) {
+    text_.assign(std::string_view(element.data(), size));
+    return;
+  }
   text_.make(size);
   char* out = text_.data(size);
   if (!element.empty()) std::memcpy(out, element.data(), element.size());
   out[element.size()] = separator;
   if (!tail.empty()) std::memcpy(out + element.size() + 1, tail.data(), tail.size());
-  size_ = static_cast<std::uint32_t>(size);
-  nameSize_ = static_cast<std::uint32_t>(element.size());
 }
 
 SimpleSelector::~SimpleSelector() { text_.release(size_); }

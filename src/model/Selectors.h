@@ -40,7 +40,7 @@ class SimpleSelector : public Selector {
   bool matches(const Selector* other) const override;
   SelectorType type() const override;
   // The element part (the whole text for a plain selector).
-  TextView name() const { return text_.view(nameSize_); }
+  TextView name() const { return std::string_view(text_.view(size_)).substr(0, nameSize_); }
 
  protected:
   // The element, a separator and a tail: the text "element" separator "tail".

@@ -36,12 +36,7 @@ std::unique_ptr<Rule> StyleFactory::createRule(
     std::unique_ptr<SelectorList> selectors, std::unique_ptr<DeclarationList> declarations) const {
   // With one list missing the other is dropped along with what it holds.
   if (!selectors || !declarations) return std::make_unique<Rule>(SelectorList(), DeclarationList());
-  return std::make_unique<Rule>(std::move(*selectors), std::move(*declarations));
-}
-
-std::unique_ptr<Rule> StyleFactory::createRule(SelectorList&& selectors,
-                                               DeclarationList&& declarations) const {
-  return std::make_unique<Rule>(std::move(selectors), std::move(declarations));
+  return std::make_unique<Rule>(Rule::TakeFrom{}, *selectors, *declarations);
 }
 
 std::unique_ptr<SelectorList> StyleFactory::createSelectorList() const {

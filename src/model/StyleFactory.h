@@ -18,9 +18,6 @@ class StyleFactory {
   // Takes over the elements of both lists; with either list missing, an empty rule.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
                                    std::unique_ptr<DeclarationList> declarations) const;
-  // The same from lists the caller holds by value (made with createSelectorList's kind of
-  // list, in the current arena): no list object is made for the rule and given back.
-  std::unique_ptr<Rule> createRule(SelectorList&& selectors, DeclarationList&& declarations) const;
   std::unique_ptr<SelectorList> createSelectorList() const;
   std::unique_ptr<DeclarationList> createDeclarationList() const;
 

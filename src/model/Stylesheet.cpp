@@ -17,6 +17,9 @@ static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 16);
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
 
+Rule::Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations)
+    : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
+
 Rule::~Rule() {
   while (!declarations_.empty()) declarations_.pop_back();
   while (!selectors_.empty()) selectors_.pop_back();
@@ -87,10 +90,11 @@ void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_re
     size_ = 1;
     return;
   }
-  if (size_ == 1 || size_ == roomFor(size_)) {
-    // Full: the one rule in place, or a room of a power of two.
+  if (size_ == 1 || size_ == room()) {
+    // Full: the one rule in place, an exact room, or a room of a power of two. The next room
+    // is the power of two above the size.
     if (size_ > UINT32_MAX / 2) throw std::bad_alloc();
-    const std::size_t capacity = 2 * static_cast<std::size_t>(size_);
+    const std::size_t capacity = std::bit_ceil(static_cast<std::size_t>(size_) + 1);
     auto* grown = static_cast<const Rule**>(
         resource->allocate(capacity * sizeof(const Rule*), alignof(const Rule*)));
     std::copy(begin(), end(), grown);
@@ -98,21 +102,26 @@ void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_re
       resource->deallocate(many_, size_ * sizeof(const Rule*), alignof(const Rule*));
     }
     many_ = grown;
+    exactRoom_ = 0;
   }
   many_[size_++] = rule;
 }
 
 void Stylesheet::Entry::Holders::release(std::pmr::memory_resource* resource) noexcept {
   if (size_ > 1) {
-    resource->deallocate(many_, roomFor(size_) * sizeof(const Rule*), alignof(const Rule*));
+    resource->deallocate(many_, room() * sizeof(const Rule*), alignof(const Rule*));
   }
   first_ = nullptr;
   size_ = 0;
+  exactRoom_ = 0;
 }
 
 Stylesheet::Stylesheet()
     : resource_(currentResource()),
       ownsAll_(currentArena() != nullptr),
+      // The rooms of the entries are made in one block, which only an arena may take back
+      // piece by piece.
+      countOnly_(ownsAll_),
       rules_(resource_),
       index_(resource_),
       resolved_(resource_),
@@ -130,7 +139,8 @@ Stylesheet::~Stylesheet() {
   }
   // The styles and the index only point into the rules; drop the rules newest first.
   resolved_.clear();
-  index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
+  // Counting entries have no room of their own.
+  if (!countOnly_) index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
   while (!rules_.empty()) rules_.pop_back();
 }
@@ -150,19 +160,12 @@ bool isExactlyOneOf(const Object& object) {
 
 }  // namespace
 
-bool Stylesheet::isArenaMade(const Rule& rule) const {
+bool Stylesheet::isArenaMadeApartFromSelectors(const Rule& rule) const {
   if (ArenaAllocated::isOnHeap(&rule) || rule.selectors().get_allocator().resource() != resource_ ||
       rule.declarations().get_allocator().resource() != resource_) {
     return false;
   }
   // Only the model's own classes: another one's destructor may do more than free memory.
-  for (const auto& selector : rule.selectors()) {
-    if (!selector) continue;
-    if (ArenaAllocated::isOnHeap(selector.get()) ||
-        !isExactlyOneOf<DotSelector, SimpleSelector, HashSelector, WildcardSelector>(*selector)) {
-      return false;
-    }
-  }
   for (const auto& declaration : rule.declarations()) {
     if (!declaration) continue;
     if (ArenaAllocated::isOnHeap(declaration.get()) ||
@@ -173,20 +176,36 @@ bool Stylesheet::isArenaMade(const Rule& rule) const {
   return true;
 }
 
-void Stylesheet::reserveFor(std::size_t textBytes) {
-  // Real sheets take from about 100 bytes a rule (a framework's, with a selector or two and
-  // few declarations) to 200 and more; the lists take room for a denser one, as room they do
-  // not fill is never touched. The index is filled with empty slots when it is made, so it is
-  // made for fewer texts than a sheet of that size commonly holds, and grows from there.
-  constexpr std::size_t kBytesPerListEntry = 64;
-  constexpr std::size_t kBytesPerText = 192;
-  constexpr std::size_t kMostListEntries = std::size_t{1} << 19;
-  constexpr std::size_t kMostTexts = std::size_t{1} << 16;
-  const std::size_t entries = std::min(textBytes / kBytesPerListEntry, kMostListEntries);
-  if (entries > rules_.capacity()) rules_.reserve(entries);
-  if (entries > selectorEntries_.capacity()) selectorEntries_.reserve(entries);
-  const std::size_t texts = std::min(textBytes / kBytesPerText, kMostTexts);
-  if (texts > index_.size()) index_.reserve(texts);
+void Stylesheet::settleCounts() const {
+  if (countedSlots_ == 0) {
+    countOnly_ = false;
+    return;
+  }
+  // Every entry of several rules holds their count and the last of them. Their rooms are parts
+  // of one block, taken before any entry changes, so that a failure leaves them counting.
+  auto* block = static_cast<const Rule**>(
+      resource_->allocate(countedSlots_ * sizeof(const Rule*), alignof(const Rule*)));
+  countOnly_ = false;
+  // The rules from the last, each entered once for each text it holds: an entry met for the
+  // first time takes the next part of the block and is filled from its end, so that its rules
+  // lie in their order; a rule that lists the text again meets itself just written.
+  std::size_t next = selectorEntries_.size();
+  for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
+    const Rule* holder = rule->get();
+    const SelectorList& selectors = holder->selectors();
+    for (auto selector = selectors.rbegin(); selector != selectors.rend(); ++selector) {
+      if (!*selector) continue;
+      Entry::Holders& holders = selectorEntries_[--next]->rules;
+      if (holders.exactRoom_ != 0) {
+        if (*holders.many_ != holder) *--holders.many_ = holder;
+      } else if (holders.size_ > 1) {
+        holders.exactRoom_ = 1;
+        block += holders.size_;
+        holders.many_ = block - 1;
+        *holders.many_ = holder;
+      }
+    }
+  }
 }
 
 void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
@@ -195,19 +214,35 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   // selector with that text. A rule listing a text twice is entered once for it; its entries
   // for one text are made together, so the newest entry is the only one to check.
   const Rule* added = rule.get();
-  if (ownsAll_ && !isArenaMade(*added)) ownsAll_ = false;
+  bool arenaMade = ownsAll_ && isArenaMadeApartFromSelectors(*added);
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
+    if (arenaMade && (ArenaAllocated::isOnHeap(selector.get()) ||
+                      !isExactlyOneOf<DotSelector, SimpleSelector, HashSelector,
+                                      WildcardSelector>(*selector))) {
+      arenaMade = false;
+    }
     Entry* entry = index_.insert(selector->text()).first;
     auto& holders = entry->rules;
-    if (holders.empty() || holders.back() != added) holders.push_back(added, resource_);
+    if (countOnly_) {
+      // Counted, with the last rule kept where the one rule lies.
+      if (holders.size_ == 0 || holders.first_ != added) {
+        holders.first_ = added;
+        countedSlots_ += holders.size_ == 1 ? 2 : holders.size_ > 1 ? 1 : 0;
+        ++holders.size_;
+      }
+    } else if (holders.empty() || holders.back() != added) {
+      holders.push_back(added, resource_);
+    }
     selectorEntries_.push_back(entry);
   }
+  if (!arenaMade) ownsAll_ = false;
   rules_.push_back(std::move(rule));
 }
 
 const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
   if (const auto* cached = resolved_.find(name)) return cached->get();
+  settle();
   Entry* found = index_.find(name);
 
   auto style = std::make_unique<ResolvedStyle>(name);
@@ -226,6 +261,7 @@ const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
 }
 
 void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
+  settle();
   resolveInto(index_.find(name), style);
 }
 
@@ -277,6 +313,7 @@ std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::strin
 }
 
 void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
+  settle();
   collectDeclarations(index_.find(name), list);
 }
 

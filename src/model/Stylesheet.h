@@ -34,6 +34,10 @@ class Rule {
   }
 
   Rule(SelectorList selectors, DeclarationList declarations);
+  // The same from lists the caller keeps, moved straight into the rule's own and left empty,
+  // with no list of its own between: the factory's way.
+  struct TakeFrom {};
+  Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations);
   ~Rule();  // declarations last to first, then selectors last to first
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
@@ -111,11 +115,6 @@ class Stylesheet {
   Stylesheet(const Stylesheet&) = delete;
   Stylesheet& operator=(const Stylesheet&) = delete;
 
-  // Room made at once for the rules, selectors and texts of a sheet read from a text of this
-  // many bytes, so that the lists and the index need not grow step by step as rules come.
-  // Only a hint: a sheet denser than common ones still grows, and the room taken for a larger
-  // text is bounded, so a wrong hint costs little either way.
-  void reserveFor(std::size_t textBytes);
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
@@ -136,11 +135,17 @@ class Stylesheet {
   // once, it answers the calls below without the text being looked up again. Null for a text
   // no rule holds and resolve was never asked for.
   struct Entry;
-  Entry* findText(std::string_view name) { return index_.find(name); }
+  Entry* findText(std::string_view name) {
+    settle();
+    return index_.find(name);
+  }
   // The entry of every selector of the rules, in the order of the rules and of their
   // selectors (a null selector has none), so that a caller walking the sheet in that order
   // looks nothing up.
-  std::span<Entry* const> selectorEntries() const { return selectorEntries_; }
+  std::span<Entry* const> selectorEntries() const {
+    settle();
+    return selectorEntries_;
+  }
   // A byte per text the caller may keep for itself, zero at first.
   static std::uint8_t& callerMark(Entry& entry);
   // resolveInto and collectDeclarations for the text of the entry (a null entry: no rules).
@@ -159,17 +164,30 @@ class Stylesheet {
   // Merges the declarations of the rules into the style, which holds no indexed id yet.
   void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
 
-  // True when the rule, its lists and everything they hold are the model's own classes, made
-  // in an arena, the lists in the sheet's.
-  bool isArenaMade(const Rule& rule) const;
+  // True when the rule and its lists are made in an arena, the lists in the sheet's, and the
+  // rule's declarations are the model's own classes made in an arena (its selectors are
+  // checked as they are entered).
+  bool isArenaMadeApartFromSelectors(const Rule& rule) const;
+
+  // While the sheet is filled in its arena and nothing has looked at an entry, an entry of
+  // several rules only counts them and keeps the last one. The first call that shows an entry
+  // (an entry given to a call was shown before) gives every such entry its exact room, all in
+  // one block, and fills them from the rules in one walk; later rules are entered one by one.
+  void settle() const {
+    if (countOnly_) settleCounts();
+  }
+  void settleCounts() const;
 
   std::pmr::memory_resource* resource_;
   // True while everything the sheet holds lies in the arena it was made in, so that deleting
   // the sheet need not delete its objects one by one: the arena takes them all when it goes.
   bool ownsAll_;
+  mutable bool countOnly_;
+  // The rooms the counting entries take when the sheet settles them.
+  std::size_t countedSlots_ = 0;
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
   // Keys are views of the selectors' texts, or of a resolved style's own name.
-  Index index_;
+  mutable Index index_;
   // The styles resolve made, under their own names: few callers ask for them, so the entries
   // of the texts keep no room for them.
   TextIndex<char, std::unique_ptr<ResolvedStyle>> resolved_;
@@ -207,7 +225,9 @@ struct Stylesheet::Entry {
 
    private:
     friend class Stylesheet;
-    static std::size_t roomFor(std::uint32_t size) { return std::bit_ceil(size); }
+    // The room of two rules or more: the size rounded up to a power of two, or the size
+    // itself while the room is the exact one the sheet gave when it settled its entries.
+    std::size_t room() const { return exactRoom_ != 0 ? size_ : std::bit_ceil(size_); }
 
     union {
       const Rule* first_ = nullptr;  // the one rule, while there is at most one
@@ -215,6 +235,7 @@ struct Stylesheet::Entry {
     };
     std::uint32_t size_ = 0;
     std::uint8_t mark_ = 0;  // the caller's byte of the entry, here to fill the padding
+    std::uint8_t exactRoom_ = 0;
   };
 
   // The room of the rules is the sheet's to give back, from its resource.

@@ -259,37 +259,6 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
 }
 
-// Lists held by value go into the rule as they are, in the arena as on the heap, and the
-// caller's lists are left empty.
-TEST(StylesheetTest, CreateRuleFromListsByValueTakesOverTheirElements) {
-  for (const bool inArena : {false, true}) {
-    SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
-    Arena arena;
-    std::unique_ptr<ArenaScope> scope;
-    if (inArena) scope = std::make_unique<ArenaScope>(arena);
-    Stylesheet sheet;
-    for (int r = 0; r < 3; ++r) {
-      SelectorList selectors;
-      selectors.push_back(selectorFor("h" + std::to_string(r)));
-      selectors.push_back(selectorFor("p.note"));
-      const Selector* second = selectors[1].get();
-      DeclarationList declarations;
-      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
-      const Declaration* first = declarations[0].get();
-      auto rule = factory().createRule(std::move(selectors), std::move(declarations));
-      EXPECT_TRUE(selectors.empty());  // NOLINT: moved from on purpose
-      EXPECT_TRUE(declarations.empty());  // NOLINT
-      ASSERT_EQ(2u, rule->selectors().size());
-      EXPECT_EQ(second, rule->selectors()[1].get());
-      EXPECT_EQ(first, rule->declarations()[0].get());
-      sheet.addRule(std::move(rule));
-    }
-    EXPECT_EQ("[1:h0,3:p.note]{32=c0} | [1:h1,3:p.note]{32=c1} | [1:h2,3:p.note]{32=c2}",
-              dumpSheet(sheet));
-    EXPECT_EQ("32=c2", describe(*sheet.resolve("p.note")));
-  }
-}
-
 TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
   SelectorList selectors;
   selectors.push_back(nullptr);
@@ -350,6 +319,85 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
   }
 }
 
+// What the index answers for a text equals a scan of every rule with hasSelector.
+void expectIndexEqualsScan(Stylesheet& sheet, const std::vector<std::string>& texts) {
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const auto query = factory().createSimpleSelector(text);
+    BorrowedDeclarations scanned;
+    std::map<std::int16_t, std::string> merged;
+    for (const auto& rule : sheet.rules()) {
+      if (!rule->hasSelector(query.get())) continue;
+      for (const auto& declaration : rule->declarations()) {
+        scanned.push_back(declaration.get());
+        merged[declaration->property()] = declaration->value();
+      }
+    }
+    EXPECT_EQ(scanned, *sheet.collectDeclarations(text));
+    ResolvedStyle style("scratch");
+    sheet.resolveInto(text, style);
+    EXPECT_EQ(merged, style.properties());
+  }
+}
+
+// Texts held by 1 to 40 rules, some rules listing their text twice or three times, entered
+// before anything looks at the sheet and after: the rules of each text stay in order, once
+// each, and rooms grow on past whatever size they had when the sheet was first asked. In an
+// arena, with and without a rule of the heap among them; and on the heap.
+TEST(StylesheetTest, TextsOfManyRulesKeepTheirRulesInOrderAcrossEveryRoomSize) {
+  const int kHolders[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40};
+  std::vector<std::string> texts;
+  for (const int holders : kHolders) texts.push_back("n" + std::to_string(holders));
+  texts.push_back("p");
+  texts.push_back("heap");
+  texts.push_back("absent");
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    // A rule of the heap among those of the arena: the sheet no longer lets its arena take
+    // everything, and gives every room back itself.
+    auto heapRule = variant == 1 ? makeRule({"heap", "n3", "p"}, {{kDisplay, "heap"}}) : nullptr;
+    Arena arena;
+    std::unique_ptr<ArenaScope> scope;
+    if (variant != 3) scope = std::make_unique<ArenaScope>(arena);
+    Stylesheet sheet;
+    sheet.addRule(std::move(heapRule));
+    int made = 0;
+    // Rule r of a text holds it, "p" every other time, and the text again every third time.
+    const auto addRules = [&](int rounds, const std::string& text) {
+      for (int r = 0; r < rounds; ++r, ++made) {
+        SelectorList selectors;
+        selectors.push_back(selectorFor(text));
+        if (made % 2 == 0) selectors.push_back(selectorFor("p"));
+        if (made % 3 == 0) selectors.push_back(selectorFor(text));
+        if (made % 5 == 0) selectors.push_back(nullptr);
+        if (made % 7 == 0) selectors.push_back(selectorFor(text));
+        DeclarationList declarations;
+        declarations.push_back(factory().createDeclaration(made % 2 == 0 ? kColor : kMarginTop,
+                                                           "v" + std::to_string(made)));
+        sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      }
+    };
+    // Interleaved, so that the rules of a text lie apart.
+    for (int round = 0; round < 40; ++round) {
+      for (std::size_t k = 0; k < std::size(kHolders); ++k) {
+        if (round < kHolders[k]) addRules(1, texts[k]);
+      }
+    }
+    if (variant == 2) sheet.resolve("n9");  // asked before anything else
+    expectIndexEqualsScan(sheet, texts);
+    const std::size_t extra = variant == 1 ? 1 : 0;  // the heap rule holds "n3"
+    for (std::size_t k = 0; k < std::size(kHolders); ++k) {
+      EXPECT_EQ(static_cast<std::size_t>(kHolders[k]) + (k == 2 ? extra : 0),
+                sheet.collectDeclarations(texts[k])->size());
+    }
+    // Later rules, past every size the rooms had.
+    for (std::size_t k = 0; k < std::size(kHolders); ++k) addRules(kHolders[k] + 1, texts[k]);
+    expectIndexEqualsScan(sheet, texts);
+    EXPECT_EQ(81u, sheet.collectDeclarations("n40")->size());
+    EXPECT_TRUE(sheet.collectDeclarations("absent")->empty());
+  }
+}
+
 // The entries a caller walks instead of looking texts up: one per selector, in the order of the
 // rules and their selectors, the same as findText gives, keeping their addresses and the
 // caller's byte while later rules add to their lists and the index grows; and answering as
@@ -407,41 +455,6 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
     EXPECT_EQ("c298", list.back()->value());
     sheet.resolveInto(sheet.findText("shared"), style);
     EXPECT_EQ("32=c298", describe(style));
-  }
-}
-
-// A hint of the text's size changes nothing the sheet answers, whether it is far too small,
-// about right or absurd; an absurd one takes a bounded room.
-TEST(StylesheetTest, ReserveForAnySizeKeepsTheAnswers) {
-  const auto fill = [](Stylesheet& sheet) {
-    for (int r = 0; r < 2000; ++r) {
-      SelectorList selectors;
-      selectors.push_back(selectorFor(".c" + std::to_string(r % 1500)));
-      if (r % 3 == 0) selectors.push_back(selectorFor("p"));
-      DeclarationList declarations;
-      declarations.push_back(factory().createDeclaration(kColor, "v" + std::to_string(r)));
-      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
-    }
-  };
-  Stylesheet plain;
-  fill(plain);
-  const std::string expected = dumpSheet(plain);
-  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, std::size_t{5000},
-                                 std::size_t{300000}, std::size_t{1} << 40, SIZE_MAX}) {
-    SCOPED_TRACE(hint);
-    Arena arena;
-    const ArenaScope scope(arena);
-    Stylesheet sheet;
-    sheet.reserveFor(hint);
-    sheet.reserveFor(hint / 2);  // a second, smaller hint takes nothing back
-    fill(sheet);
-    EXPECT_EQ(expected, dumpSheet(sheet));
-    EXPECT_EQ(1500u + 1u, sheet.textCount());
-    ASSERT_EQ(2000u + 667u, sheet.selectorEntries().size());
-    EXPECT_EQ(sheet.findText("p"), sheet.selectorEntries()[1]);
-    EXPECT_EQ(describe(*plain.collectDeclarations("p")), describe(*sheet.collectDeclarations("p")));
-    EXPECT_EQ("32=v1998", describe(*sheet.resolve("p")));
-    EXPECT_LT(arena.reservedBytes(), std::size_t{16} << 20);
   }
 }
 
