@@ -93,7 +93,6 @@ class Importer final : public RecordSink, private Diagnostics {
   void startWritingInPlace(std::uint32_t length);
   // Makes the locked output block hold at least size bytes.
   void growInPlace(std::uint64_t size);
-
   void lockOutput();
   void unlockOutput();
   // Copies the staged records into the output block: all of them, or the complete ones only.
