@@ -41,6 +41,46 @@ constexpr bool isPlainUnitByte(unsigned char c, unsigned char next) {
   return true;
 }
 
+// A byte a declaration's name keeps: a letter, a digit, "-" or "*".
+constexpr bool isNameRunByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
+
+// A byte a declaration's value keeps as it stands in the input: a letter, a digit, a byte from
+// 0x80 up, one of #.-(),"'% or the blank. A "/" is kept too, but only where no "*" follows, so
+// the scans leave it to the caller.
+constexpr bool isValueRunByte(unsigned char c) {
+  if (isAlnum(c) || c >= 0x80) return true;
+  switch (c) {
+    case ' ':
+    case '#':
+    case '.':
+    case '-':
+    case '(':
+    case ')':
+    case ',':
+    case '"':
+    case '\'':
+    case '%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// How many of the sixteen bytes from p are name bytes, and how many are value bytes as they
+// stand, one after the other. Read p[0] to p[15].
+inline unsigned nameRunPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isNameRunByte(p[i])) return i;
+  }
+  return kChunk;
+}
+inline unsigned valueRunPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isValueRunByte(p[i])) return i;
+  }
+  return kChunk;
+}
+
 // How many of the sixteen bytes from p are plain in a prelude or a block, one after the
 // other. Reads p[0] to p[16].
 template <bool kPrelude>
@@ -108,7 +148,37 @@ inline unsigned leadingSet(__m128i mask) {
                         : static_cast<unsigned>(__builtin_ctz(~bits & 0xFFFF));
 }
 
+// 0xFF where a byte lies from lo to hi.
+inline __m128i within(__m128i x, unsigned char lo, unsigned char hi) {
+  const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+}
+
+// 0xFF at a letter or a digit.
+inline __m128i alnum(__m128i x) {
+  return _mm_or_si128(within(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z'), within(x, '0', '9'));
+}
+
 }  // namespace sse2
+
+inline unsigned nameRunPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i name = _mm_or_si128(alnum(x), _mm_or_si128(equals(x, '-'), equals(x, '*')));
+  return leadingSet(name);
+}
+
+inline unsigned valueRunPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // The punctuation lies from " " to "." but for !$&*+.
+  const __m128i gaps = _mm_or_si128(
+      _mm_or_si128(equals(x, '!'), equals(x, '$')),
+      _mm_or_si128(equals(x, '&'), _mm_or_si128(equals(x, '*'), equals(x, '+'))));
+  const __m128i punctuation = _mm_andnot_si128(gaps, within(x, ' ', '.'));
+  const __m128i high = _mm_cmplt_epi8(x, _mm_setzero_si128());
+  return leadingSet(_mm_or_si128(_mm_or_si128(alnum(x), high), punctuation));
+}
 
 template <bool kPrelude>
 inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
@@ -186,6 +256,20 @@ inline unsigned plainDroppedPrefix(const unsigned char* p) {
   return plainDroppedPrefixSse2(p);
 #else
   return plainDroppedPrefixPortable(p);
+#endif
+}
+inline unsigned nameRunPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return nameRunPrefixSse2(p);
+#else
+  return nameRunPrefixPortable(p);
+#endif
+}
+inline unsigned valueRunPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return valueRunPrefixSse2(p);
+#else
+  return valueRunPrefixPortable(p);
 #endif
 }
 inline unsigned plainSelectorPrefix(const unsigned char* p) {

@@ -30,6 +30,14 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
+// A pair read in one scan: its name as it lies in the input, its value as the filter keeps it,
+// and where the filter goes on after it.
+struct PlainPair {
+  std::string_view name;
+  std::string_view value;  // empty when the filter would keep nothing of it
+  std::size_t end;         // after its ";", or at its "}"
+};
+
 // The state of one parse; each call builds its own, so parses on several threads share nothing.
 class StyleSheetReader {
  public:
@@ -141,6 +149,9 @@ class StyleSheetReader {
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
+  bool readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused);
+  bool readPlainValue(std::size_t at, PlainPair& pair, std::size_t& refused);
+  std::size_t valueRunEnd(std::size_t at) const;
 
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
@@ -151,6 +162,13 @@ class StyleSheetReader {
   void readPrelude(bool& done);
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
+  // The same, with the look at the first byte made here: only a "/", "<" or "-" can open a
+  // comment or a marker, and most units start with none.
+  void skipAnyCommentsAndMarkers(std::size_t& cursor) const {
+    if ((classes_[static_cast<unsigned char>(input_.data()[cursor])] & kMaySkip) != 0) {
+      skipCommentsAndMarkers(cursor);
+    }
+  }
   std::size_t findCommentEnd(std::size_t from) const;
 
   // The tokenizer's two loops. Each steps from the cursor over comments and markers as the
@@ -181,6 +199,7 @@ class StyleSheetReader {
   bool filterBlocks_;
   std::pmr::string names_{currentResource()};   // the name of the pair being filtered
   std::pmr::string values_{currentResource()};  // and its value
+  std::pmr::string keptValue_{currentResource()};  // a value readPlainPair keeps without a byte
   DeclarationList pending_;  // the declarations of the block being filtered
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
@@ -261,7 +280,7 @@ void StyleSheetReader::readNextUnit() {
   bool done = false;
   cursor_ = skipSpace(cursor_);
   while (!atEnd() && !done) {
-    skipCommentsAndMarkers(cursor_);
+    skipAnyCommentsAndMarkers(cursor_);
     if (state_ == ReaderState::Prelude) {
       readPrelude(done);
     } else if (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock) {
@@ -280,7 +299,7 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   cursor_ = skipSpace(cursor_);
   // Only white space left: the block never began and the driver's loop ends.
   if (atEnd()) return nullptr;
-  skipCommentsAndMarkers(cursor_);
+  skipAnyCommentsAndMarkers(cursor_);
   std::unique_ptr<DeclarationList> list;
   if (wanted) {
     // The declarations gather in a list the reader keeps from block to block, and move into
@@ -388,6 +407,38 @@ inline bool isOrdinaryInBlock(const unsigned char* bytes, std::size_t at) {
   return run == kRunByte || (run == kDashByte && bytes[at + 1] != '-');
 }
 
+// What a byte is to a pair read as it lies in the input (readPlainPair): a name byte, a byte a
+// value keeps as it is (a "/" apart, which opens a comment before a "*"), the blank, which a
+// value keeps as it is, and a control byte, which a name and a value both leave out.
+constexpr std::uint8_t kPlainName = 1;
+constexpr std::uint8_t kPlainValue = 2;
+constexpr std::uint8_t kPlainBlank = 4;
+constexpr std::uint8_t kPlainControl = 8;
+constexpr auto kPlainPairBytes = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    std::uint8_t kinds = 0;
+    if (blockbytes::kNameBytes[byte]) kinds |= kPlainName;
+    if (byte != '/' && blockbytes::kValueKeep[byte] == blockbytes::kKeepByte) kinds |= kPlainValue;
+    if (byte == ' ') kinds |= kPlainBlank;
+    if (isControl(byte) && byte != 0) kinds |= kPlainControl;
+    table[c] = kinds;
+  }
+  return table;
+}();
+// The sixteen-byte scans take exactly the bytes the table takes.
+static_assert([] {
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (runs::isNameRunByte(byte) != ((kPlainPairBytes[c] & kPlainName) != 0)) return false;
+    if (runs::isValueRunByte(byte) != ((kPlainPairBytes[c] & (kPlainValue | kPlainBlank)) != 0)) {
+      return false;
+    }
+  }
+  return true;
+}());
+
 struct TakenRun {
   std::size_t cursor;  // after the run
   std::size_t length;  // of the name or value with the run
@@ -450,6 +501,100 @@ template <const std::array<std::uint8_t, 256>& kSteps, bool kWithin>
 
 }  // namespace
 
+// Where a run of bytes a value keeps as they lie ends from at: sixteen at a time while they lie
+// before the text's end, then one by one. A "/" goes on the run unless a "*" follows it.
+std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  for (;;) {
+    while (at + runs::kChunk <= size) {
+      const unsigned plain = runs::valueRunPrefix(bytes + at);
+      at += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
+    if (bytes[at] != '/' || bytes[at + 1] == '*') return at;
+    ++at;
+  }
+}
+
+// The pair from at, when the filter would read it without a comment, a marker or the text's
+// end: blanks and control bytes, a name of name bytes alone, blanks and control bytes, its ":",
+// blanks and control bytes, and a value up to a ";" or a "}". A value that lies in the input as
+// the filter keeps it (kept bytes and blanks, control bytes only at its end) is taken where it
+// lies; one with a byte the filter leaves out (the "!" of !important, a ":" in a URL) is built in
+// keptValue_. False when some byte makes the filter look further, with refused there: the
+// filter then reads the pair from at. readPlainPair reads the name, and leaves the place after
+// its ":" in pair.end; readPlainValue the value from there.
+bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  const auto& kinds = kPlainPairBytes;
+  std::size_t i = at;
+  while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
+  const std::size_t nameStart = i;
+  while (i + runs::kChunk <= size) {
+    const unsigned plain = runs::nameRunPrefix(bytes + i);
+    i += plain;
+    if (plain != runs::kChunk) break;
+  }
+  while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
+  const std::size_t nameEnd = i;
+  while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
+  if (bytes[i] != ':' || nameEnd == nameStart) {
+    refused = i;
+    return false;
+  }
+  pair.name = input_.substr(nameStart, nameEnd - nameStart);
+  pair.end = i + 1;
+  return true;
+}
+
+// The value of a plain pair from after its ":", as readPlainPair describes it.
+bool StyleSheetReader::readPlainValue(std::size_t i, PlainPair& pair, std::size_t& refused) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const auto& kinds = kPlainPairBytes;
+  while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
+  const std::size_t valueStart = i;
+  i = valueRunEnd(i);
+  std::size_t end = i;
+  while ((kinds[bytes[end]] & kPlainControl) != 0) ++end;
+  if (bytes[end] == ';' || bytes[end] == '}') {
+    pair.value = input_.substr(valueStart, i - valueStart);
+    pair.end = bytes[end] == ';' ? end + 1 : end;
+    return true;
+  }
+  // A byte the value leaves out: what it keeps is gathered run by run.
+  std::size_t length = i - valueStart;
+  if (keptValue_.size() < length + 64) keptValue_.resize(2 * length + 64);
+  std::memcpy(keptValue_.data(), bytes + valueStart, length);
+  for (;;) {
+    const unsigned char c = bytes[i];
+    if (c == ';' || c == '}') {
+      pair.end = c == ';' ? i + 1 : i;
+      break;
+    }
+    // The text's end, a comment (the run stops at a "/" only before a "*"), and what may open
+    // or close a marker are the filter's to read.
+    if (c == 0 || c == '/' || c == '<' || (c == '>' && bytes[i - 1] == '-' && bytes[i - 2] == '-')) {
+      refused = i;
+      return false;
+    }
+    // A control byte, or a byte the value leaves out.
+    const std::size_t runStart = i + 1;
+    i = valueRunEnd(runStart);
+    const std::size_t run = i - runStart;
+    if (keptValue_.size() < length + run) keptValue_.resize(2 * (length + run));
+    std::memcpy(keptValue_.data() + length, bytes + runStart, run);
+    length += run;
+  }
+  // Blanks after a left-out byte that starts the value are no part of it.
+  std::size_t first = 0;
+  while (first < length && keptValue_[first] == ' ') ++first;
+  pair.value = std::string_view(keptValue_.data() + first, length - first);
+  return true;
+}
+
 // The block from the cursor through the declaration filter, straight from the input: the bytes
 // collectUnit would collect go to the name and value filter of parseDeclarationBlock as they
 // are met, and every pair with a name and a value goes to addDeclaration. Runs of ordinary
@@ -503,7 +648,41 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
     return true;
   };
   const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
+  // A pair that lies in the input as the filter would keep it is taken where it lies, in one
+  // scan. Where that scan gives up the filter reads the pair, and the scan is tried again only
+  // at a pair that starts past the byte that stopped it.
+  std::size_t plainFrom = cursor;
   while (cursor < size) {
+    if (!inValue && nameLength == 0 && cursor >= plainFrom) {
+      PlainPair pair;
+      std::size_t refused = 0;
+      if (readPlainPair(cursor, pair, refused)) {
+        // A name whose first byte starts no property's name is unknown without a look-up; the
+        // value of an unknown name is stepped over as the filter steps over it after the ":".
+        const std::int16_t plainId =
+            (classes_[static_cast<unsigned char>(pair.name[0])] & kStartsNoName) != 0
+                ? kUnknownProperty
+                : propertyId(pair.name);
+        if (plainId == kUnknownProperty) {
+          took = true;
+          cursor = skipDroppedValue(pair.end);
+          continue;
+        }
+        if (readPlainValue(pair.end, pair, refused)) {
+          took = true;
+          if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
+          cursor = pair.end;
+          continue;
+        }
+      }
+      // Blanks, control bytes or a name without its ":" before the block's "}": once the block
+      // has taken a byte, the filter would take these in and keep nothing.
+      if (took && bytes[refused] == '}') {
+        cursor = refused;
+        break;
+      }
+      plainFrom = refused + 1;
+    }
     if (isRunByte(cursor)) {
       took = true;
       // A run never passes a "}", so the bytes up to the next one are all it can store.

@@ -36,6 +36,8 @@ void expectSameAnswers(const Chunk& chunk) {
   EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
   EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
   EXPECT_EQ(plainDroppedPrefixPortable(chunk.data()), plainDroppedPrefixSse2(chunk.data()));
+  EXPECT_EQ(nameRunPrefixPortable(chunk.data()), nameRunPrefixSse2(chunk.data()));
+  EXPECT_EQ(valueRunPrefixPortable(chunk.data()), valueRunPrefixSse2(chunk.data()));
 #else
   (void)chunk;
   GTEST_SKIP() << "no SSE2 on this build";
@@ -80,6 +82,37 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
     EXPECT_EQ(c.clean, nonControlPrefixPortable(chunk.data()));
     EXPECT_EQ(c.dropped, plainDroppedPrefixPortable(chunk.data()));
+    expectSameAnswers(chunk);
+  }
+}
+
+// A declaration's name and value as they lie: the scans stop at the first byte the name or the
+// value does not keep as it is.
+TEST(ByteRunsTest, NameAndValueScansStopAtTheFirstByteNotKeptAsItIs) {
+  struct Case {
+    std::string_view text;
+    unsigned name;
+    unsigned value;
+  };
+  const Case cases[] = {
+      {"margin-top:1px 2", 10, 10},
+      {"ABCXYZabcxyz0189", 16, 16},
+      {"*zoom-a--b*c-d-e", 16, 0},
+      {"0 0 0.25rem #fff;", 1, 16},
+      {"'A' \"B\" (c), 5% ", 0, 16},
+      {"red !important   ", 3, 4},
+      {"a/b               ", 1, 1},
+      {"a_b@c[d`e{f       ", 1, 1},
+      {"\xe9t\xe9 \x80\xff\x7f    ", 0, 6},
+      {"abc\tdef          ", 3, 3},
+      {"a$b&c*d+e:f;g<h>i", 1, 1},
+      {"abc=def?ghi\\jkl   ", 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const Chunk chunk = chunkOf(c.text);
+    EXPECT_EQ(c.name, nameRunPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.value, valueRunPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
 }

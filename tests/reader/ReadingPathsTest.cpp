@@ -127,6 +127,19 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { x-y: a /* unterminated",
       "p { x-y:; color: red; :1px; x: 1px",
       "p { x-y : a ; color : red ; z:}",
+      // Pairs the quiet path takes in one scan, and those it hands back to the filter: a value
+      // with bytes the filter leaves out, first, inside and last, control bytes after it, a
+      // marker or a comment after a left-out byte.
+      "p { color: !red; margin: 1px!2px !; padding:!; border: ! ! }",
+      "p { color: red !important\n}\nq { color: blue\x01\x7f}\nr { color: b\x01lue; }",
+      "p { color: a!-->b; margin: 1px } q { color: a!<!--b; margin: 2px }",
+      "p { color: a!/* ; */b; margin: 1px } q { color: a!/b:c }",
+      "p { background: url(http://x/y.png) no-repeat!important; color: red! }",
+      "p { color : red ; margin\t:\t1px\t; padding\n:1px}",
+      "p { color: a!->b; margin: --> 1px; padding: 1px!--2px }",
+      "p { color: red; margin } q { color: red;\n\x01 } r { color: red;;} s {\x01} t { x }",
+      "p { color: red!",
+      "p { color: red!\x01",
       // Blocks that make no rule, stepped over to their "}".
       "@media x { a--b/* } */ c-->/* } */ d } q { color: red }",
       "@font-face { x: <!--/* } */ ; y: --->}; } q { color: red }",
@@ -151,6 +164,8 @@ TEST(ReadingPathsTest, LongNamesAndValuesReadTheSameOnBothPaths) {
       "p { font-family: " + longWord,
       "p { font-family: " + longWord + "\n" + longWord + "-" + longWord + "--" + longWord,
       "p { color" + std::string(200, '\n') + ": red }",
+      "p { font-family: " + longWord + "!" + longWord + " !important; color: red }",
+      "p { font-family: !" + std::string(100, ' ') + longWord + "!" + std::string(100, '!') + "a }",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(css.size());
@@ -164,7 +179,8 @@ TEST(ReadingPathsTest, LongNamesAndValuesReadTheSameOnBothPaths) {
 TEST(ReadingPathsTest, BytesAtEveryPlaceOfAChunkReadTheSameOnBothPaths) {
   static constexpr std::string_view kSpecial[] = {"--",   "-", "/", "/*x*/", "<", "<!--", "-->",
                                                   "}",    ":", ";", " ",     "!", "\x01", "\x7f",
-                                                  "\xe9", "_", ">", "+",     ",", "\n"};
+                                                  "\xe9", "_", ">", "+",     ",", "\n",
+                                                  "!-->", "!/*x*/", "\x01;", "! "};
   for (std::size_t at = 0; at <= 40; ++at) {
     for (const std::string_view special : kSpecial) {
       const std::string before(at, 'a');

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kqcss {
 namespace {
@@ -90,6 +94,61 @@ TEST(ReadDouble, IgnoresTheProcessLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(1.5, value);
   EXPECT_EQ(1, comma);
+}
+
+// What from_chars makes of a number text without its sign, signed as readDouble signs it: the
+// reading every short decimal must match bit for bit.
+double fromChars(std::string_view body, bool negative) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+  EXPECT_TRUE(error == std::errc{} || error == std::errc::invalid_argument) << body;
+  return negative ? -value : value;
+}
+
+void expectSameBits(std::string_view body) {
+  for (const bool negative : {false, true}) {
+    const std::string text = (negative ? "-" : "") + std::string(body);
+    SCOPED_TRACE(text);
+    const double read = readDouble(text);
+    const double expected = fromChars(body, negative);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(read))
+        << read << " against " << expected;
+  }
+}
+
+// Short decimals are read by hand; they must give exactly from_chars's doubles, rounding and
+// zeros' signs included, up to the longest digit runs and the farthest points the hand reading
+// takes, and past them, where from_chars reads again.
+TEST(ReadDouble, ShortDecimalsReadAsFromCharsDoes) {
+  const std::string_view cases[] = {
+      "0", "0.0", "00", ".0", "0.", "1", "9", "10", "0.1", "0.2", "0.3", "0.7", "1.1", "2.675",
+      "0.1px", "12.5em", "1.5.5", "3..", ".5%", "4.35", "1.005", "123456789012345678",
+      "9007199254740992", "9007199254740993", "9007199254740991.5", "0.9007199254740993",
+      "1234567890123456789", "12345678901234567890", "9999999999999999999", "0.0000000000000000000001",
+      "0.00000000000000000000001", "1.0000000000000000000001", "0.1234567890123456789",
+      "179769313486231570000000000", "4.9406564584124654e-324", "1e5", "1E5", "1e", "2.5e-3",
+      "0x", "0xg", "1x", "5.x", "007", "0.000001", "3.14159265358979323846",
+      "72.27", "0.35146", "1.333333333333333", "0.6666666666666667", "25.4", "2.54", "0.75",
+  };
+  for (const std::string_view body : cases) expectSameBits(body);
+
+  // Random digit runs with a point anywhere and an end of every kind.
+  std::mt19937_64 random(1224);
+  const std::string_view ends[] = {"", "px", "%", " ", ".", "e", "e2", "x", ";", "..1"};
+  for (int n = 0; n < 200000; ++n) {
+    std::string body;
+    const int length = static_cast<int>(random() % 24) + 1;
+    const int point = static_cast<int>(random() % (length + 2)) - 1;
+    for (int i = 0; i < length; ++i) {
+      if (i == point) body += '.';
+      // Mostly nines and zeros at the ends, where rounding and the limits are met.
+      const auto kind = random() % 4;
+      body += kind == 0 ? '9' : kind == 1 ? '0' : static_cast<char>('0' + random() % 10);
+    }
+    if (point == length) body += '.';
+    body += ends[random() % std::size(ends)];
+    expectSameBits(body);
+  }
 }
 
 TEST(ReadLong, ReadsAsStrtolWithA32BitLong) {
