@@ -511,9 +511,7 @@ void Importer::resizeOutput(std::size_t size) {
       output_.reset(resized);
     }
   } else {
-    // Not cleared: every byte of it is written before the host gets it, the records by the
-    // flush or in place and the header at the end.
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
     if (block == nullptr) fail(Result::MemoryFailure);
     output_.reset(block);
   }
