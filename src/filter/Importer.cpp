@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/Result.h"
+#include "import/PlainText.h"
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
 #include "reader/StyleSheetParser.h"
@@ -42,25 +43,35 @@ class BlockLock {
   unsigned char* data_;
 };
 
-// The head of every record as it starts: nothing set, the two colours at the host's "not set".
-constexpr StyleRecordHead freshHead() {
-  StyleRecordHead head{};
-  head.backColor = kBackColorNotSet;
-  head.textColor = kTextColorNotSet;
-  return head;
+// A record head in pieces of sixteen bytes, the last one overlapping the one before, each
+// piece one vector load and store (or one store of zeros). Written out piece by piece, because
+// a copy or a clearing of the whole 274 bytes becomes a string instruction that costs more to
+// start than the bytes take to move, and a loop of pieces more in its counting than in them.
+constexpr std::size_t kHeadPiece = 16;
+constexpr std::size_t kHeadPieces = (kRecordHeadBytes + kHeadPiece - 1) / kHeadPiece;
+constexpr std::size_t headPieceAt(std::size_t piece) {
+  return piece + 1 < kHeadPieces ? piece * kHeadPiece : kRecordHeadBytes - kHeadPiece;
 }
-constexpr StyleRecordHead kFreshHead = freshHead();
 
-// Copies a record head in pieces of 32 bytes: the compiler moves each with a few vector
-// registers, where one copy of the whole 274 bytes becomes a string instruction that costs more
-// to start than the bytes take to move.
+template <std::size_t... kPieces>
+void copyHeadPieces(unsigned char* out, const unsigned char* in,
+                    std::index_sequence<kPieces...>) {
+  // The two never overlap, so the last piece brings the same bytes again where it overlaps.
+  (std::memcpy(out + headPieceAt(kPieces), in + headPieceAt(kPieces), kHeadPiece), ...);
+}
+
+template <std::size_t... kPieces>
+void clearHeadPieces(unsigned char* out, std::index_sequence<kPieces...>) {
+  (std::memset(out + headPieceAt(kPieces), 0, kHeadPiece), ...);
+}
+
 void copyHead(void* to, const void* from) {
-  constexpr std::size_t kPiece = 32;
-  auto* out = static_cast<unsigned char*>(to);
-  const auto* in = static_cast<const unsigned char*>(from);
-  std::size_t at = 0;
-  for (; at + kPiece <= kRecordHeadBytes; at += kPiece) std::memcpy(out + at, in + at, kPiece);
-  std::memcpy(out + at, in + at, kRecordHeadBytes - at);
+  copyHeadPieces(static_cast<unsigned char*>(to), static_cast<const unsigned char*>(from),
+                 std::make_index_sequence<kHeadPieces>{});
+}
+
+void clearHead(void* head) {
+  clearHeadPieces(static_cast<unsigned char*>(head), std::make_index_sequence<kHeadPieces>{});
 }
 
 // Passes the reader's reports on and keeps the line of every rule, so that the importer's own
@@ -213,23 +224,13 @@ bool Importer::asciiWidensItself() {
   return true;
 }
 
-bool Importer::widensItself(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  unsigned outside = 0;  // bit 7 set for a byte above 127 or a zero byte
-  for (std::size_t i = 0; i < text.size(); ++i) outside |= (bytes[i] - 1U) & 0x80U;
-  return outside == 0;
-}
+bool Importer::widensItself(std::string_view text) { return isPlainAscii(text); }
 
 void Importer::widen(std::string_view text, void* units) {
-  // Unit by unit through memcpy: in a record the units may lie at an odd address.
-  auto* out = static_cast<unsigned char*>(units);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto unit = static_cast<char16_t>(bytes[i]);
-    std::memcpy(out + i * sizeof unit, &unit, sizeof unit);
-  }
+  widenBytes(text, units);
   const char16_t terminator = u'\0';
-  std::memcpy(out + text.size() * sizeof terminator, &terminator, sizeof terminator);
+  std::memcpy(static_cast<unsigned char*>(units) + text.size() * sizeof terminator, &terminator,
+              sizeof terminator);
 }
 
 std::u16string_view Importer::convertName(std::string_view selectorText, bool exact) {
@@ -262,6 +263,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     return;
   }
   *mark = kTextSeen;
+  ++textsMet_;
   // exact: the name is the text's bytes widened one by one, so no other text has it.
   const bool exact = asciiWidensItself_ && widensItself(selectorText);
   // While every name so far is exact, an exact name is widened straight into its record.
@@ -371,14 +373,25 @@ void Importer::startRecord(std::uint16_t nameSize) {
   currentLength_ = 0;
 
   // The two colours are the host's "not set" values, not set attributes: no flag bits.
-  copyHead(&head_, &kFreshHead);
+  clearHead(&head_);
+  head_.backColor = kBackColorNotSet;
+  head_.textColor = kTextColorNotSet;
   head_.nameSize = nameSize;
   // Room for the head, which is written over the record once it is complete.
   extend(kRecordHeadBytes);
 }
 
 void Importer::append(const void* bytes, std::uint32_t length) {
-  std::memcpy(extend(length), bytes, length);
+  unsigned char* to = extend(length);
+  const auto* from = static_cast<const unsigned char*>(bytes);
+  // Most of what the mapping appends is a block of 16 to 32 bytes: two copies of fixed size
+  // that overlap in the middle move it without the call a copy of any length makes.
+  if (length >= 16 && length <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + length - 16, from + length - 16, 16);
+  } else {
+    std::memcpy(to, from, length);
+  }
 }
 
 unsigned char* Importer::extend(std::uint32_t length) {
@@ -419,9 +432,27 @@ void Importer::startWritingInPlace(std::uint32_t length) {
   used_ = header_.totalSize;
   recordStart_ = used_;
   capacity_ = used_;
-  growInPlace(static_cast<std::uint64_t>(used_) + staged + length);
+  // The texts that made the complete records tell what the others will take, so the block is
+  // made about the table's final size at once, not doubled from one batch on.
+  const std::uint64_t needed = static_cast<std::uint64_t>(used_) + staged + length;
+  const std::uint64_t textsLeft = sheet_->textCount() > textsMet_ - 1
+                                      ? sheet_->textCount() - (textsMet_ - 1)
+                                      : 1;
+  growInPlace(std::max(needed, outputEstimate(header_.totalSize, textsMet_ - 1, textsLeft)));
   std::memcpy(buffer_ + used_, stagedBytes, staged);
   used_ += staged;
+}
+
+std::uint64_t Importer::outputEstimate(std::uint64_t written, std::uint64_t textsDone,
+                                      std::uint64_t textsLeft) {
+  const std::uint64_t recordBytes = written > kImportHeaderBytes ? written - kImportHeaderBytes : 0;
+  // The bytes a text made on average, rounded up, and an eighth more for what varies.
+  const std::uint64_t perText = textsDone != 0 ? (recordBytes + textsDone - 1) / textsDone : 0;
+  const std::uint64_t projected = written + textsLeft * (perText + perText / 8);
+  // Every text that makes a record makes at least its head, so the room stays within twice
+  // the final size, as doubling would leave it, even when the first records were the largest.
+  const std::uint64_t smallest = written + textsLeft * kRecordHeadBytes;
+  return std::min({projected, 2 * smallest, std::uint64_t{UINT32_MAX}});
 }
 
 void Importer::growInPlace(std::uint64_t size) {

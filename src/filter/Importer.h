@@ -46,6 +46,14 @@ class Importer final : public RecordSink, private Diagnostics {
   // straight into the output block.
   static constexpr std::uint32_t kStagingBufferBytes = 64000;
 
+  // The room to give the output block when the first batch of records is full: written bytes
+  // (the header and the complete records) came from textsDone selector texts, and textsLeft
+  // texts, the one being mapped among them, may still make a record. About the table's final
+  // size; never more than twice the size of the smallest table those texts can make, nor than
+  // the header's 32-bit total size can count.
+  static std::uint64_t outputEstimate(std::uint64_t written, std::uint64_t textsDone,
+                                      std::uint64_t textsLeft);
+
  private:
   struct GlobalFreer {
     void operator()(void* block) const;
@@ -89,8 +97,9 @@ class Importer final : public RecordSink, private Diagnostics {
   void unlockOutput();
   // Copies the staged records into the output block: all of them, or the complete ones only.
   void flush(bool everything);
-  // Makes the output block hold at least size bytes. Its room grows by doubling, so each byte
-  // is copied a bounded number of times however often it grows; finish() cuts it to size.
+  // Makes the output block hold at least size bytes. Past the room first estimated it grows by
+  // doubling, so each byte is copied a bounded number of times however often it grows;
+  // finish() cuts it to size.
   void reserveOutput(std::size_t size);
   // Gives the output block exactly size bytes.
   void resizeOutput(std::size_t size);
@@ -145,6 +154,8 @@ class Importer final : public RecordSink, private Diagnostics {
   TextIndex<char, SeenText> texts_{&arena_};
   // Set when the code page widens the bytes 1 to 127 to the units of the same values.
   bool asciiWidensItself_ = false;
+  // The distinct selector texts met so far, the one being mapped among them.
+  std::uint64_t textsMet_ = 0;
   // While every name so far is its text widened byte by byte, the texts of the names, in place
   // of the table of names; the table is made once a name is not.
   struct ExactNames {

@@ -7,6 +7,7 @@
 
 #include "import/Blocks.h"
 #include "import/Fields.h"
+#include "import/LengthTexts.h"
 #include "values/Colors.h"
 #include "values/Lengths.h"
 
@@ -67,37 +68,21 @@ int paddingSide(std::int16_t property) {
   }
 }
 
-int marginSide(std::int16_t property) {
-  switch (property) {
-    case prop::kMarginLeft:
-      return 0;
-    case prop::kMarginTop:
-      return 1;
-    case prop::kMarginRight:
-      return 2;
-    case prop::kMarginBottom:
-      return 3;
-    default:
-      return -1;
-  }
-}
-
 // The frame flags bit of each side; the host orders them left, right, top, bottom.
 constexpr std::uint16_t kSideFrameFlag[kSideCount] = {frameflag::kLeft, frameflag::kTop,
                                                       frameflag::kRight, frameflag::kBottom};
 
 void appendMargins(const MappingContext& context) {
-  std::array<std::optional<Length>, kSideCount> readings;
-  for (const Declaration* declaration : context.declarations()) {
-    if (declaration == nullptr) continue;
-    const int side = marginSide(declaration->property());
-    if (side >= 0) readings[side] = parseLength(declaration->value());
-  }
-
+  // The last declaration of each side decides it, and its value is the merged one.
+  constexpr std::int16_t kMargins[kSideCount] = {prop::kMarginLeft, prop::kMarginTop,
+                                                 prop::kMarginRight, prop::kMarginBottom};
   std::array<std::optional<std::int32_t>, kSideCount> twips;
   for (int side = 0; side < kSideCount; ++side) {
-    if (!readings[side] || !isAbsolute(readings[side]->unit)) continue;
-    twips[side] = lengthToTwips(readings[side]->value, readings[side]->unit);
+    const std::string_view value = context.valueOf(kMargins[side]);
+    if (value.empty()) continue;  // an empty value has no length either
+    const Length length = readLength(value);
+    if (!isAbsolute(length.unit)) continue;
+    twips[side] = lengthToTwips(length.value, length.unit);
     appendInt32Block(
         context.sink(),
         static_cast<BlockKind>(static_cast<std::uint32_t>(BlockKind::MarginLeft) + side),
@@ -126,7 +111,7 @@ void appendMargins(const MappingContext& context) {
 // A length property as a block of the given kind when its payload is 0 or more.
 void appendNonNegativeLength(const MappingContext& context, std::string_view value,
                              BlockKind kind) {
-  const auto payload = lengthPayload(parseLength(value));
+  const auto payload = lengthPayload(readLength(value));
   if (payload && payload->value >= 0) {
     appendInt32Block(context.sink(), kind, payload->valueType, payload->value);
   }
@@ -177,14 +162,14 @@ void appendBoxBlocks(const MappingContext& context) {
   appendOffsets(context);
 }
 
-}  // namespace
-
-Frame collectFrame(const BorrowedDeclarations& declarations) {
+// The frame from every declaration that forEach gives, in rule order.
+template <typename ForEach>
+Frame collectFrameFrom(ForEach forEach) {
   Frame frame;
-  for (const Declaration* declaration : declarations) {
-    if (declaration == nullptr) continue;
+  forEach([&frame](const Declaration* declaration) {
+    if (declaration == nullptr) return;
     const auto longhand = borderLonghand(declaration->property());
-    if (!longhand) continue;
+    if (!longhand) return;
 
     std::int32_t width = 1;
     std::int32_t style = kLineNone;
@@ -195,7 +180,7 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
     switch (longhand->part) {
       case BorderPart::Width: {
         widthGiven = true;
-        const Length length = parseLength(declaration->value());
+        const Length length = readLength(declaration->value());
         if (length.unit != LengthUnit::None) width = lengthToTwips(length.value, length.unit);
         break;
       }
@@ -239,7 +224,7 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
       frame.colorsGiven |= tablemask::kColorLeft << side;
     }
     if (widthGiven || styleGiven) frame.sidesGiven |= tablemask::kLineLeft << side;
-  }
+  });
 
   bool anyLine = false;
   std::int32_t combinedStyle = kLineNone;
@@ -267,18 +252,60 @@ Frame collectFrame(const BorrowedDeclarations& declarations) {
   return frame;
 }
 
-std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
+// The inner spacing from every declaration that forEach gives, in rule order.
+template <typename ForEach>
+std::array<std::int32_t, kSideCount> collectInnerSpacingFrom(ForEach forEach) {
   std::array<std::int32_t, kSideCount> spacing{-1, -1, -1, -1};
-  for (const Declaration* declaration : declarations) {
-    if (declaration == nullptr) continue;
+  forEach([&spacing](const Declaration* declaration) {
+    if (declaration == nullptr) return;
     const int side = paddingSide(declaration->property());
-    if (side < 0) continue;
+    if (side < 0) return;
     // A later declaration replaces an earlier one even when it cannot be used.
     spacing[side] = -1;
-    const Length length = parseLength(declaration->value());
+    const Length length = readLength(declaration->value());
     if (isAbsolute(length.unit)) spacing[side] = lengthToTwips(length.value, length.unit);
-  }
+  });
   return spacing;
+}
+
+// Gives each declaration of the list, in order.
+auto eachOf(const BorrowedDeclarations& declarations) {
+  return [&declarations](auto visit) {
+    for (const Declaration* declaration : declarations) visit(declaration);
+  };
+}
+
+// Gives each declaration of the record being mapped, in rule order.
+auto eachOf(const MappingContext& context) {
+  return [&context](auto visit) { context.forEachDeclaration(visit); };
+}
+
+}  // namespace
+
+Frame collectFrame(const BorrowedDeclarations& declarations) {
+  return collectFrameFrom(eachOf(declarations));
+}
+
+std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
+  return collectInnerSpacingFrom(eachOf(declarations));
+}
+
+Frame frameOf(const MappingContext& context) {
+  constexpr std::int16_t kBorderLonghands[] = {
+      prop::kBorderLeftWidth, prop::kBorderTopWidth,  prop::kBorderRightWidth,
+      prop::kBorderBottomWidth, prop::kBorderLeftStyle, prop::kBorderTopStyle,
+      prop::kBorderRightStyle, prop::kBorderBottomStyle, prop::kBorderLeftColor,
+      prop::kBorderTopColor,  prop::kBorderRightColor, prop::kBorderBottomColor};
+  constexpr PropertyValues::Ids kBorderLonghandIds = PropertyValues::idsOf(kBorderLonghands);
+  return context.declaresAnyOf(kBorderLonghandIds) ? collectFrameFrom(eachOf(context)) : Frame{};
+}
+
+std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context) {
+  constexpr std::int16_t kPaddings[] = {prop::kPaddingLeft, prop::kPaddingTop,
+                                        prop::kPaddingRight, prop::kPaddingBottom};
+  constexpr PropertyValues::Ids kPaddingIds = PropertyValues::idsOf(kPaddings);
+  if (!context.declaresAnyOf(kPaddingIds)) return {-1, -1, -1, -1};
+  return collectInnerSpacingFrom(eachOf(context));
 }
 
 void appendTablePart(const MappingContext& context) {
@@ -288,7 +315,7 @@ void appendTablePart(const MappingContext& context) {
   part.padding[2] = kDefaultSideSpacing;
   part.backColor = kBackColorNotSet;
 
-  const Frame frame = collectFrame(context.declarations());
+  const Frame frame = frameOf(context);
   if (frame.usable) {
     part.mask |= frame.sidesGiven;
     for (int side = 0; side < kSideCount; ++side) {
@@ -321,7 +348,7 @@ void appendTablePart(const MappingContext& context) {
     part.mask |= tablemask::kVerticalAlign;
   }
 
-  const auto spacing = collectInnerSpacing(context.declarations());
+  const auto spacing = innerSpacingOf(context);
   for (int side = 0; side < kSideCount; ++side) {
     if (spacing[side] < 0) continue;
     part.padding[side] = clampToUint16(spacing[side]);

@@ -36,6 +36,12 @@ Frame collectFrame(const BorrowedDeclarations& declarations);
 // The inner spacing of each side in twips; -1 when not given in an absolute unit.
 std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations);
 
+// The frame and the inner spacing of the record being mapped: what collectFrame and
+// collectInnerSpacing read from its declarations, without a look at them when no rule declares
+// a border side or a padding side longhand.
+Frame frameOf(const MappingContext& context);
+std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context);
+
 // The 84-byte table part (appended right behind the display block's head) and the box blocks
 // of a table part: margins, width, height, position, offsets, float.
 void appendTablePart(const MappingContext& context);

@@ -21,7 +21,7 @@ namespace kqcss {
 // of the mapping's many look-ups is an index. Borrows the style and its texts.
 class PropertyValues {
  public:
-  explicit PropertyValues(const ResolvedStyle& style) : style_(style) {
+  explicit PropertyValues(const ResolvedStyle& style) : style_(&style) {
     // The bits are gathered in two registers apart from the slots, not in memory that every
     // entry would read back.
     static_assert(std::tuple_size_v<Ids> == 2);
@@ -37,8 +37,33 @@ class PropertyValues {
     }
     present_ = Ids{low, high};
   }
+  // The same laid out straight from the rules of a text, in order, later declarations winning
+  // as the sheet merges them: what resolving the text would give for every property of the
+  // vocabulary, without the sorted list of the merged style.
+  explicit PropertyValues(std::span<const Rule* const> rules) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (const Rule* rule : rules) {
+      for (const auto& declaration : rule->declarations()) {
+        if (!declaration) continue;
+        declared_ = true;
+        const std::int16_t property = declaration->property();
+        if (property < 0 || property >= prop::kCount) continue;
+        const auto index = static_cast<std::size_t>(property);
+        const std::string_view value = declaration->value();
+        values_[index] = Slot{value.data(), value.size()};
+        const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+        low |= index < 64 ? bit : 0;
+        high |= index < 64 ? 0 : bit;
+      }
+    }
+    present_ = Ids{low, high};
+  }
   PropertyValues(const PropertyValues&) = delete;
   PropertyValues& operator=(const PropertyValues&) = delete;
+
+  // Whether the rules declare anything at all, of any property.
+  bool declaresAnything() const { return style_ != nullptr ? style_->count() != 0 : declared_; }
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const {
@@ -47,7 +72,8 @@ class PropertyValues {
       if ((present_[index >> 6] & (std::uint64_t{1} << (index & 63))) == 0) return {};
       return values_[index].view();
     }
-    return style_.valueOf(property);
+    // No field of a record comes from a property outside the vocabulary.
+    return style_ != nullptr ? style_->valueOf(property) : std::string_view{};
   }
 
   // A set of property ids, for asking whether the style has any of them.
@@ -59,6 +85,12 @@ class PropertyValues {
       ids[static_cast<std::size_t>(property) >> 6] |= std::uint64_t{1} << (property & 63);
     }
     return ids;
+  }
+  // Whether any of the properties is declared, even with an empty value.
+  bool declaresAnyOf(const Ids& ids) const {
+    std::uint64_t any = 0;
+    for (std::size_t word = 0; word < ids.size(); ++word) any |= present_[word] & ids[word];
+    return any != 0;
   }
   // Whether any of the properties has a value that is not empty.
   bool hasAnyOf(const Ids& ids) const {
@@ -81,9 +113,10 @@ class PropertyValues {
     std::size_t size;
     std::string_view view() const { return {data, size}; }
   };
-  const ResolvedStyle& style_;
-  Slot values_[prop::kCount];  // not initialized
+  const ResolvedStyle* style_ = nullptr;  // null when laid out from the rules
+  Slot values_[prop::kCount];              // not initialized
   Ids present_{};
+  bool declared_ = false;
 };
 
 // Lives for one call of mapRecord; borrows everything it refers to.
@@ -93,7 +126,18 @@ class MappingContext {
                  RecordSink& sink, bool table, Diagnostics* listener = nullptr,
                  bool asciiWidensItself = false)
       : style_(style),
-        declarations_(declarations),
+        declarations_(&declarations),
+        sink_(sink),
+        table_(table),
+        listener_(listener),
+        asciiWidensItself_(asciiWidensItself) {}
+  // The same for the sheet's entry of the record's text (null: a text no rule holds), whose
+  // declarations are read straight from its rules.
+  MappingContext(const PropertyValues& style, const Stylesheet::Entry* entry, RecordSink& sink,
+                 bool table, Diagnostics* listener = nullptr, bool asciiWidensItself = false)
+      : style_(style),
+        entry_(entry),
+        fromEntry_(true),
         sink_(sink),
         table_(table),
         listener_(listener),
@@ -105,8 +149,25 @@ class MappingContext {
   // The value keyword id of a property's value, compared exactly; 0 when it is none.
   int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }
 
-  // Every matching declaration in rule order, for the properties combined side by side.
-  const BorrowedDeclarations& declarations() const { return declarations_; }
+  // Whether a declaration of any of the properties reaches the record, even one with an empty
+  // value: a property no rule declares has no declaration for forEachDeclaration either.
+  bool declaresAnyOf(const PropertyValues::Ids& ids) const { return style_.declaresAnyOf(ids); }
+
+  // Calls visit with every matching declaration in rule order, for the properties combined
+  // side by side (null ones too, where the list holds them).
+  template <typename Visit>
+  void forEachDeclaration(Visit visit) const {
+    if (!fromEntry_) {
+      for (const Declaration* declaration : *declarations_) visit(declaration);
+      return;
+    }
+    if (entry_ == nullptr) return;
+    for (const Rule* rule : entry_->rules) {
+      for (const auto& declaration : rule->declarations()) {
+        if (declaration) visit(declaration.get());
+      }
+    }
+  }
 
   RecordSink& sink() const { return sink_; }
   StyleRecordHead& head() const { return sink_.head(); }
@@ -138,7 +199,10 @@ class MappingContext {
 
  private:
   const PropertyValues& style_;
-  const BorrowedDeclarations& declarations_;
+  // The declarations: the list, or the rules of the entry.
+  const BorrowedDeclarations* declarations_ = nullptr;
+  const Stylesheet::Entry* entry_ = nullptr;
+  bool fromEntry_ = false;
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;

@@ -11,7 +11,9 @@
 #include "import/BoxGeometry.h"
 #include "import/Fields.h"
 #include "import/FontFamilies.h"
+#include "import/LengthTexts.h"
 #include "import/MappingContext.h"
+#include "import/PlainText.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
 #include "values/Arena.h"
@@ -181,7 +183,7 @@ void mapLineSpacing(const MappingContext& context) {
   if (equalsIgnoringAsciiCase(value, "normal")) {
     spacing = 100;
   } else {
-    const Length length = parseLength(value);
+    const Length length = readLength(value);
     if (isAbsolute(length.unit)) {
       spacing = static_cast<std::uint16_t>(
           kLineSpacingExact | clampTo(lengthToTwips(length.value, length.unit), 0, kLow15Bits));
@@ -202,7 +204,7 @@ void mapLineSpacing(const MappingContext& context) {
 void mapFirstLineIndent(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kTextIndent);
   if (value.empty()) return;
-  const Length length = parseLength(value);
+  const Length length = readLength(value);
   if (isAbsolute(length.unit)) {
     StyleRecordHead& head = context.head();
     head.firstIndent = clampToInt16(lengthToTwips(length.value, length.unit));
@@ -213,7 +215,7 @@ void mapFirstLineIndent(const MappingContext& context) {
 }
 
 void mapParagraphFrame(const MappingContext& context) {
-  const Frame frame = collectFrame(context.declarations());
+  const Frame frame = frameOf(context);
   if (!frame.usable) return;
   StyleRecordHead& head = context.head();
   head.frameWidth = clampToUint16(frame.width);
@@ -338,13 +340,6 @@ std::size_t nextComma(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-// Whether every byte lies from 1 to 127.
-bool isPlainAscii(std::string_view text) {
-  unsigned outside = 0;
-  for (const char c : text) outside |= (static_cast<unsigned char>(c) - 1U) & 0x80U;
-  return outside == 0;
-}
-
 void mapFaceName(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kFontFamily);
   if (value.empty()) return;
@@ -354,7 +349,9 @@ void mapFaceName(const MappingContext& context) {
   std::string_view family;
   const std::size_t start = value.find_first_not_of(',');
   if (start != std::string::npos) {
-    const std::size_t end = nextComma(value, start);
+    // No byte of a plain text starts a character of two bytes.
+    const std::size_t end =
+        isPlainAscii(value) ? value.find(',', start) : nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
   const std::string_view font = substituteGenericFamily(family);
@@ -369,12 +366,8 @@ void mapFaceName(const MappingContext& context) {
   // character of two bytes, and its units are its bytes.
   if (context.asciiWidensItself() && isPlainAscii(font)) {
     std::memcpy(head.faceName, font.data(), std::min(font.size(), kFaceNameBytes));
-    char16_t units[kWideFaceNameUnits];
-    const std::size_t count = std::min(font.size() + 1, kWideFaceNameUnits);
-    for (std::size_t i = 0; i < count; ++i) {
-      units[i] = i < font.size() ? static_cast<char16_t>(font[i]) : u'\0';
-    }
-    std::memcpy(wideField, units, count * sizeof(char16_t));
+    // The field is cleared already, so the terminator is in place when the name is shorter.
+    widenBytes(font.substr(0, kWideFaceNameUnits), wideField);
     return;
   }
 
@@ -395,7 +388,7 @@ void mapFaceName(const MappingContext& context) {
 void mapFontSize(const MappingContext& context) {
   const std::string_view value = context.valueOf(prop::kFontSize);
   if (value.empty()) return;
-  const Length length = parseLength(value);
+  const Length length = readLength(value);
   std::int64_t size = 0;
   if (isAbsolute(length.unit)) {
     // The host keeps font heights negative.
@@ -540,28 +533,28 @@ void appendClosingBlocks(const MappingContext& context) {
 
 namespace {
 
-void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declarations,
-              RecordSink& sink, Diagnostics* listener, bool asciiWidensItself = false) {
-  const PropertyValues style(resolved);
+// The head's kind and the display block; the rest of the mapping follows when the dispatch
+// goes on.
+Dispatch startStyle(const PropertyValues& style, RecordSink& sink) {
   const Dispatch dispatch = dispatchDisplay(style);
-  StyleRecordHead& head = sink.head();
-  head.kind = dispatch.kind;
+  sink.head().kind = dispatch.kind;
   if (dispatch.displayClass != 0) {
     // A table's display block carries the table part, appended right behind this head.
     const std::uint32_t size = dispatch.table ? kBlockHeadBytes + kTablePartBytes : kBlockHeadBytes;
     appendBlockHead(sink, size, BlockKind::Display, dispatch.displayClass, kFormNone);
   }
-  if (!dispatch.goesOn) return;
+  return dispatch;
+}
 
-  const MappingContext context(style, declarations, sink, dispatch.table, listener,
-                               asciiWidensItself);
-  if (dispatch.table) appendTablePart(context);
+void mapFields(const MappingContext& context) {
+  if (context.isTable()) appendTablePart(context);
   mapParagraphFields(context);
   mapListFields(context);
   mapCharacterFields(context);
   appendPageBreakBlocks(context);
   appendClosingBlocks(context);
 
+  StyleRecordHead& head = context.head();
   if (head.listA == 0) {
     head.listA = 1;
     head.paraAttrFlags |= para::kListA;
@@ -572,9 +565,13 @@ void mapStyle(const ResolvedStyle& resolved, const BorrowedDeclarations& declara
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                Diagnostics* listener) {
-  const ResolvedStyle& style = *sheet.resolve(selectorText);
-  if (style.count() == 0) return;
-  mapStyle(style, *sheet.collectDeclarations(selectorText), sink, listener);
+  const ResolvedStyle& resolved = *sheet.resolve(selectorText);
+  if (resolved.count() == 0) return;
+  const PropertyValues style(resolved);
+  const Dispatch dispatch = startStyle(style, sink);
+  if (!dispatch.goesOn) return;
+  mapFields(MappingContext(style, *sheet.collectDeclarations(selectorText), sink, dispatch.table,
+                           listener));
 }
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
@@ -582,12 +579,17 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
   mapRecord(sheet, sheet.findText(selectorText), sink, scratch, listener);
 }
 
-void mapRecord(Stylesheet& sheet, const Stylesheet::Entry* text, RecordSink& sink,
+// The entry holds the sheet's rules of the text, so the sheet itself is not asked.
+void mapRecord(Stylesheet& /*sheet*/, const Stylesheet::Entry* text, RecordSink& sink,
                RecordScratch& scratch, Diagnostics* listener) {
-  sheet.resolveInto(text, scratch.style);
-  if (scratch.style.count() == 0) return;
-  sheet.collectDeclarations(text, scratch.declarations);
-  mapStyle(scratch.style, scratch.declarations, sink, listener, scratch.asciiWidensItself);
+  // The merged values come straight from the entry's rules: the sheet's merged style holds
+  // nothing more that a record's fields read.
+  if (text == nullptr) return;
+  const PropertyValues style(text->rules);
+  if (!style.declaresAnything()) return;
+  const Dispatch dispatch = startStyle(style, sink);
+  if (!dispatch.goesOn) return;
+  mapFields(MappingContext(style, text, sink, dispatch.table, listener, scratch.asciiWidensItself));
 }
 
 }  // namespace kqcss

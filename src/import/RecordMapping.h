@@ -17,10 +17,9 @@ void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sin
                Diagnostics* listener = nullptr);
 
 // What mapRecord needs for one record, kept by a caller that maps many so that nothing is made
-// anew for each; the style is merged afresh every time, not taken from the sheet's cache.
+// anew for each; the merged values are laid out afresh every time from the text's rules, not
+// taken from the sheet's cache.
 struct RecordScratch {
-  ResolvedStyle style{""};
-  BorrowedDeclarations declarations;
   // Set by a caller that found the code page to widen every byte from 1 to 127 to the unit of
   // the same value: a font name of those bytes alone is then widened without the call.
   bool asciiWidensItself = false;

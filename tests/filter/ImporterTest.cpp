@@ -2,6 +2,7 @@
 // and duplicates, both UTF-16 byte orders, and the staging of records beyond 64000 bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -235,6 +236,42 @@ TEST(Importer, Utf16CharactersReachTheNamesThroughTheAnsiCodePage) {
   EXPECT_EQ(ansi.bytes, wide.bytes);
 }
 
+// The code page's own conversion of a text, as the host makes it.
+std::u16string codePageUnits(const std::string& text) {
+  std::vector<WCHAR> units(text.size() + 1);
+  const int count = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, units.data(),
+                                        static_cast<int>(units.size()));
+  std::u16string out;
+  for (int i = 0; i + 1 < count; ++i) out += static_cast<char16_t>(units[i]);
+  return out;
+}
+
+// A byte above 127 is never its own unit: a name or a font name holding one, short or long,
+// is what the code page makes of it. Every byte here is a character of its own in code pages
+// 1252 and 932.
+TEST(Importer, BytesAbove127ReachTheNamesThroughTheCodePage) {
+  for (const char byte : {'\x80', '\xA9', '\xC5', '\xDF'}) {
+    for (const std::string plain : {"p", "p.a-longer-name"}) {
+      const std::string name = plain + byte;
+      const std::string font = "F" + std::string(1, byte) + plain;
+      SCOPED_TRACE(name);
+      const ImportOutcome outcome = importText(name + " { font-family: \"" + font + "\" }");
+      ASSERT_EQ(0, outcome.result);
+      ASSERT_EQ(1u, outcome.table.records.size());
+      const ImportedRecord& record = outcome.table.records[0];
+      EXPECT_EQ(codePageUnits(name), record.name);
+      std::uint16_t field[32];
+      std::memcpy(field, record.head.wideFaceName, sizeof field);
+      std::u16string face;
+      for (const std::uint16_t unit : field) {
+        if (unit == 0) break;
+        face += static_cast<char16_t>(unit);
+      }
+      EXPECT_EQ(codePageUnits(font), face);
+    }
+  }
+}
+
 // Record names grow the staged bytes past the 64000-byte buffer several times over.
 std::string manyRules(int count) {
   std::string css;
@@ -323,6 +360,68 @@ TEST(Importer, RecordsWrittenIntoTheGrowingBlockAreAsWhenImportedAlone) {
       ASSERT_EQ(alone.table.records[0].bytes, outcome.table.records[i].bytes);
     }
   }
+}
+
+// The room of the output block is judged once from the first batch; a table that outgrows it
+// grows on, one that stays below it is cut to its size, and either way every record is as when
+// its rule is imported alone.
+TEST(Importer, TablesLargerAndSmallerThanTheirFirstBatchPromises) {
+  for (const bool largeFirst : {false, true}) {
+    SCOPED_TRACE(largeFirst ? "large records first" : "small records first");
+    const std::vector<std::string> rules = skewedRules(largeFirst);
+    const ImportOutcome outcome = importText(joinRules(rules));
+    ASSERT_EQ(0, outcome.result);
+    ASSERT_EQ("", outcome.fault);
+    ASSERT_EQ(rules.size(), outcome.table.records.size());
+    EXPECT_EQ(outcome.table.header.totalSize, outcome.blockSize);
+    EXPECT_EQ(outcome.table.header.totalSize, outcome.bytes.size());
+    // The large records are some four times the small ones, wherever they stand.
+    const auto& records = outcome.table.records;
+    const std::size_t smallSize = records[largeFirst ? rules.size() - 1 : 0].bytes.size();
+    const std::size_t largeSize = records[largeFirst ? 0 : rules.size() - 1].bytes.size();
+    EXPECT_GT(largeSize, 3 * smallSize);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      SCOPED_TRACE("rule " + std::to_string(i));
+      const ImportOutcome alone = importText(rules[i]);
+      ASSERT_EQ(0, alone.result);
+      ASSERT_EQ(1u, alone.table.records.size());
+      ASSERT_EQ(alone.table.records[0].bytes, records[i].bytes);
+    }
+  }
+}
+
+// The room judged from the first batch: enough for texts like those already written, an
+// eighth over, and never more than twice the smallest table the texts left can make.
+TEST(Importer, OutputRoomJudgedFromTheFirstBatch) {
+  constexpr std::uint64_t kHeader = kImportHeaderBytes;
+  const struct {
+    std::uint64_t perText;  // bytes of each record, written and to come
+    std::uint64_t textsDone;
+    std::uint64_t textsLeft;
+  } kCases[] = {
+      {kRecordHeadBytes + 20, 200, 1},       {kRecordHeadBytes + 20, 200, 5000},
+      {kRecordHeadBytes + 300, 60, 100000},  {kRecordHeadBytes, 233, 7},
+      {3 * kRecordHeadBytes, 77, 123457},    {2 * kRecordHeadBytes + 1, 31, 999},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.perText) + " bytes, " + std::to_string(c.textsDone) + " + " +
+                 std::to_string(c.textsLeft) + " texts");
+    const std::uint64_t written = kHeader + c.perText * c.textsDone;
+    const std::uint64_t final = written + c.perText * c.textsLeft;
+    const std::uint64_t smallest = written + c.textsLeft * kRecordHeadBytes;
+    const std::uint64_t room = Importer::outputEstimate(written, c.textsDone, c.textsLeft);
+    // Records of more than twice a head's size outgrow the room, and the block grows on.
+    EXPECT_GE(room, std::min(final, 2 * smallest));
+    EXPECT_LE(room, final + final / 8 + c.textsLeft);
+    EXPECT_LE(room, 2 * smallest);
+  }
+
+  // First records far larger than the rest: the room stays within twice the smallest table.
+  const std::uint64_t written = kHeader + 60 * 1000;
+  const std::uint64_t smallest = written + 50000 * kRecordHeadBytes;
+  EXPECT_EQ(2 * smallest, Importer::outputEstimate(written, 60, 50000));
+  // Beyond what the header's total size can count, the room stops at its largest value.
+  EXPECT_EQ(0xFFFFFFFFu, Importer::outputEstimate(written, 60, 0x10000000));
 }
 
 }  // namespace

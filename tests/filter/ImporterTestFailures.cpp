@@ -143,6 +143,24 @@ TEST(ImporterFailures, OutputBlockGrowsGeometrically) {
   EXPECT_LE(grown, 8);  // about log2(batches) growths and the final cut
 }
 
+// The room judged from the first batch: a table that outgrows it grows on by doubling, one it
+// overrates is only cut at the end; a failure at any step leaves nothing behind.
+TEST(ImporterFailures, GlobalMemoryStepsWhenTheFirstBatchMisjudgesTheTable) {
+  for (const bool largeFirst : {false, true}) {
+    SCOPED_TRACE(largeFirst ? "large records first" : "small records first");
+    const std::string css = joinRules(skewedRules(largeFirst));
+    EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));
+    const int grown = failEachCallInTurn(testseams::Call::GlobalReAlloc, css);
+    if (largeFirst) {
+      EXPECT_EQ(2, grown);  // to the room judged, and the cut
+    } else {
+      EXPECT_GE(grown, 3);
+      EXPECT_LE(grown, 6);
+    }
+    EXPECT_GE(failEachCallInTurn(testseams::Call::GlobalLock, css), 4);
+  }
+}
+
 TEST(ImporterFailures, GlobalMemoryStepsOfAnEmptyTable) {
   const std::string css = ",{ color: red }";
   EXPECT_EQ(1, failEachCallInTurn(testseams::Call::GlobalAlloc, css));

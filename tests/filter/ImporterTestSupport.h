@@ -43,6 +43,30 @@ inline ImportOutcome importText(const void* text) {
 
 inline ImportOutcome importText(const std::string& text) { return importText(text.c_str()); }
 
+// Rules, one a line, whose first batch of records (the first 64000 bytes) is unlike the rest:
+// records of a short name and a colour, and records of a long name and a table cell's many
+// blocks, four times their size. The output block's room, judged from the first batch, is then
+// too small (small records first) or larger than the table (large records first).
+inline std::vector<std::string> skewedRules(bool largeFirst) {
+  std::vector<std::string> rules;
+  auto small = [&rules](int i) { rules.push_back("s" + std::to_string(i) + " { color: red }"); };
+  auto large = [&rules](int i) {
+    rules.push_back("td.large" + std::to_string(i) + std::string(280 + i % 7, 'n') +
+                    " { border: 1pt solid red; padding: 2pt; margin: 1pt 2pt; width: 50%; "
+                    "position: absolute; top: 1pt; left: 4pt; z-index: 3; "
+                    "font: italic bold 11pt/13pt Arial; background-color: #abc }");
+  };
+  for (int i = 0; i < 400; ++i) largeFirst ? large(i) : small(i);
+  for (int i = 0; i < 1200; ++i) largeFirst ? small(i) : large(i);
+  return rules;
+}
+
+inline std::string joinRules(const std::vector<std::string>& rules) {
+  std::string css;
+  for (const std::string& rule : rules) css += rule + "\n";
+  return css;
+}
+
 // The bytes of a UTF-16 text with its byte-order mark and the terminating zero unit, made
 // from ASCII text and any extra units given as \uXXXX-free code units in `units`.
 inline std::vector<std::uint8_t> utf16Bytes(const std::u16string& units, bool bigEndian) {
