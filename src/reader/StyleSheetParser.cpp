@@ -345,12 +345,25 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     if ((bytes[at] == ',' || bytes[at] == '{') && plainEnd != plainStart) {
       list->push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
     } else {
-      // A part the normalisation must look at, or an empty one: its end first.
-      for (; at < size && bytes[at] != ',' && bytes[at] != '{'; ++at) {
+      // A part the normalisation must look at, or an empty one: its end first, plain bytes
+      // sixteen at a time.
+      while (at < size && bytes[at] != ',' && bytes[at] != '{') {
         if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return false;
+        ++at;
+        while (at + runs::kChunk < size) {
+          const unsigned plain = runs::plainPartPrefix(bytes + at);
+          at += plain;
+          if (plain != runs::kChunk) break;
+        }
       }
       if (at >= size) return false;
-      addSingleByteSelector(*list, input_.substr(partStart, at - partStart), leads_);
+      // Without the blanks and control bytes at its ends, which the normalisation trims and the
+      // tokenizer leaves out, unless nothing else is left.
+      std::size_t partEnd = at;
+      while (partEnd > plainStart && low(bytes[partEnd - 1])) --partEnd;
+      const std::size_t from = partEnd > plainStart ? plainStart : partStart;
+      if (partEnd == plainStart) partEnd = at;
+      addSingleByteSelector(*list, input_.substr(from, partEnd - from), leads_);
     }
     if (bytes[at] == '{') break;
     partStart = at + 1;
