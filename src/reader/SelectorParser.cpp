@@ -198,6 +198,19 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
 
 }  // namespace
 
+void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads) {
+  constexpr std::size_t kStackPartBytes = 256;
+  if (part.size() <= kStackPartBytes) {
+    std::array<char, kStackPartBytes> stack;
+    const std::size_t length = normaliseSingleByte(part, stack.data());
+    list.push_back(parseSelector(std::string_view(stack.data(), length), leads));
+  } else {
+    std::pmr::string normalised(currentResource());
+    normaliseSelectorInto(part, leads, normalised);
+    list.push_back(parseSelector(normalised, leads));
+  }
+}
+
 void addSingleByteSelector(SelectorList& list, std::string_view part, const LeadBytes& leads) {
   std::optional<std::pmr::string> filtered;
   std::optional<std::pmr::string> normalised;

@@ -22,6 +22,9 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
 // bytes are left out. The part may hold control bytes, which are left out as the tokenizer
 // leaves them out, but never a comma.
 void addSingleByteSelector(SelectorList& list, std::string_view part, const LeadBytes& leads);
+// The same for a part that is not empty and holds no control byte, whose first and last bytes
+// are no white space: it is normalised straight away.
+void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads);
 
 // The text with white space trimmed, runs of it cut to their first byte and the blanks next
 // to ">" and "+" removed. Texts of one byte or none are returned as they are.

@@ -347,8 +347,12 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     } else {
       // A part the normalisation must look at, or an empty one: its end first, plain bytes
       // sixteen at a time.
+      // The blanks and control bytes after the plain bytes are inside the part unless it ends.
+      bool control = false;
+      for (std::size_t i = plainEnd; i < at; ++i) control = control || isControl(bytes[i]);
       while (at < size && bytes[at] != ',' && bytes[at] != '{') {
         if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return false;
+        control = control || isControl(bytes[at]);
         ++at;
         while (at + runs::kChunk < size) {
           const unsigned plain = runs::plainPartPrefix(bytes + at);
@@ -361,9 +365,14 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
       // tokenizer leaves out, unless nothing else is left.
       std::size_t partEnd = at;
       while (partEnd > plainStart && low(bytes[partEnd - 1])) --partEnd;
-      const std::size_t from = partEnd > plainStart ? plainStart : partStart;
-      if (partEnd == plainStart) partEnd = at;
-      addSingleByteSelector(*list, input_.substr(from, partEnd - from), leads_);
+      if (partEnd == plainStart) {
+        addSingleByteSelector(*list, input_.substr(partStart, at - partStart), leads_);
+      } else if (!control) {
+        // Nothing to leave out between its ends, which are neither blank nor control bytes.
+        addCleanSingleBytePart(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+      } else {
+        addSingleByteSelector(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+      }
     }
     if (bytes[at] == '{') break;
     partStart = at + 1;
