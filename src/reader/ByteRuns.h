@@ -41,6 +41,13 @@ constexpr bool isPlainUnitByte(unsigned char c, unsigned char next) {
   return true;
 }
 
+// Where every character is one byte: a byte of a selector prelude that both the tokenizer and the
+// selector normalisation keep as it is, and that ends no selector: a plain unit byte of a prelude
+// that is also a plain selector byte and no ",".
+constexpr bool isPlainPartByte(unsigned char c, unsigned char next) {
+  return isPlainUnitByte<true>(c, next) && isPlainSelectorByte(c) && c != ',';
+}
+
 // A byte a declaration's name keeps: a letter, a digit, "-" or "*".
 constexpr bool isNameRunByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
 
@@ -87,6 +94,15 @@ template <bool kPrelude>
 inline unsigned plainUnitPrefixPortable(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
     if (!isPlainUnitByte<kPrelude>(p[i], p[i + 1])) return i;
+  }
+  return kChunk;
+}
+
+// How many of the sixteen bytes from p are plain in a selector prelude, one after the other.
+// Reads p[0] to p[16].
+inline unsigned plainPartPrefixPortable(const unsigned char* p) {
+  for (unsigned i = 0; i < kChunk; ++i) {
+    if (!isPlainPartByte(p[i], p[i + 1])) return i;
   }
   return kChunk;
 }
@@ -202,6 +218,25 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+inline unsigned plainPartPrefixSse2(const unsigned char* p) {
+  using namespace sse2;
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  // White space and control bytes are all from 0x00 to 0x20, or 0x7F.
+  const __m128i low = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x),
+                                   equals(x, 0x7F));
+  const __m128i ends = _mm_or_si128(_mm_or_si128(equals(x, '{'), equals(x, ';')),
+                                    _mm_or_si128(equals(x, '@'), equals(x, ',')));
+  const __m128i combinators = _mm_or_si128(equals(x, '>'), equals(x, '+'));
+  const __m128i opens =
+      _mm_or_si128(_mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
+                                _mm_and_si128(equals(x, '<'), equals(next, '!'))),
+                   _mm_and_si128(equals(x, '-'), equals(next, '-')));
+  const __m128i special =
+      _mm_or_si128(_mm_or_si128(low, ends), _mm_or_si128(combinators, opens));
+  return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
+}
+
 inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -270,6 +305,13 @@ inline unsigned valueRunPrefix(const unsigned char* p) {
   return valueRunPrefixSse2(p);
 #else
   return valueRunPrefixPortable(p);
+#endif
+}
+inline unsigned plainPartPrefix(const unsigned char* p) {
+#if KQCSS_SSE2_RUNS
+  return plainPartPrefixSse2(p);
+#else
+  return plainPartPrefixPortable(p);
 #endif
 }
 inline unsigned plainSelectorPrefix(const unsigned char* p) {

@@ -150,9 +150,16 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
   bool familyDone = false;
   std::size_t quotedEnd = 0;  // words that start before it are inside a quoted family name
   std::size_t pos = 0;
-  while (true) {
-    const std::size_t blank = findInShortText(text, ' ', pos, leads);
-    if (blank == std::string_view::npos) break;
+  const bool singleBytes = !leads.any();
+  while (pos < text.size()) {
+    // The blank appended last stops the search where every character is one byte.
+    std::size_t blank = pos;
+    if (singleBytes) {
+      while (text[blank] != ' ') ++blank;
+    } else {
+      blank = findInShortText(text, ' ', pos, leads);
+      if (blank == std::string_view::npos) break;
+    }
     const std::string_view word = text.substr(pos, blank - pos);
 
     std::string_view family = word;

@@ -51,15 +51,84 @@ static_assert([] {
 
 std::size_t normaliseSingleByte(std::string_view text, char* out);
 
-// parseSelectorGroup where every character is one byte: a part is found with one search for
-// its comma, and one that needs no normalisation (no white space, no combinator) becomes its
-// selector as it lies.
-std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
-                                                   const LeadBytes& leads) {
+// The selector of one part where every character is one byte, added to list unless the part is
+// empty once its control bytes are left out. One that needs no normalisation (no white space,
+// no combinator) becomes its selector as it lies. filtered and normalised are made only for a
+// part with a control byte or a long one, which few sheets have, and kept for the next part.
+void addSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads,
+                       std::optional<std::pmr::string>& filtered,
+                       std::optional<std::pmr::string>& normalised) {
   // A part of up to this many bytes is normalised on the stack.
   constexpr std::size_t kStackPartBytes = 256;
+  // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
+  // which leaves a text without white space and combinators as it is, and one with a control
+  // byte has it left out first.
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+  // Blanks at the ends alone, as the last part before a "{" has: the normalisation would only
+  // trim them, so the plain text between them is the selector as it lies.
+  if (!part.empty() && (bytes[0] == ' ' || bytes[part.size() - 1] == ' ')) {
+    std::size_t lead = 0;
+    std::size_t tail = part.size();
+    while (lead < tail && bytes[lead] == ' ') ++lead;
+    while (tail > lead && bytes[tail - 1] == ' ') --tail;
+    std::size_t at = lead;
+    while (tail - at >= runs::kChunk) {
+      const unsigned plain = runs::plainSelectorPrefix(bytes + at);
+      at += plain;
+      if (plain != runs::kChunk) break;
+    }
+    while (at < tail && kSelectorBytes[bytes[at]] == kPlainByte) ++at;
+    if (at == tail && tail != lead) {
+      list.push_back(parseSelector(part.substr(lead, tail - lead), leads));
+      return;
+    }
+  }
+  std::size_t from = 0;
+  while (part.size() - from >= runs::kChunk) {
+    const unsigned plain = runs::plainSelectorPrefix(bytes + from);
+    from += plain;
+    if (plain != runs::kChunk) break;
+  }
+  while (from < part.size() && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
+  std::uint8_t kinds = 0;
+  if (from < part.size()) {
+    kinds = kSpaceByte | kCombinator;
+    while (part.size() - from >= runs::kChunk) {
+      const unsigned clean = runs::nonControlPrefix(bytes + from);
+      from += clean;
+      if (clean != runs::kChunk) break;
+    }
+    while (from < part.size() && !isControl(bytes[from])) ++from;
+    if (from < part.size()) kinds |= kControlByte;
+  }
+  if ((kinds & kControlByte) != 0) {
+    if (!filtered) filtered.emplace(currentResource());
+    filtered->clear();
+    for (const char c : part) {
+      if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
+    }
+    part = *filtered;
+  }
+  if (part.empty()) return;
+  // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
+  if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
+    list.push_back(parseSelector(part, leads));
+  } else if (part.size() <= kStackPartBytes) {
+    std::array<char, kStackPartBytes> stack;
+    const std::size_t length = normaliseSingleByte(part, stack.data());
+    list.push_back(parseSelector(std::string_view(stack.data(), length), leads));
+  } else {
+    if (!normalised) normalised.emplace(currentResource());
+    normaliseSelectorInto(part, leads, *normalised);
+    list.push_back(parseSelector(*normalised, leads));
+  }
+}
+
+// parseSelectorGroup where every character is one byte: a part is found with one search for
+// its comma.
+std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
+                                                   const LeadBytes& leads) {
   auto list = StyleFactory::instance().createSelectorList();
-  // Made only for a part with a control byte or a long one, which few sheets have.
   std::optional<std::pmr::string> filtered;
   std::optional<std::pmr::string> normalised;
   const char* const end = collected.data() + collected.size();
@@ -67,72 +136,8 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
     const auto* comma = static_cast<const char*>(
         std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
-    std::string_view part(partStart, static_cast<std::size_t>(partEnd - partStart));
-    // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
-    // which leaves a text without white space and combinators as it is, and one with a control
-    // byte has it left out first.
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
-    // Blanks at the ends alone, as the last part before a "{" has: the normalisation would only
-    // trim them, so the plain text between them is the selector as it lies.
-    if (!part.empty() && (bytes[0] == ' ' || bytes[part.size() - 1] == ' ')) {
-      std::size_t lead = 0;
-      std::size_t tail = part.size();
-      while (lead < tail && bytes[lead] == ' ') ++lead;
-      while (tail > lead && bytes[tail - 1] == ' ') --tail;
-      std::size_t at = lead;
-      while (tail - at >= runs::kChunk) {
-        const unsigned plain = runs::plainSelectorPrefix(bytes + at);
-        at += plain;
-        if (plain != runs::kChunk) break;
-      }
-      while (at < tail && kSelectorBytes[bytes[at]] == kPlainByte) ++at;
-      if (at == tail && tail != lead) {
-        list->push_back(parseSelector(part.substr(lead, tail - lead), leads));
-        if (comma == nullptr) break;
-        partStart = comma + 1;
-        continue;
-      }
-    }
-    std::size_t from = 0;
-    while (part.size() - from >= runs::kChunk) {
-      const unsigned plain = runs::plainSelectorPrefix(bytes + from);
-      from += plain;
-      if (plain != runs::kChunk) break;
-    }
-    while (from < part.size() && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
-    std::uint8_t kinds = 0;
-    if (from < part.size()) {
-      kinds = kSpaceByte | kCombinator;
-      while (part.size() - from >= runs::kChunk) {
-        const unsigned clean = runs::nonControlPrefix(bytes + from);
-        from += clean;
-        if (clean != runs::kChunk) break;
-      }
-      while (from < part.size() && !isControl(bytes[from])) ++from;
-      if (from < part.size()) kinds |= kControlByte;
-    }
-    if ((kinds & kControlByte) != 0) {
-      if (!filtered) filtered.emplace(currentResource());
-      filtered->clear();
-      for (const char c : part) {
-        if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
-      }
-      part = *filtered;
-    }
-    if (!part.empty()) {
-      // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
-      if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
-        list->push_back(parseSelector(part, leads));
-      } else if (part.size() <= kStackPartBytes) {
-        std::array<char, kStackPartBytes> stack;
-        const std::size_t length = normaliseSingleByte(part, stack.data());
-        list->push_back(parseSelector(std::string_view(stack.data(), length), leads));
-      } else {
-        if (!normalised) normalised.emplace(currentResource());
-        normaliseSelectorInto(part, leads, *normalised);
-        list->push_back(parseSelector(*normalised, leads));
-      }
-    }
+    addSingleBytePart(*list, std::string_view(partStart, static_cast<std::size_t>(partEnd - partStart)),
+                      leads, filtered, normalised);
     if (comma == nullptr) break;
     partStart = comma + 1;
   }
@@ -192,6 +197,25 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
 }
 
 }  // namespace
+
+void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads) {
+  constexpr std::size_t kStackPartBytes = 256;
+  if (part.size() <= kStackPartBytes) {
+    std::array<char, kStackPartBytes> stack;
+    const std::size_t length = normaliseSingleByte(part, stack.data());
+    list.push_back(parseSelector(std::string_view(stack.data(), length), leads));
+  } else {
+    std::pmr::string normalised(currentResource());
+    normaliseSelectorInto(part, leads, normalised);
+    list.push_back(parseSelector(normalised, leads));
+  }
+}
+
+void addSingleByteSelector(SelectorList& list, std::string_view part, const LeadBytes& leads) {
+  std::optional<std::pmr::string> filtered;
+  std::optional<std::pmr::string> normalised;
+  addSingleBytePart(list, part, leads, filtered, normalised);
+}
 
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
                                                  const LeadBytes& leads) {

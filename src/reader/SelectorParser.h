@@ -17,6 +17,15 @@ namespace kqcss {
 std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
                                                  const LeadBytes& leads);
 
+// Where every character is one byte: the selector of one part of a selector text, as
+// parseSelectorGroup makes it, added to list; nothing when the part is empty once its control
+// bytes are left out. The part may hold control bytes, which are left out as the tokenizer
+// leaves them out, but never a comma.
+void addSingleByteSelector(SelectorList& list, std::string_view part, const LeadBytes& leads);
+// The same for a part that is not empty and holds no control byte, whose first and last bytes
+// are no white space: it is normalised straight away.
+void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads);
+
 // The text with white space trimmed, runs of it cut to their first byte and the blanks next
 // to ">" and "+" removed. Texts of one byte or none are returned as they are.
 std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads);

@@ -153,6 +153,7 @@ class StyleSheetReader {
   bool readPlainValue(std::size_t at, PlainPair& pair, std::size_t& refused);
   std::size_t valueRunEnd(std::size_t at) const;
 
+  bool readPlainPrelude(std::unique_ptr<SelectorList>& selectors);
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
@@ -230,6 +231,8 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   do {
     if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
       declarations = readBlockDeclarations(selectors != nullptr);
+    } else if (filterBlocks_ && state_ == ReaderState::Prelude && readPlainPrelude(selectors)) {
+      // The selectors were made in the one walk that found the prelude's end.
     } else {
       readNextUnit();
       if (state_ == ReaderState::RuleBlock) {
@@ -290,6 +293,94 @@ void StyleSheetReader::readNextUnit() {
       break;
     }
   }
+}
+
+// readNextUnit and parseSelectorGroup in one walk, for a rule's prelude where every character is
+// one byte and no one listens: each part between commas is found and made into its selector where
+// it lies, a plain part (blanks and control bytes at its ends alone, single blanks between its
+// words) without another look at its bytes. A prelude with anything the tokenizer steps over or turns on ("@", ";", "/*", "<!",
+// "--"), or one the text's end cuts off, is left to the long way, and false returned: what was
+// made here is thrown away and nothing else has changed.
+bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
+  const std::size_t size = input_.size();
+  // White space and control bytes, which a part drops at its ends: all from 0x00 to 0x20, or 0x7F.
+  const auto low = [](unsigned char c) { return c <= 0x20 || c == 0x7F; };
+  const auto opens = [bytes](std::size_t at) {
+    const unsigned char c = bytes[at];
+    const unsigned char next = bytes[at + 1];  // at most the text's terminating zero
+    return (c == '/' && next == '*') || (c == '<' && next == '!') || (c == '-' && next == '-');
+  };
+  const std::size_t start = skipSpace(cursor_);
+  if (start >= size) return false;
+  // A first byte the unit would not take in may leave it empty, which makes no selector list.
+  const unsigned char first = bytes[start];
+  if (first == '@' || first == ';' || first == '{' || isControl(first) || opens(start)) {
+    return false;
+  }
+  auto list = StyleFactory::instance().createSelectorList();
+  std::size_t partStart = start;
+  std::size_t at;
+  for (;;) {
+    at = partStart;
+    while (at < size && low(bytes[at])) ++at;
+    const std::size_t plainStart = at;
+    for (;;) {
+      while (at + runs::kChunk < size) {
+        const unsigned plain = runs::plainPartPrefix(bytes + at);
+        at += plain;
+        if (plain != runs::kChunk) break;
+      }
+      while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
+      // One blank between plain bytes, as in "ul li", is kept by the normalisation as it is.
+      if (at == plainStart || bytes[at] != ' ' || at + 1 >= size ||
+          !runs::isPlainPartByte(bytes[at + 1], bytes[at + 2])) {
+        break;
+      }
+      at += 2;
+    }
+    const std::size_t plainEnd = at;
+    while (at < size && low(bytes[at])) ++at;
+    if (at >= size) return false;
+    if ((bytes[at] == ',' || bytes[at] == '{') && plainEnd != plainStart) {
+      list->push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
+    } else {
+      // A part the normalisation must look at, or an empty one: its end first, plain bytes
+      // sixteen at a time.
+      // The blanks and control bytes after the plain bytes are inside the part unless it ends.
+      bool control = false;
+      for (std::size_t i = plainEnd; i < at; ++i) control = control || isControl(bytes[i]);
+      while (at < size && bytes[at] != ',' && bytes[at] != '{') {
+        if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return false;
+        control = control || isControl(bytes[at]);
+        ++at;
+        while (at + runs::kChunk < size) {
+          const unsigned plain = runs::plainPartPrefix(bytes + at);
+          at += plain;
+          if (plain != runs::kChunk) break;
+        }
+      }
+      if (at >= size) return false;
+      // Without the blanks and control bytes at its ends, which the normalisation trims and the
+      // tokenizer leaves out, unless nothing else is left.
+      std::size_t partEnd = at;
+      while (partEnd > plainStart && low(bytes[partEnd - 1])) --partEnd;
+      if (partEnd == plainStart) {
+        addSingleByteSelector(*list, input_.substr(partStart, at - partStart), leads_);
+      } else if (!control) {
+        // Nothing to leave out between its ends, which are neither blank nor control bytes.
+        addCleanSingleBytePart(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+      } else {
+        addSingleByteSelector(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+      }
+    }
+    if (bytes[at] == '{') break;
+    partStart = at + 1;
+  }
+  selectors = std::move(list);
+  state_ = ReaderState::RuleBlock;
+  cursor_ = at + 1;
+  return true;
 }
 
 // What readNextUnit and parseDeclarationBlock make of the next block, in one pass over the input;

@@ -32,10 +32,10 @@ constexpr UnitText kUnitTexts[] = {
     {"em", LengthUnit::Em},          {"%", LengthUnit::Percent},
 };
 
-// The position of a lower-case keyword in the scale, or -1.
-int fontSizePosition(std::string_view lower) {
+// The position of a keyword in the scale, in any case, or -1.
+int fontSizePosition(std::string_view keyword) {
   for (std::size_t i = 0; i < kFontSizeKeywords.size(); ++i) {
-    if (kFontSizeKeywords[i] == lower) return static_cast<int>(i);
+    if (equalsIgnoringAsciiCase(kFontSizeKeywords[i], keyword)) return static_cast<int>(i);
   }
   return -1;
 }
@@ -57,7 +57,7 @@ Length parseLength(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size() && !isNumberChar(text[start])) ++start;
   if (start == text.size()) {
-    if (fontSizePosition(toLowerAscii(text)) >= 0) {
+    if (fontSizePosition(text) >= 0) {
       length.unit = LengthUnit::Keyword;
       length.keyword.assign(text);
     }
@@ -70,9 +70,10 @@ Length parseLength(std::string_view text) {
   if (end == text.size()) return length;
   if (start > 0 && text[start - 1] == '-') --start;
 
-  const std::string unit = toLowerAscii(text.substr(end));
+  // Compared in any case where it lies: a lowered copy of a long tail would cost a heap block.
+  const std::string_view unit = text.substr(end);
   for (const UnitText& candidate : kUnitTexts) {
-    if (candidate.text == unit) {
+    if (equalsIgnoringAsciiCase(candidate.text, unit)) {
       length.unit = candidate.unit;
       break;
     }
@@ -99,7 +100,7 @@ std::int32_t lengthToTwips(double value, LengthUnit unit) {
 }
 
 std::int16_t fontSizeKeywordIndex(std::string_view keyword) {
-  const int position = fontSizePosition(toLowerAscii(keyword));
+  const int position = fontSizePosition(keyword);
   // Callers pass only keywords parseLength recognised; anything else reads as medium.
   return static_cast<std::int16_t>(position < 0 ? 0 : position - kMediumPosition);
 }

@@ -34,6 +34,7 @@ void expectSameAnswers(const Chunk& chunk) {
   EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()),
             plainUnitPrefixSse2<false>(chunk.data()));
   EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
+  EXPECT_EQ(plainPartPrefixPortable(chunk.data()), plainPartPrefixSse2(chunk.data()));
   EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
   EXPECT_EQ(plainDroppedPrefixPortable(chunk.data()), plainDroppedPrefixSse2(chunk.data()));
   EXPECT_EQ(nameRunPrefixPortable(chunk.data()), nameRunPrefixSse2(chunk.data()));
@@ -84,6 +85,33 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     EXPECT_EQ(c.dropped, plainDroppedPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
+}
+
+// A selector prelude's part as it lies: the scan stops where the tokenizer or the normalisation
+// looks at a byte, and at the comma that ends the part.
+TEST(ByteRunsTest, PartScanStopsWhereAPreludeOrASelectorNeedsALook) {
+  struct Case {
+    std::string_view text;
+    unsigned part;
+  };
+  const Case cases[] = {
+      {".btn-primary:hov", 16},  {".a,.b{color:red}", 2},    {".nav-link.active", 16},
+      {"h1 a            ", 2},   {"a>b             ", 1},    {"a+b             ", 1},
+      {"a~b[x=\"y\"]:not(", 15}, {"abc{def         ", 3},    {"abc;def         ", 3},
+      {"ab@media        ", 2},   {"a/b/*c          ", 3},    {"a<b<!--         ", 3},
+      {"a-b--c          ", 3},   {"ab\tc           ", 2},    {"ab\x7f\xe9        ", 2},
+      {"\xe9\xe0}x#y*z(1)_ ", 12}, {"abcdefghijklmno-", 16},  {"abcdefghijklmno/", 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    const Chunk chunk = chunkOf(c.text);
+    EXPECT_EQ(c.part, plainPartPrefixPortable(chunk.data()));
+    expectSameAnswers(chunk);
+  }
+  // The byte after the chunk decides about a "-" at its end.
+  Chunk chunk = chunkOf("abcdefghijklmno--");
+  EXPECT_EQ(15u, plainPartPrefixPortable(chunk.data()));
+  expectSameAnswers(chunk);
 }
 
 // A declaration's name and value as they lie: the scans stop at the first byte the name or the

@@ -202,6 +202,34 @@ TEST(ReadingPathsTest, BytesAtEveryPlaceOfAChunkReadTheSameOnBothPaths) {
   }
 }
 
+// Selector preludes the quiet path splits in the walk that finds their end: two specials on either
+// side of a comma at every place of the first chunks, in the first rule, a later one and one cut
+// off, so a prelude the quick walk gives up on is read the long way from its start.
+TEST(ReadingPathsTest, PreludesWithSpecialBytesAroundACommaReadTheSameOnBothPaths) {
+  static constexpr std::string_view kSpecial[] = {
+      "",    ",",  " ",   "\n", "\r\n", "\t ", "\x01", "\x7f", ">",   " + ", "~", "/*x*/",
+      "<!--", "-->", "--", "-",   "/",    "<",    "@",    ";",    "}",   ".",   "#", "*",
+      "\xe9", "  ,"};
+  for (std::size_t at = 0; at <= 18; ++at) {
+    for (const std::string_view left : kSpecial) {
+      for (const std::string_view right : kSpecial) {
+        const std::string prelude = std::string(at, 'a') + std::string(left) + "b.c," +
+                                    std::string(right) + "d#e" + std::string(at % 5, ' ');
+        const std::vector<std::string> cases = {
+            prelude + "{color:red}",
+            "p{margin:0}" + prelude + "{color:red}q{color:blue}",
+            std::string(left) + prelude + "{}" + std::string(right) + "x{color:red}",
+            "p{margin:0}" + prelude,
+        };
+        for (const std::string& css : cases) {
+          SCOPED_TRACE(testing::PrintToString(css));
+          expectSameReading(css);
+        }
+      }
+    }
+  }
+}
+
 TEST(ReadingPathsTest, CorpusAndGeneratedSheetsReadTheSameOnBothPaths) {
   const auto files = test::corpusByteSheets();
   ASSERT_FALSE(files.empty()) << "no style sheets in " << test::corpusPlaces();

@@ -51,6 +51,9 @@ TEST(ParseLength, ReadsNumberAndUnit) {
       {"12 pt", 12, U::None, 0},
       {"12pt ", 12, U::None, 0},
       {"12ptx", 12, U::None, 0},
+      {"12pT", 12, U::Points, 240},
+      {"3Mm", 3, U::Millimetres, 170},
+      {"12ptptptptptptptptptptptpt", 12, U::None, 0},  // a unit tail longer than any unit
       {"12p", 12, U::None, 0},
       {"12e3pt", 12, U::None, 0},  // "e3pt" is the unit text
       {"auto", 0, U::None, 0},
