@@ -598,12 +598,16 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   for (;;) {
-    while (at + runs::kChunk <= size) {
+    // A scan that stops short has found the run's end: the bytes it takes are the table's.
+    for (;;) {
+      if (at + runs::kChunk > size) {
+        while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
+        break;
+      }
       const unsigned plain = runs::valueRunPrefix(bytes + at);
       at += plain;
       if (plain != runs::kChunk) break;
     }
-    while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
     if (bytes[at] != '/' || bytes[at + 1] == '*') return at;
     ++at;
   }
@@ -624,12 +628,15 @@ bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_
   std::size_t i = at;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   const std::size_t nameStart = i;
-  while (i + runs::kChunk <= size) {
+  for (;;) {
+    if (i + runs::kChunk > size) {
+      while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
+      break;
+    }
     const unsigned plain = runs::nameRunPrefix(bytes + i);
     i += plain;
     if (plain != runs::kChunk) break;
   }
-  while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
   const std::size_t nameEnd = i;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   if (bytes[i] != ':' || nameEnd == nameStart) {
