@@ -326,12 +326,16 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     while (at < size && low(bytes[at])) ++at;
     const std::size_t plainStart = at;
     for (;;) {
-      while (at + runs::kChunk < size) {
+      // A scan that stops short has found the plain bytes' end.
+      for (;;) {
+        if (at + runs::kChunk >= size) {
+          while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
+          break;
+        }
         const unsigned plain = runs::plainPartPrefix(bytes + at);
         at += plain;
         if (plain != runs::kChunk) break;
       }
-      while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
       // One blank between plain bytes, as in "ul li", is kept by the normalisation as it is.
       if (at == plainStart || bytes[at] != ' ' || at + 1 >= size ||
           !runs::isPlainPartByte(bytes[at + 1], bytes[at + 2])) {
