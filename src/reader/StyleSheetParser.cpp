@@ -421,13 +421,16 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
 std::size_t StyleSheetReader::nextDroppedStop(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  while (cursor + runs::kChunk + 1 < size) {
+  for (;;) {
+    if (cursor + runs::kChunk + 1 >= size) {
+      while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+      return cursor;
+    }
+    // A scan that stops short has found the place.
     const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
     cursor += plain;
-    if (plain != runs::kChunk) break;
+    if (plain != runs::kChunk) return cursor;
   }
-  while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
-  return cursor;
 }
 
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
