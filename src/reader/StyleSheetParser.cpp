@@ -326,12 +326,16 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     while (at < size && low(bytes[at])) ++at;
     const std::size_t plainStart = at;
     for (;;) {
-      while (at + runs::kChunk < size) {
+      // A scan that stops short has found the plain bytes' end.
+      for (;;) {
+        if (at + runs::kChunk >= size) {
+          while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
+          break;
+        }
         const unsigned plain = runs::plainPartPrefix(bytes + at);
         at += plain;
         if (plain != runs::kChunk) break;
       }
-      while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
       // One blank between plain bytes, as in "ul li", is kept by the normalisation as it is.
       if (at == plainStart || bytes[at] != ' ' || at + 1 >= size ||
           !runs::isPlainPartByte(bytes[at + 1], bytes[at + 2])) {
@@ -417,13 +421,16 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
 std::size_t StyleSheetReader::nextDroppedStop(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  while (cursor + runs::kChunk + 1 < size) {
+  for (;;) {
+    if (cursor + runs::kChunk + 1 >= size) {
+      while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
+      return cursor;
+    }
+    // A scan that stops short has found the place.
     const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
     cursor += plain;
-    if (plain != runs::kChunk) break;
+    if (plain != runs::kChunk) return cursor;
   }
-  while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
-  return cursor;
 }
 
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
@@ -598,12 +605,16 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   for (;;) {
-    while (at + runs::kChunk <= size) {
+    // A scan that stops short has found the run's end: the bytes it takes are the table's.
+    for (;;) {
+      if (at + runs::kChunk > size) {
+        while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
+        break;
+      }
       const unsigned plain = runs::valueRunPrefix(bytes + at);
       at += plain;
       if (plain != runs::kChunk) break;
     }
-    while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
     if (bytes[at] != '/' || bytes[at + 1] == '*') return at;
     ++at;
   }
@@ -624,12 +635,15 @@ bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_
   std::size_t i = at;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   const std::size_t nameStart = i;
-  while (i + runs::kChunk <= size) {
+  for (;;) {
+    if (i + runs::kChunk > size) {
+      while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
+      break;
+    }
     const unsigned plain = runs::nameRunPrefix(bytes + i);
     i += plain;
     if (plain != runs::kChunk) break;
   }
-  while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
   const std::size_t nameEnd = i;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   if (bytes[i] != ':' || nameEnd == nameStart) {
