@@ -71,45 +71,6 @@ bool isTooLarge(std::string_view number, int digitBits) {
   return scale >= 0;
 }
 
-// The powers of ten a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A short decimal without exponent, such as most lengths are: digits, a point, digits, ended by
-// any byte but a digit, a point, an exponent's "e" or a hexadecimal number's "x". Its digits without the point make an
-// integer of at most 2^53 and the point stands at most 22 places from the end, so the integer and
-// the power of ten are both exact doubles and their quotient is the correctly rounded value,
-// the one from_chars gives. False for any other text, which from_chars reads.
-bool readShortDecimal(std::string_view text, double& value) {
-  constexpr std::size_t kMostDigits = 19;  // fewer than 10^19 fits 64 bits
-  std::uint64_t digits = 0;
-  std::size_t count = 0;
-  std::size_t places = 0;
-  bool point = false;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (isDigit(c)) {
-      if (++count > kMostDigits) return false;
-      digits = digits * 10 + (c - '0');
-      if (point) ++places;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (count == 0) return false;
-  // An exponent, or the "x" of a hexadecimal number after its 0.
-  if (i < text.size() && (toLowerAscii(text[i]) == 'e' || toLowerAscii(text[i]) == 'x')) {
-    return false;
-  }
-  if (digits > (std::uint64_t{1} << 53) || places >= std::size(kExactPowersOfTen)) return false;
-  value = static_cast<double>(digits) / kExactPowersOfTen[places];
-  return true;
-}
-
 }  // namespace
 
 double readDouble(std::string_view text) {
