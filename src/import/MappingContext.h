@@ -122,22 +122,12 @@ class PropertyValues {
 // Lives for one call of mapRecord; borrows everything it refers to.
 class MappingContext {
  public:
-  MappingContext(const PropertyValues& style, const BorrowedDeclarations& declarations,
-                 RecordSink& sink, bool table, Diagnostics* listener = nullptr,
-                 bool asciiWidensItself = false)
-      : style_(style),
-        declarations_(&declarations),
-        sink_(sink),
-        table_(table),
-        listener_(listener),
-        asciiWidensItself_(asciiWidensItself) {}
-  // The same for the sheet's entry of the record's text (null: a text no rule holds), whose
+  // The record of the sheet's entry of its text (null: a text no rule holds), whose
   // declarations are read straight from its rules.
   MappingContext(const PropertyValues& style, const Stylesheet::Entry* entry, RecordSink& sink,
                  bool table, Diagnostics* listener = nullptr, bool asciiWidensItself = false)
       : style_(style),
         entry_(entry),
-        fromEntry_(true),
         sink_(sink),
         table_(table),
         listener_(listener),
@@ -157,10 +147,6 @@ class MappingContext {
   // side by side (null ones too, where the list holds them).
   template <typename Visit>
   void forEachDeclaration(Visit visit) const {
-    if (!fromEntry_) {
-      for (const Declaration* declaration : *declarations_) visit(declaration);
-      return;
-    }
     if (entry_ == nullptr) return;
     for (const Rule* rule : entry_->rules) {
       for (const auto& declaration : rule->declarations()) {
@@ -199,10 +185,7 @@ class MappingContext {
 
  private:
   const PropertyValues& style_;
-  // The declarations: the list, or the rules of the entry.
-  const BorrowedDeclarations* declarations_ = nullptr;
-  const Stylesheet::Entry* entry_ = nullptr;
-  bool fromEntry_ = false;
+  const Stylesheet::Entry* entry_;  // whose rules hold the declarations
   RecordSink& sink_;
   bool table_;
   Diagnostics* listener_;

@@ -565,13 +565,8 @@ void mapFields(const MappingContext& context) {
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
                Diagnostics* listener) {
-  const ResolvedStyle& resolved = *sheet.resolve(selectorText);
-  if (resolved.count() == 0) return;
-  const PropertyValues style(resolved);
-  const Dispatch dispatch = startStyle(style, sink);
-  if (!dispatch.goesOn) return;
-  mapFields(MappingContext(style, *sheet.collectDeclarations(selectorText), sink, dispatch.table,
-                           listener));
+  RecordScratch scratch;
+  mapRecord(sheet, sheet.findText(selectorText), sink, scratch, listener);
 }
 
 void mapRecord(Stylesheet& sheet, std::string_view selectorText, RecordSink& sink,
