@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -100,6 +101,14 @@ class RuleLines final : public Diagnostics {
 
 }  // namespace
 
+// What a call takes from its arena grows with the text: the staging buffer, then two and a
+// half to three bytes for each byte read (the sheet's rules, texts and indexes, and the
+// mapping's tables), a little more for small sheets. Sized to that, a call takes one chunk.
+std::size_t Importer::arenaBytesFor(std::size_t textBytes) {
+  constexpr std::size_t kFixedBytes = kStagingBufferBytes + 64 * 1024;
+  return textBytes > (SIZE_MAX - kFixedBytes) / 3 ? SIZE_MAX : kFixedBytes + 3 * textBytes;
+}
+
 void Importer::GlobalFreer::operator()(void* block) const { GlobalFree(block); }
 
 Importer::Importer(void* reserved1, void* reserved2, const void* text, void** outHandle,
@@ -171,6 +180,7 @@ void Importer::checkArguments() {
     const auto* text = static_cast<const char*>(hostText_);
     if (IsBadStringPtrA(text, UINT_MAX)) fail(Result::BadInput);
     text_ = text;
+    arena_.expectBytes(arenaBytesFor(std::strlen(text)));
   }
 
   buffer_ = static_cast<unsigned char*>(arena_.allocateBytes(kStagingBufferBytes));
@@ -185,6 +195,9 @@ void Importer::decodeUtf16(bool bigEndian) {
   const auto* units = static_cast<LPCWSTR>(hostText_);
   const int count = lstrlenW(units);  // the mark included, the terminator not
   if (count <= 0) fail(Result::BadInput);
+  // The copies below take up to five bytes a unit: at most two for the swap, three decoded.
+  arena_.expectBytes(arenaBytesFor(static_cast<std::size_t>(count)) +
+                     5 * static_cast<std::size_t>(count));
 
   if (bigEndian) {
     const auto* bytes = static_cast<const unsigned char*>(hostText_);

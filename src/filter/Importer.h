@@ -60,6 +60,8 @@ class Importer final : public RecordSink, private Diagnostics {
   };
   using OwnedBlock = std::unique_ptr<void, GlobalFreer>;
 
+  // About what a call takes from its arena for a text of this many bytes.
+  static std::size_t arenaBytesFor(std::size_t textBytes);
   // Checks outHandle and the text; sets text_ to the ANSI text to read.
   void checkArguments();
   void decodeUtf16(bool bigEndian);

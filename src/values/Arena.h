@@ -26,6 +26,16 @@ class Arena final : public std::pmr::memory_resource {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
 
+  // Tells a fresh arena about how many bytes the call will take: its first chunk is made that
+  // large (within the chunk sizes above), so that a call of a foreseen size takes one chunk.
+  // Does nothing once a chunk is made.
+  void expectBytes(std::size_t bytes) {
+    if (chunks_ != nullptr) return;
+    nextChunkBytes_ = bytes < kFirstChunkBytes    ? kFirstChunkBytes
+                      : bytes > kLargestChunkBytes ? kLargestChunkBytes
+                                                   : bytes;
+  }
+
   // Uninitialised room for bytes, aligned as asked (a power of two up to 16).
   void* allocateBytes(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
     const auto address = reinterpret_cast<std::uintptr_t>(cursor_);

@@ -223,6 +223,64 @@ TEST(GlobalMemory, ContentsAndZeroedGrowthAcrossSmallAndLargeBlocks) {
   EXPECT_EQ(nullptr, GlobalFree(block));
 }
 
+// The pages of a large block freed are used again for the next one, which must not show what
+// the freed block held: a GHND block reads zero, made afresh or grown from the heap, and a
+// movable block's contents move with it whatever the sizes on either side.
+TEST(GlobalMemory, LargeBlocksAfterAFreedOneStartClean) {
+  constexpr std::size_t kKiB = 1024;
+  constexpr std::size_t kMiB = 1024 * kKiB;
+  struct Case {
+    std::size_t freed;
+    std::size_t next;
+  };
+  const Case kCases[] = {
+      {900 * kKiB, 900 * kKiB}, {950 * kKiB, 860 * kKiB}, {300 * kKiB, 1900 * kKiB},
+      {600 * kKiB, 7 * kMiB},   {6 * kMiB, 5 * kMiB + 7}, {9 * kMiB, 400 * kKiB},
+      {3 * kMiB, 3 * kMiB},     {70 * kMiB, 1 * kMiB},
+  };
+  unsigned seed = 20;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.freed) + " then " + std::to_string(c.next));
+    for (const UINT flags : {UINT{GHND}, UINT{GMEM_ZEROINIT}}) {
+      HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, c.freed);
+      ASSERT_NE(nullptr, freed);
+      fill(static_cast<unsigned char*>(GlobalLock(freed)), c.freed, ++seed);
+      GlobalUnlock(freed);
+      ASSERT_EQ(nullptr, GlobalFree(freed));
+
+      HGLOBAL next = GlobalAlloc(flags, c.next);
+      ASSERT_NE(nullptr, next);
+      auto* data = static_cast<unsigned char*>(GlobalLock(next));
+      ASSERT_NE(nullptr, data);
+      EXPECT_TRUE(allBytesAre(data, c.next, 0));
+      fill(data, c.next, ++seed);
+      GlobalUnlock(next);
+      ASSERT_EQ(nullptr, GlobalFree(next));
+    }
+
+    // A small block grown into the pages of the freed one keeps its bytes, and the rest of it
+    // reads zero.
+    constexpr std::size_t kSmall = 100 * kKiB;
+    HGLOBAL small = GlobalAlloc(GHND, kSmall);
+    ASSERT_NE(nullptr, small);
+    fill(static_cast<unsigned char*>(GlobalLock(small)), kSmall, ++seed);
+    GlobalUnlock(small);
+    const unsigned smallSeed = seed;
+    HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, c.freed);
+    ASSERT_NE(nullptr, freed);
+    fill(static_cast<unsigned char*>(GlobalLock(freed)), c.freed, ++seed);
+    GlobalUnlock(freed);
+    ASSERT_EQ(nullptr, GlobalFree(freed));
+    ASSERT_EQ(small, GlobalReAlloc(small, c.next, GHND));
+    auto* data = static_cast<unsigned char*>(GlobalLock(small));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(kSmall, firstUnlike(data, 0, kSmall, smallSeed));
+    EXPECT_TRUE(allBytesAre(data + kSmall, c.next - kSmall, 0));
+    GlobalUnlock(small);
+    ASSERT_EQ(nullptr, GlobalFree(small));
+  }
+}
+
 // A large block made with and without GMEM_ZEROINIT, fixed and movable, answers its size and
 // holds what is written to its last byte.
 TEST(GlobalMemory, LargeBlocksOfEveryKind) {
@@ -326,6 +384,25 @@ Mapping mappingOf(const void* address) {
     }
   }
   return found;
+}
+
+// A host that imports sheet after sheet frees each output block before the next: the next
+// large block takes the freed one's pages, which are in memory already, instead of new ones.
+TEST(GlobalMemory, NextLargeBlockTakesTheFreedPages) {
+  for (const std::size_t size : {std::size_t{868352}, std::size_t{12} << 20}) {
+    SCOPED_TRACE(size);
+    HGLOBAL first = GlobalAlloc(GHND, size);
+    ASSERT_NE(nullptr, first);
+    void* pages = GlobalLock(first);
+    ASSERT_NE(nullptr, pages);
+    GlobalUnlock(first);
+    ASSERT_EQ(nullptr, GlobalFree(first));
+    HGLOBAL next = GlobalAlloc(GHND, size - 5000);
+    ASSERT_NE(nullptr, next);
+    EXPECT_EQ(pages, GlobalLock(next));
+    GlobalUnlock(next);
+    ASSERT_EQ(nullptr, GlobalFree(next));
+  }
 }
 
 // What a large block holds is its size and at most one huge page more, and never twice its

@@ -53,6 +53,36 @@ TEST(Arena, ChunksGrowGeometrically) {
   EXPECT_LE(arena.reservedBytes(), 4 * 64'000'000u);
 }
 
+// An arena told what the call will take makes its first chunk that large (within the chunk
+// sizes) and goes on doubling from there; told once it has a chunk, it keeps its course.
+TEST(Arena, ExpectedBytesSizeTheFirstChunk) {
+  struct Case {
+    std::size_t expected;
+    std::size_t firstChunk;
+  };
+  for (const Case c : {Case{5'000'000, 5'000'000}, Case{100, Arena::kFirstChunkBytes},
+                       Case{SIZE_MAX, Arena::kLargestChunkBytes}}) {
+    SCOPED_TRACE(c.expected);
+    Arena arena;
+    arena.expectBytes(c.expected);
+    arena.allocateBytes(16, 8);
+    EXPECT_EQ(1u, arena.chunkCount());
+    EXPECT_EQ(c.firstChunk, arena.reservedBytes());
+  }
+
+  Arena arena;
+  arena.expectBytes(3'000'000);
+  for (int i = 0; i < 40'000; ++i) arena.allocateBytes(64, 8);  // 2.56 MB in small pieces
+  EXPECT_EQ(1u, arena.chunkCount());
+  for (int i = 0; i < 40'000; ++i) arena.allocateBytes(64, 8);
+  EXPECT_EQ(2u, arena.chunkCount());
+  EXPECT_EQ(3'000'000u + 6'000'000u, arena.reservedBytes());
+  arena.expectBytes(100'000'000);
+  for (int i = 0; i < 100'000; ++i) arena.allocateBytes(64, 8);
+  EXPECT_EQ(3u, arena.chunkCount());
+  EXPECT_EQ(3'000'000u + 6'000'000u + 12'000'000u, arena.reservedBytes());
+}
+
 TEST(Arena, ALargeRequestTakesAChunkOfItsOwn) {
   Arena arena;
   auto* first = static_cast<char*>(arena.allocateBytes(16, 1));

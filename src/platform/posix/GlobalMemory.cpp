@@ -2,11 +2,16 @@
 //
 // Small blocks live on the C heap. A large block gets pages of its own: the heap would map it
 // afresh and hand it back at every free anyway, and the next block of that size would fault in
-// every page again one at a time. Our mapping is aligned to and sized in huge pages and asks
-// the kernel for huge pages, so a block is faulted in a few large pages at a time; it grows and
-// shrinks by moving its page tables, without copying its bytes. A block holds at most its size
-// and one huge page.
+// every page again one at a time. A block grows and shrinks by moving its page tables, without
+// copying its bytes. From one huge page on, the mapping is aligned to and sized in huge pages
+// and asks the kernel for huge pages, so a block is faulted in a few large pages at a time; it
+// holds at most its size and one huge page.
+//
+// The mapping of the large block freed last is kept for the next large block, as a heap keeps
+// what is freed: a host that imports sheet after sheet gets each output block in pages it has
+// touched before, instead of faulting in every page of every block.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,12 +31,15 @@ using kqcss::testseams::takeFailure;
 // GlobalReAlloc with this flag changes a block's attributes on Windows; we do not support it.
 constexpr unsigned kModifyFlag = 0x80;
 
-// From one huge page on a block is mapped by itself, in huge pages of the size below, so that
-// it holds at most twice its size (only a locked block cut in place below this size keeps its
-// mapping). Smaller blocks would fault in faster in a huge page too, but a host keeping many of
+// From this size on a block is mapped by itself, in pages (only a locked block cut in place
+// below this size keeps its mapping).
+constexpr std::size_t kLargeBlockBytes = std::size_t{256} << 10;
+// From one huge page on a mapping is made of huge pages, so that it holds at most twice its
+// size. Smaller blocks would fault in faster in a huge page too, but a host keeping many of
 // them would hold a huge page for each.
-constexpr std::size_t kLargeBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+// The largest freed mapping kept for the next block; a larger one goes back at once.
+constexpr std::size_t kSpareLimitBytes = std::size_t{64} << 20;
 
 struct Block {
   void* data = nullptr;  // null while a movable block is empty
@@ -47,6 +55,9 @@ struct Block {
 struct Registry {
   std::mutex mutex;
   std::unordered_map<void*, std::unique_ptr<Block>> blocks;
+  // The mapping of the large block freed last, its pages holding what that block held.
+  void* spare = nullptr;
+  std::size_t spareBytes = 0;
 
   Block* find(void* handle) {
     auto it = blocks.find(handle);
@@ -60,12 +71,20 @@ Registry& registry() {
   return *instance;
 }
 
-std::size_t mappingFor(std::size_t size) {
-  return (size + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+std::size_t pageBytes() {
+  static const std::size_t bytes = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return bytes;
 }
 
-// A fresh mapping of length bytes (a multiple of the huge page) at an address aligned to the
-// huge page, so that every huge page of it can be one; zero-filled. Null on failure.
+std::size_t mappingFor(std::size_t size) {
+  const std::size_t unit = size < kHugePageBytes ? pageBytes() : kHugePageBytes;
+  return (size + unit - 1) & ~(unit - 1);
+}
+
+bool isHuge(std::size_t length) { return length >= kHugePageBytes; }
+
+// A fresh zero-filled mapping of length bytes (from mappingFor); one of huge pages starts at an
+// address aligned to the huge page, so that every huge page of it can be one. Null on failure.
 void* mapAligned(std::size_t length) {
   if (length == 0 || length > SIZE_MAX - kHugePageBytes) return nullptr;
   constexpr int kProtection = PROT_READ | PROT_WRITE;
@@ -73,6 +92,7 @@ void* mapAligned(std::size_t length) {
   // The kernel usually places a mapping of whole huge pages on a huge page's boundary itself.
   void* data = mmap(nullptr, length, kProtection, kFlags, -1, 0);
   if (data == MAP_FAILED) return nullptr;
+  if (!isHuge(length)) return data;
   if ((reinterpret_cast<std::uintptr_t>(data) & (kHugePageBytes - 1)) != 0) {
     // Otherwise map one huge page more and give back what lies before and after the aligned
     // part.
@@ -92,6 +112,72 @@ void* mapAligned(std::size_t length) {
   return data;
 }
 
+// Brings a mapping of oldLength bytes to length bytes (both from mappingFor): cut or grown
+// where it stands, or, with leave to move, its pages moved to the start of a fresh mapping.
+// A mapping that grows into huge pages moves to one made for them when it may. Null when it
+// cannot; the mapping is then as it was.
+void* remap(void* data, std::size_t oldLength, std::size_t length, bool mayMove) {
+  auto* const old = static_cast<unsigned char*>(data);
+  if (length == oldLength) return old;
+  if (length < oldLength) {
+    munmap(old + length, oldLength - length);
+    return old;
+  }
+  const bool newKind = isHuge(length) && !isHuge(oldLength);
+  if (!(newKind && mayMove) && mremap(old, oldLength, length, 0) != MAP_FAILED) {
+    return old;  // the pages after the mapping were free
+  }
+  if (!mayMove) return nullptr;
+  // A fresh mapping only holds the place: the old one, grown, takes all of it. Moving a
+  // mapping moves its page tables, so the pages come along without a copy.
+  void* fresh = mapAligned(length);
+  if (fresh == nullptr) return nullptr;
+  if (mremap(old, oldLength, length, MREMAP_MAYMOVE | MREMAP_FIXED, fresh) == MAP_FAILED) {
+    munmap(fresh, length);
+    return nullptr;
+  }
+  // The moved mapping keeps its own advice.
+  if (newKind) madvise(fresh, length, MADV_HUGEPAGE);
+  return fresh;
+}
+
+// A mapping for a new large block: the spare brought to length when there is one, else a
+// fresh one. dirtyBytes: how many bytes at its start may hold an earlier block's bytes (the
+// rest is zero). Null data on failure.
+struct Taken {
+  void* data = nullptr;
+  std::size_t dirtyBytes = 0;
+};
+Taken takeMapping(Registry& live, std::size_t length) {
+  Taken out;
+  if (live.spare != nullptr) {
+    void* const spare = live.spare;
+    const std::size_t spareBytes = live.spareBytes;
+    live.spare = nullptr;
+    live.spareBytes = 0;
+    out.data = remap(spare, spareBytes, length, true);
+    if (out.data != nullptr) {
+      out.dirtyBytes = length < spareBytes ? length : spareBytes;
+      return out;
+    }
+    munmap(spare, spareBytes);
+  }
+  out.data = mapAligned(length);
+  return out;
+}
+
+// Gives a large block's mapping back, keeping it as the spare unless it is too large; the
+// spare it replaces goes back to the system.
+void releaseMapping(Registry& live, void* data, std::size_t length) {
+  if (length > kSpareLimitBytes) {
+    munmap(data, length);
+    return;
+  }
+  if (live.spare != nullptr) munmap(live.spare, live.spareBytes);
+  live.spare = data;
+  live.spareBytes = length;
+}
+
 // The block's data and size after a resize; data is null when the resize failed, and then the
 // block is as it was.
 struct Resized {
@@ -102,7 +188,8 @@ struct Resized {
 // Grows or shrinks a block's data to size bytes, zeroing the grown part when asked. A size of
 // 0 still allocates, so a fixed block always has an address. mayMove: the data may change its
 // address. Returns null data (the block untouched) on failure.
-Resized resizeData(const Block& block, std::size_t size, bool zeroGrowth, bool mayMove) {
+Resized resizeData(Registry& live, const Block& block, std::size_t size, bool zeroGrowth,
+                   bool mayMove) {
   const std::size_t oldSize = block.size;
   auto* const old = static_cast<unsigned char*>(block.data);
   Resized out;
@@ -112,32 +199,13 @@ Resized resizeData(const Block& block, std::size_t size, bool zeroGrowth, bool m
       out.data = std::malloc(size == 0 ? 1 : size);
       if (out.data == nullptr) return out;
       std::memcpy(out.data, old, size < oldSize ? size : oldSize);
-      munmap(old, block.mappedBytes);
-    } else {
-      const std::size_t length = mappingFor(size == 0 ? 1 : size);
-      out.mappedBytes = length;
-      if (length == block.mappedBytes) {
-        out.data = old;
-      } else if (length < block.mappedBytes) {
-        // Cutting the tail off whole huge pages keeps the block where it is.
-        munmap(old + length, block.mappedBytes - length);
-        out.data = old;
-      } else if (mremap(old, block.mappedBytes, length, 0) != MAP_FAILED) {
-        out.data = old;  // the pages after the mapping were free
-      } else if (mayMove) {
-        // Move the block's pages to the start of a fresh mapping of the new length.
-        void* fresh = mapAligned(length);
-        if (fresh == nullptr) return Resized{};
-        if (mremap(old, block.mappedBytes, block.mappedBytes, MREMAP_MAYMOVE | MREMAP_FIXED,
-                   fresh) == MAP_FAILED) {
-          munmap(fresh, length);
-          return Resized{};
-        }
-        out.data = fresh;
-      } else {
-        return Resized{};
-      }
+      releaseMapping(live, old, block.mappedBytes);
+      return out;
     }
+    const std::size_t length = mappingFor(size == 0 ? 1 : size);
+    out.data = remap(old, block.mappedBytes, length, mayMove);
+    if (out.data == nullptr) return out;
+    out.mappedBytes = length;
     // Bytes after the old size within the old mapping may hold what a shrink left there; the
     // pages beyond it are new and zero.
     if (zeroGrowth && size > oldSize) {
@@ -149,14 +217,19 @@ Resized resizeData(const Block& block, std::size_t size, bool zeroGrowth, bool m
   }
   if (size >= kLargeBlockBytes && mayMove) {
     const std::size_t length = mappingFor(size);
-    out.data = mapAligned(length);
-    if (out.data == nullptr) return out;
+    const Taken taken = takeMapping(live, length);
+    if (taken.data == nullptr) return out;
+    out.data = taken.data;
     out.mappedBytes = length;
+    const std::size_t kept = oldSize < size ? oldSize : size;
     if (old != nullptr) {
-      std::memcpy(out.data, old, oldSize < size ? oldSize : size);
+      std::memcpy(out.data, old, kept);
       std::free(old);
     }
-    return out;  // the mapping's fresh pages are zero
+    if (zeroGrowth && taken.dirtyBytes > kept) {
+      std::memset(static_cast<unsigned char*>(out.data) + kept, 0, taken.dirtyBytes - kept);
+    }
+    return out;
   }
   if (!mayMove && size > oldSize) return out;
   out.data = std::realloc(old, size == 0 ? 1 : size);
@@ -166,19 +239,20 @@ Resized resizeData(const Block& block, std::size_t size, bool zeroGrowth, bool m
   return out;
 }
 
-void releaseData(const Block& block) {
+void releaseData(Registry& live, const Block& block) {
   if (block.mappedBytes != 0) {
-    munmap(block.data, block.mappedBytes);
+    releaseMapping(live, block.data, block.mappedBytes);
   } else {
     std::free(block.data);
   }
 }
 
-HGLOBAL reallocMovable(HGLOBAL handle, Block& block, SIZE_T bytes, UINT flags) {
+HGLOBAL reallocMovable(Registry& live, HGLOBAL handle, Block& block, SIZE_T bytes,
+                       UINT flags) {
   if (bytes == 0) {
     // An empty movable block keeps its handle; a locked one cannot be emptied.
     if (block.locks > 0) return nullptr;
-    releaseData(block);
+    releaseData(live, block);
     block.data = nullptr;
     block.size = 0;
     block.mappedBytes = 0;
@@ -187,7 +261,8 @@ HGLOBAL reallocMovable(HGLOBAL handle, Block& block, SIZE_T bytes, UINT flags) {
   // Without GMEM_MOVEABLE a locked block must stay where it is, which growing cannot promise.
   const bool mayMove = block.locks == 0 || (flags & GMEM_MOVEABLE) != 0;
   if (!mayMove && bytes > block.size) return nullptr;
-  const Resized resized = resizeData(block, bytes, (flags & GMEM_ZEROINIT) != 0, mayMove);
+  const Resized resized =
+      resizeData(live, block, bytes, (flags & GMEM_ZEROINIT) != 0, mayMove);
   if (resized.data == nullptr) return nullptr;
   block.data = resized.data;
   block.size = bytes;
@@ -201,7 +276,7 @@ HGLOBAL reallocFixed(Registry& live, HGLOBAL handle, Block& block, SIZE_T bytes,
     if (bytes > block.size) return nullptr;
     if (block.mappedBytes != 0) {
       // A mapped block gives back the huge pages it no longer needs, in place.
-      const Resized resized = resizeData(block, bytes, false, false);
+      const Resized resized = resizeData(live, block, bytes, false, false);
       if (resized.data == nullptr) return nullptr;
       block.mappedBytes = resized.mappedBytes;
     }
@@ -209,7 +284,7 @@ HGLOBAL reallocFixed(Registry& live, HGLOBAL handle, Block& block, SIZE_T bytes,
     return handle;
   }
   auto entry = live.blocks.extract(handle);
-  const Resized resized = resizeData(block, bytes, (flags & GMEM_ZEROINIT) != 0, true);
+  const Resized resized = resizeData(live, block, bytes, (flags & GMEM_ZEROINIT) != 0, true);
   if (resized.data != nullptr) {
     block.data = resized.data;
     block.size = bytes;
@@ -230,25 +305,29 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
     auto block = std::make_unique<Block>();
     block->fixed = (flags & GMEM_MOVEABLE) == 0;
     block->size = bytes;
+    Registry& live = registry();
+    std::lock_guard<std::mutex> guard(live.mutex);
     if (bytes >= kLargeBlockBytes) {
-      // The fresh pages of the mapping are zero.
       const std::size_t length = mappingFor(bytes);
-      block->data = mapAligned(length);
-      if (block->data == nullptr) return nullptr;
+      const Taken taken = takeMapping(live, length);
+      if (taken.data == nullptr) return nullptr;
+      block->data = taken.data;
       block->mappedBytes = length;
+      // Fresh pages are zero; only what the spare held needs clearing.
+      if ((flags & GMEM_ZEROINIT) != 0) {
+        std::memset(block->data, 0, taken.dirtyBytes < bytes ? taken.dirtyBytes : bytes);
+      }
     } else if (bytes > 0 || block->fixed) {
       block->data = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(bytes == 0 ? 1 : bytes, 1)
                                                  : std::malloc(bytes == 0 ? 1 : bytes);
       if (block->data == nullptr) return nullptr;
     }
     void* handle = block->fixed ? block->data : block.get();
-    Registry& live = registry();
-    std::lock_guard<std::mutex> guard(live.mutex);
     const Block kept = *block;
     try {
       live.blocks.emplace(handle, std::move(block));
     } catch (...) {
-      releaseData(kept);
+      releaseData(live, kept);
       throw;
     }
     return handle;
@@ -265,7 +344,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
   Block* block = live.find(handle);
   if (block == nullptr) return nullptr;
   return block->fixed ? reallocFixed(live, handle, *block, bytes, flags)
-                      : reallocMovable(handle, *block, bytes, flags);
+                      : reallocMovable(live, handle, *block, bytes, flags);
 }
 
 LPVOID GlobalLock(HGLOBAL handle) {
@@ -303,7 +382,7 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
   std::lock_guard<std::mutex> guard(live.mutex);
   auto it = live.blocks.find(handle);
   if (it == live.blocks.end()) return handle;
-  releaseData(*it->second);
+  releaseData(live, *it->second);
   live.blocks.erase(it);
   return nullptr;
 }
