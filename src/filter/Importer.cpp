@@ -134,9 +134,9 @@ void Importer::run() {
   int parsed = 0;
   if (diagnostics_ != nullptr) {
     RuleLines listener(*diagnostics_, ruleLines_, declarationLines_);
-    parsed = parseStyleSheet(text_, *sheet_, &listener);
+    parsed = parseStyleSheet(text_, textBytes_, *sheet_, &listener);
   } else {
-    parsed = parseStyleSheet(text_, *sheet_);
+    parsed = parseStyleSheet(text_, textBytes_, *sheet_);
   }
   if (parsed != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
 
@@ -180,7 +180,8 @@ void Importer::checkArguments() {
     const auto* text = static_cast<const char*>(hostText_);
     if (IsBadStringPtrA(text, UINT_MAX)) fail(Result::BadInput);
     text_ = text;
-    arena_.expectBytes(arenaBytesFor(std::strlen(text)));
+    textBytes_ = std::strlen(text);
+    arena_.expectBytes(arenaBytesFor(textBytes_));
   }
 
   buffer_ = static_cast<unsigned char*>(arena_.allocateBytes(kStagingBufferBytes));
@@ -220,6 +221,7 @@ void Importer::decodeUtf16(bool bigEndian) {
       WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded, needed, nullptr, nullptr);
   if (written == 0) fail(Result::BadInput);
   text_ = decoded;
+  textBytes_ = std::strlen(decoded);
 }
 
 // Whether the code page turns every byte from 1 to 127 into the unit of the same value. Such a

@@ -125,6 +125,7 @@ class Importer final : public RecordSink, private Diagnostics {
   StyleRecordHead head_{};
   std::unique_ptr<Stylesheet> sheet_;
   const char* text_ = nullptr;  // the host's text, or its decoding in the arena
+  std::size_t textBytes_ = 0;   // its length before the terminator
 
   // Where records are written: the staging buffer in the arena, or once the first batch is
   // full, the locked output block itself (offsets then count from the block's start).

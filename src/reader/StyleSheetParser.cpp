@@ -1164,6 +1164,16 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostic
   return parseStyleSheet(text, sheet, LeadBytes::ofAnsiCodePage(), diagnostics);
 }
 
+int parseStyleSheet(const char* text, std::size_t length, Stylesheet& sheet,
+                    Diagnostics* diagnostics) {
+  if (text == nullptr || length == 0) return -1;
+  StyleSheetReader reader{std::string_view(text, length), LeadBytes::ofAnsiCodePage(),
+                          diagnostics};
+  if (reader.looksLikeHtml()) return -1;
+  reader.run(sheet);
+  return 0;
+}
+
 int parseStyleSheet(const char* text, Stylesheet& sheet, const LeadBytes& leads,
                     Diagnostics* diagnostics) {
   if (text == nullptr || *text == '\0') return -1;

@@ -1,6 +1,8 @@
 // The CSS reader's entry point: style-sheet text to the rules of a Stylesheet.
 #pragma once
 
+#include <cstddef>
+
 #include "model/Stylesheet.h"
 #include "reader/Diagnostics.h"
 #include "values/LeadBytes.h"
@@ -18,6 +20,11 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostic
 // The same with the lead bytes given: a lead byte and the byte after it are one character
 // wherever the reader classifies bytes.
 int parseStyleSheet(const char* text, Stylesheet& sheet, const LeadBytes& leads,
+                    Diagnostics* diagnostics = nullptr);
+
+// The same for a text whose length before its terminator is known: length is
+// strlen(text), so the text need not be measured again.
+int parseStyleSheet(const char* text, std::size_t length, Stylesheet& sheet,
                     Diagnostics* diagnostics = nullptr);
 
 }  // namespace kqcss
