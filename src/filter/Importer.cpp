@@ -101,12 +101,15 @@ class RuleLines final : public Diagnostics {
 
 }  // namespace
 
-// What a call takes from its arena grows with the text: the staging buffer, then two and a
-// half to three bytes for each byte read (the sheet's rules, texts and indexes, and the
-// mapping's tables), a little more for small sheets. Sized to that, a call takes one chunk.
+// What a call takes from its arena grows with the text: the staging buffer, then from one and a
+// half to six bytes for each byte read (the sheet's rules, texts and indexes, and the mapping's
+// tables). A sheet of up to about a megabyte gets one chunk for all of it. A larger one starts
+// at a few megabytes and doubles from there as before: a first chunk of its whole size would
+// leave the rooms its growing tables give back unused, and hold more memory at its peak.
 std::size_t Importer::arenaBytesFor(std::size_t textBytes) {
   constexpr std::size_t kFixedBytes = kStagingBufferBytes + 64 * 1024;
-  return textBytes > (SIZE_MAX - kFixedBytes) / 3 ? SIZE_MAX : kFixedBytes + 3 * textBytes;
+  constexpr std::size_t kMostBytes = std::size_t{4} << 20;
+  return textBytes >= (kMostBytes - kFixedBytes) / 4 ? kMostBytes : kFixedBytes + 4 * textBytes;
 }
 
 void Importer::GlobalFreer::operator()(void* block) const { GlobalFree(block); }
@@ -196,9 +199,9 @@ void Importer::decodeUtf16(bool bigEndian) {
   const auto* units = static_cast<LPCWSTR>(hostText_);
   const int count = lstrlenW(units);  // the mark included, the terminator not
   if (count <= 0) fail(Result::BadInput);
-  // The copies below take up to five bytes a unit: at most two for the swap, three decoded.
-  arena_.expectBytes(arenaBytesFor(static_cast<std::size_t>(count)) +
-                     5 * static_cast<std::size_t>(count));
+  // A unit takes up to five bytes of copies below (two swapped, three decoded) besides what
+  // reading its one or two decoded bytes takes: counted as three bytes of text.
+  arena_.expectBytes(arenaBytesFor(3 * static_cast<std::size_t>(count)));
 
   if (bigEndian) {
     const auto* bytes = static_cast<const unsigned char*>(hostText_);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,10 +22,16 @@ struct Parsed {
   std::string dump;
 };
 
+// Every case is read twice: measured by the reader, and with its length given, as the
+// importer gives it; the two must come out the same.
 Parsed parse(const char* css) {
   Stylesheet sheet;
   const int result = parseStyleSheet(css, sheet);
-  return {result, dumpSheet(sheet, propertyName)};
+  Parsed parsed{result, dumpSheet(sheet, propertyName)};
+  Stylesheet measured;
+  EXPECT_EQ(result, parseStyleSheet(css, std::strlen(css), measured));
+  EXPECT_EQ(parsed.dump, dumpSheet(measured, propertyName));
+  return parsed;
 }
 
 struct Case {
