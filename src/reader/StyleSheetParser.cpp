@@ -30,6 +30,27 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
+// What the first byte of a rule's prelude tells the one walk of readPlainPrelude: the walk
+// takes it, it refuses it ("@", ";", "{" and the control bytes), or it refuses it when the
+// byte after it opens a comment or a marker with it ("/*", "<!", "--").
+constexpr std::uint8_t kTakenFirst = 0;
+constexpr std::uint8_t kRefusedFirst = 1;
+constexpr std::uint8_t kMayOpenFirst = 2;
+constexpr auto kPreludeFirst = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '@' || byte == ';' || byte == '{' || isControl(byte)) {
+      table[c] = kRefusedFirst;
+    } else if (byte == '/' || byte == '<' || byte == '-') {
+      table[c] = kMayOpenFirst;
+    } else {
+      table[c] = kTakenFirst;
+    }
+  }
+  return table;
+}();
+
 // A pair read in one scan: its name as it lies in the input, its value as the filter keeps it,
 // and where the filter goes on after it.
 struct PlainPair {
@@ -202,6 +223,7 @@ class StyleSheetReader {
   std::pmr::string values_{currentResource()};  // and its value
   std::pmr::string keptValue_{currentResource()};  // a value readPlainPair keeps without a byte
   DeclarationList pending_;  // the declarations of the block being filtered
+  SelectorList pendingSelectors_;  // the selectors of the prelude being read
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   // The unit read last: while its bytes lie together in the input it is only their place there,
@@ -314,11 +336,18 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
   const std::size_t start = skipSpace(cursor_);
   if (start >= size) return false;
   // A first byte the unit would not take in may leave it empty, which makes no selector list.
-  const unsigned char first = bytes[start];
-  if (first == '@' || first == ';' || first == '{' || isControl(first) || opens(start)) {
+  if (const std::uint8_t first = kPreludeFirst[bytes[start]];
+      first == kRefusedFirst || (first == kMayOpenFirst && opens(start))) {
     return false;
   }
-  auto list = StyleFactory::instance().createSelectorList();
+  // The parts gather in a list the reader keeps from rule to rule, and move into a list of
+  // their exact number at the end: a rule's list is never grown step by step. What a refused
+  // prelude made is thrown away at once.
+  SelectorList& list = pendingSelectors_;
+  const auto refuse = [&list] {
+    list.clear();
+    return false;
+  };
   std::size_t partStart = start;
   std::size_t at;
   for (;;) {
@@ -345,9 +374,9 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     }
     const std::size_t plainEnd = at;
     while (at < size && low(bytes[at])) ++at;
-    if (at >= size) return false;
+    if (at >= size) return refuse();
     if ((bytes[at] == ',' || bytes[at] == '{') && plainEnd != plainStart) {
-      list->push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
+      list.push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
     } else {
       // A part the normalisation must look at, or an empty one: its end first, plain bytes
       // sixteen at a time.
@@ -355,7 +384,7 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
       bool control = false;
       for (std::size_t i = plainEnd; i < at; ++i) control = control || isControl(bytes[i]);
       while (at < size && bytes[at] != ',' && bytes[at] != '{') {
-        if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return false;
+        if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return refuse();
         control = control || isControl(bytes[at]);
         ++at;
         while (at + runs::kChunk < size) {
@@ -364,24 +393,28 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
           if (plain != runs::kChunk) break;
         }
       }
-      if (at >= size) return false;
+      if (at >= size) return refuse();
       // Without the blanks and control bytes at its ends, which the normalisation trims and the
       // tokenizer leaves out, unless nothing else is left.
       std::size_t partEnd = at;
       while (partEnd > plainStart && low(bytes[partEnd - 1])) --partEnd;
       if (partEnd == plainStart) {
-        addSingleByteSelector(*list, input_.substr(partStart, at - partStart), leads_);
+        addSingleByteSelector(list, input_.substr(partStart, at - partStart), leads_);
       } else if (!control) {
         // Nothing to leave out between its ends, which are neither blank nor control bytes.
-        addCleanSingleBytePart(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+        addCleanSingleBytePart(list, input_.substr(plainStart, partEnd - plainStart), leads_);
       } else {
-        addSingleByteSelector(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+        addSingleByteSelector(list, input_.substr(plainStart, partEnd - plainStart), leads_);
       }
     }
     if (bytes[at] == '{') break;
     partStart = at + 1;
   }
-  selectors = std::move(list);
+  auto made = StyleFactory::instance().createSelectorList();
+  made->reserve(list.size());
+  for (auto& selector : list) made->push_back(std::move(selector));
+  list.clear();
+  selectors = std::move(made);
   state_ = ReaderState::RuleBlock;
   cursor_ = at + 1;
   return true;
