@@ -170,7 +170,13 @@ class StyleSheetReader {
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
-  bool readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused);
+  // What readPlainPair found at the start of a pair.
+  enum class PairStart : std::uint8_t {
+    Refused,  // some byte makes the filter look further
+    Named,    // a plain name and its ":"
+    Dropped,  // a name whose first byte starts no property's name: nothing of the pair is kept
+  };
+  PairStart readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) const;
   bool readPlainValue(std::size_t at, PlainPair& pair, std::size_t& refused);
   std::size_t valueRunEnd(std::size_t at) const;
 
@@ -660,13 +666,22 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
 // lies; one with a byte the filter leaves out (the "!" of !important, a ":" in a URL) is built in
 // keptValue_. False when some byte makes the filter look further, with refused there: the
 // filter then reads the pair from at. readPlainPair reads the name, and leaves the place after
-// its ":" in pair.end; readPlainValue the value from there.
-bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) {
+// its ":" in pair.end; readPlainValue the value from there. A name whose first byte starts no
+// property's name is not read at all: the pair is Dropped, with its first byte in pair.end, where
+// the filter steps over it to its end as it would from after its ":" (no byte between can end a
+// dropped value), unless that byte opens a "-->".
+StyleSheetReader::PairStart StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair,
+                                                            std::size_t& refused) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   const auto& kinds = kPlainPairBytes;
   std::size_t i = at;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
+  if ((classes_[bytes[i]] & kStartsNoName) != 0 &&
+      !(bytes[i] == '-' && bytes[i + 1] == '-' && bytes[i + 2] == '>')) {
+    pair.end = i;
+    return PairStart::Dropped;
+  }
   const std::size_t nameStart = i;
   for (;;) {
     if (i + runs::kChunk > size) {
@@ -681,11 +696,11 @@ bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   if (bytes[i] != ':' || nameEnd == nameStart) {
     refused = i;
-    return false;
+    return PairStart::Refused;
   }
   pair.name = input_.substr(nameStart, nameEnd - nameStart);
   pair.end = i + 1;
-  return true;
+  return PairStart::Named;
 }
 
 // The value of a plain pair from after its ":", as readPlainPair describes it.
@@ -787,32 +802,43 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   };
   const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
   // A pair that lies in the input as the filter would keep it is taken where it lies, in one
-  // scan. Where that scan gives up the filter reads the pair, and the scan is tried again only
-  // at a pair that starts past the byte that stopped it.
+  // scan, and so is the next, until a scan gives up. Where that scan gives up the filter reads
+  // the pair, and the scan is tried again only at a pair that starts past the byte that
+  // stopped it.
   std::size_t plainFrom = cursor;
   while (cursor < size) {
     if (!inValue && nameLength == 0 && cursor >= plainFrom) {
-      PlainPair pair;
       std::size_t refused = 0;
-      if (readPlainPair(cursor, pair, refused)) {
-        // A name whose first byte starts no property's name is unknown without a look-up; the
-        // value of an unknown name is stepped over as the filter steps over it after the ":".
-        const std::int16_t plainId =
-            (classes_[static_cast<unsigned char>(pair.name[0])] & kStartsNoName) != 0
-                ? kUnknownProperty
-                : propertyId(pair.name);
-        if (plainId == kUnknownProperty) {
+      bool gaveUp = false;
+      while (cursor < size) {
+        PlainPair pair;
+        const PairStart start = readPlainPair(cursor, pair, refused);
+        if (start == PairStart::Dropped) {
           took = true;
           cursor = skipDroppedValue(pair.end);
           continue;
         }
-        if (readPlainValue(pair.end, pair, refused)) {
-          took = true;
-          if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
-          cursor = pair.end;
-          continue;
+        if (start == PairStart::Named) {
+          // The value of an unknown name is stepped over as the filter steps over it after
+          // the ":".
+          const std::int16_t plainId = propertyId(pair.name);
+          if (plainId == kUnknownProperty) {
+            took = true;
+            cursor = skipDroppedValue(pair.end);
+            continue;
+          }
+          if (readPlainValue(pair.end, pair, refused)) {
+            took = true;
+            if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
+            cursor = pair.end;
+            continue;
+          }
         }
+        gaveUp = true;
+        break;
       }
+      // The text ended after the last pair read where it lies.
+      if (!gaveUp) break;
       // Blanks, control bytes or a name without its ":" before the block's "}": once the block
       // has taken a byte, the filter would take these in and keep nothing.
       if (took && bytes[refused] == '}') {
