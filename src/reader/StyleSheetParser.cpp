@@ -677,10 +677,16 @@ StyleSheetReader::PairStart StyleSheetReader::readPlainPair(std::size_t at, Plai
   const auto& kinds = kPlainPairBytes;
   std::size_t i = at;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
-  if ((classes_[bytes[i]] & kStartsNoName) != 0 &&
-      !(bytes[i] == '-' && bytes[i + 1] == '-' && bytes[i + 2] == '>')) {
-    pair.end = i;
-    return PairStart::Dropped;
+  if (const std::uint8_t first = classes_[bytes[i]]; (first & (kStartsNoName | kEndsBlock)) != 0) {
+    // The block's "}" after the last pair: no name, and nothing to scan for one.
+    if ((first & kEndsBlock) != 0) {
+      refused = i;
+      return PairStart::Refused;
+    }
+    if (!(bytes[i] == '-' && bytes[i + 1] == '-' && bytes[i + 2] == '>')) {
+      pair.end = i;
+      return PairStart::Dropped;
+    }
   }
   const std::size_t nameStart = i;
   for (;;) {
