@@ -89,6 +89,9 @@ class StyleSheetReader {
     }
   }
 
+  // The reader keeps the table by reference: a temporary one would be gone before the reading.
+  StyleSheetReader(std::string_view, const LeadBytes&&, Diagnostics*) = delete;
+
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
     if (input_.size() < 5) return false;
@@ -1232,8 +1235,9 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostic
 int parseStyleSheet(const char* text, std::size_t length, Stylesheet& sheet,
                     Diagnostics* diagnostics) {
   if (text == nullptr || length == 0) return -1;
-  StyleSheetReader reader{std::string_view(text, length), LeadBytes::ofAnsiCodePage(),
-                          diagnostics};
+  // The reader keeps a reference to the table, which must outlive it.
+  const LeadBytes leads = LeadBytes::ofAnsiCodePage();
+  StyleSheetReader reader{std::string_view(text, length), leads, diagnostics};
   if (reader.looksLikeHtml()) return -1;
   reader.run(sheet);
   return 0;
