@@ -245,17 +245,38 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(control, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+// Most bytes of a dropped value are no stop, and the stops are rare: the sixteen bytes are
+// looked at once for every byte a stop may start or end with (";", "}", "/", "<", and the ">"
+// of a "-->"), and each such byte then on its own, the first to make a stop deciding. A "-->"
+// that starts in the last two places ends past the sixteen bytes and is looked for there.
 inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-  const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-  const __m128i ends = _mm_or_si128(equals(x, ';'), equals(x, '}'));
-  const __m128i opens = _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
-                   _mm_and_si128(equals(x, '<'), equals(next, '!'))),
-      _mm_and_si128(_mm_and_si128(equals(x, '-'), equals(next, '-')), equals(after, '>')));
-  return leadingSet(_mm_xor_si128(_mm_or_si128(ends, opens), _mm_set1_epi8(static_cast<char>(0xFF))));
+  const __m128i candidates =
+      _mm_or_si128(_mm_or_si128(equals(x, ';'), equals(x, '}')),
+                   _mm_or_si128(_mm_or_si128(equals(x, '/'), equals(x, '<')), equals(x, '>')));
+  unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(candidates));
+  while (bits != 0) {
+    const unsigned at = static_cast<unsigned>(__builtin_ctz(bits));
+    bits &= bits - 1;
+    switch (p[at]) {
+      case '/':
+        if (p[at + 1] == '*') return at;
+        break;
+      case '<':
+        if (p[at + 1] == '!') return at;
+        break;
+      case '>':
+        // The end of a "-->" that starts two places before, inside the sixteen.
+        if (at >= 2 && p[at - 1] == '-' && p[at - 2] == '-') return at - 2;
+        break;
+      default:  // ";" or "}"
+        return at;
+    }
+  }
+  if (p[kChunk - 2] == '-' && p[kChunk - 1] == '-' && p[kChunk] == '>') return kChunk - 2;
+  if (p[kChunk - 1] == '-' && p[kChunk] == '-' && p[kChunk + 1] == '>') return kChunk - 1;
+  return kChunk;
 }
 
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {

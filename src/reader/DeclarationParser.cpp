@@ -169,7 +169,11 @@ void addLonghand(DeclarationList& list, std::string_view name, std::string_view 
 
 void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
                  std::string_view value, const LeadBytes& leads, const DeclarationSite* site) {
-  value = leads.trimTrailingSpace(value);
+  // Only a value that ends in white space has any to trim: a last byte that is white space is
+  // never a trail byte, and any other last byte ends a character that stays.
+  if (!value.empty() && isSpace(static_cast<unsigned char>(value.back()))) {
+    value = leads.trimTrailingSpace(value);
+  }
   if (id == kUnknownProperty) {
     if (site) site->report(DiagnosticKind::UnknownProperty, name, value);
     return;

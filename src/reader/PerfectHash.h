@@ -33,6 +33,18 @@ constexpr std::uint64_t nameBytes(std::string_view text, std::size_t at) {
 // and last eight of a longer one) and its length, mixed with a seed and a final avalanche so
 // that the low bits used as the slot depend on all of them. Names alike in all of these would
 // share a slot, which the search of a seed refuses.
+constexpr std::uint32_t mixNameWords(std::uint64_t head, std::uint64_t tail, std::size_t size,
+                                     std::uint32_t seed) {
+  std::uint64_t h = (head ^ (std::uint64_t{seed} * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+  h ^= (tail + size) * 0x94D049BB133111EBULL;
+  h ^= h >> 31;
+  h *= 0xD6E8FEB86659FD93ULL;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+// The head is the first eight bytes of a name of eight or more and the tail its last eight; a
+// shorter name has no tail, and its head is its first and last four bytes (of four to seven)
+// or its first, middle and last byte.
 constexpr std::uint32_t hashName(std::string_view text, std::uint32_t seed) {
   const std::size_t size = text.size();
   std::uint64_t head = 0;
@@ -47,12 +59,7 @@ constexpr std::uint32_t hashName(std::string_view text, std::uint32_t seed) {
            (std::uint64_t{static_cast<unsigned char>(text[size / 2])} << 8) |
            (std::uint64_t{static_cast<unsigned char>(text[size - 1])} << 16);
   }
-  std::uint64_t h = (head ^ (std::uint64_t{seed} * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
-  h ^= (tail + size) * 0x94D049BB133111EBULL;
-  h ^= h >> 31;
-  h *= 0xD6E8FEB86659FD93ULL;
-  h ^= h >> 32;
-  return static_cast<std::uint32_t>(h);
+  return mixNameWords(head, tail, size, seed);
 }
 
 // True when the two texts of the same size hold the same bytes. The names are short, so a few

@@ -1,14 +1,23 @@
 // The 103 property names in ascending byte order (a name's position is its id) and their hash.
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "reader/AsciiWords.h"
 #include "reader/PerfectHash.h"
 #include "reader/Vocabulary.h"
 #include "reader/VocabularyTables.h"
 
 namespace kqcss::vocabulary {
 namespace {
+
+std::uint64_t loadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  return word;
+}
 
 constexpr std::array<std::string_view, prop::kCount> kPropertyNames = {
     "background",
@@ -127,7 +136,7 @@ static_assert(std::all_of(kPropertyNames.begin(), kPropertyNames.end(), [](std::
 constexpr auto kPropertyHash = buildPerfectHash<2048>(kPropertyNames);
 static_assert(findsEveryKey(kPropertyHash, kPropertyNames), "no collision-free seed found");
 
-// Every name in words, as findPropertyWords compares it.
+// Every name in words, as findFoldedPropertyName compares it.
 struct PaddedName {
   PropertyWords words{};
   std::size_t size = 0;
@@ -145,17 +154,54 @@ constexpr auto kPaddedPropertyNames = [] {
   return padded;
 }();
 
-}  // namespace
-
-int findPropertyName(std::string_view name) { return kPropertyHash.find(name, kPropertyNames); }
-
-int findPropertyWords(const PropertyWords& words, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(words.data()), size);
-  const int index = kPropertyHash.slotIndex(text);
+// findPropertyName of the text with A to Z folded to a to z (no other byte is folded), its
+// words compared a word at a time.
+int findFoldedPropertyName(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size < kMinPropertyBytes || size > kMaxPropertyBytes) return -1;
+  // The name in words, lowered eight bytes at a time, and the head and tail the hash mixes,
+  // taken from the same loads: nothing is read outside the text.
+  PropertyWords words{};
+  std::uint64_t head;
+  std::uint64_t tail = 0;
+  if (size >= 8) {
+    words[0] = lowerCaseWord(loadWord(bytes));
+    tail = lowerCaseWord(loadWord(bytes + size - 8));
+    if (size >= 16) {
+      words[1] = lowerCaseWord(loadWord(bytes + 8));
+      if (size > 16) words[2] = tail >> (8 * (24 - size));
+    } else if (size > 8) {
+      words[1] = tail >> (8 * (16 - size));
+    }
+    head = words[0];
+  } else if (size >= 4) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, bytes, 4);
+    std::memcpy(&last, bytes + size - 4, 4);
+    head = lowerCaseWord(first | (std::uint64_t{last} << 32));
+    // The first and the last four bytes, which overlap unless there are eight.
+    words[0] = (head & 0xFFFFFFFFULL) | ((head >> 32) << (8 * (size - 4)));
+  } else {
+    // Three bytes: the first, the middle and the last are all of them.
+    head = lowerCaseWord(std::uint64_t{static_cast<unsigned char>(bytes[0])} |
+                         (std::uint64_t{static_cast<unsigned char>(bytes[1])} << 8) |
+                         (std::uint64_t{static_cast<unsigned char>(bytes[2])} << 16));
+    words[0] = head;
+  }
+  const int index =
+      kPropertyHash.slots[mixNameWords(head, tail, size, kPropertyHash.seed) &
+                          (kPropertyHash.slots.size() - 1)] -
+      1;
   if (index < 0) return -1;
   const PaddedName& name = kPaddedPropertyNames[static_cast<std::size_t>(index)];
   return name.size == size && name.words == words ? index : -1;
 }
+
+}  // namespace
+
+int findPropertyName(std::string_view name) { return kPropertyHash.find(name, kPropertyNames); }
 
 const char* propertyNameAt(int index) {
   if (index < 0 || index >= prop::kCount) return nullptr;
@@ -163,3 +209,12 @@ const char* propertyNameAt(int index) {
 }
 
 }  // namespace kqcss::vocabulary
+
+namespace kqcss {
+
+std::int16_t propertyId(std::string_view name) {
+  const int index = vocabulary::findFoldedPropertyName(name);
+  return index < 0 ? kUnknownProperty : static_cast<std::int16_t>(index);
+}
+
+}  // namespace kqcss

@@ -30,6 +30,27 @@ enum class ReaderState : int {
   AtRuleBlock = 6,  // an at-rule prelude was read, or an "@" seen in the prelude being read
 };
 
+// What the first byte of a rule's prelude tells the one walk of readPlainPrelude: the walk
+// takes it, it refuses it ("@", ";", "{" and the control bytes), or it refuses it when the
+// byte after it opens a comment or a marker with it ("/*", "<!", "--").
+constexpr std::uint8_t kTakenFirst = 0;
+constexpr std::uint8_t kRefusedFirst = 1;
+constexpr std::uint8_t kMayOpenFirst = 2;
+constexpr auto kPreludeFirst = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '@' || byte == ';' || byte == '{' || isControl(byte)) {
+      table[c] = kRefusedFirst;
+    } else if (byte == '/' || byte == '<' || byte == '-') {
+      table[c] = kMayOpenFirst;
+    } else {
+      table[c] = kTakenFirst;
+    }
+  }
+  return table;
+}();
+
 // A pair read in one scan: its name as it lies in the input, its value as the filter keeps it,
 // and where the filter goes on after it.
 struct PlainPair {
@@ -67,6 +88,9 @@ class StyleSheetReader {
       classes_[byte] = classes;
     }
   }
+
+  // The reader keeps the table by reference: a temporary one would be gone before the reading.
+  StyleSheetReader(std::string_view, const LeadBytes&&, Diagnostics*) = delete;
 
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
@@ -149,7 +173,13 @@ class StyleSheetReader {
   // the state to an at-rule's.
   std::size_t collectUnit(std::size_t cursor, bool prelude);
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
-  bool readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused);
+  // What readPlainPair found at the start of a pair.
+  enum class PairStart : std::uint8_t {
+    Refused,  // some byte makes the filter look further
+    Named,    // a plain name and its ":"
+    Dropped,  // a name whose first byte starts no property's name: nothing of the pair is kept
+  };
+  PairStart readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) const;
   bool readPlainValue(std::size_t at, PlainPair& pair, std::size_t& refused);
   std::size_t valueRunEnd(std::size_t at) const;
 
@@ -202,6 +232,7 @@ class StyleSheetReader {
   std::pmr::string values_{currentResource()};  // and its value
   std::pmr::string keptValue_{currentResource()};  // a value readPlainPair keeps without a byte
   DeclarationList pending_;  // the declarations of the block being filtered
+  SelectorList pendingSelectors_;  // the selectors of the prelude being read
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   // The unit read last: while its bytes lie together in the input it is only their place there,
@@ -314,11 +345,18 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
   const std::size_t start = skipSpace(cursor_);
   if (start >= size) return false;
   // A first byte the unit would not take in may leave it empty, which makes no selector list.
-  const unsigned char first = bytes[start];
-  if (first == '@' || first == ';' || first == '{' || isControl(first) || opens(start)) {
+  if (const std::uint8_t first = kPreludeFirst[bytes[start]];
+      first == kRefusedFirst || (first == kMayOpenFirst && opens(start))) {
     return false;
   }
-  auto list = StyleFactory::instance().createSelectorList();
+  // The parts gather in a list the reader keeps from rule to rule, and move into a list of
+  // their exact number at the end: a rule's list is never grown step by step. What a refused
+  // prelude made is thrown away at once.
+  SelectorList& list = pendingSelectors_;
+  const auto refuse = [&list] {
+    list.clear();
+    return false;
+  };
   std::size_t partStart = start;
   std::size_t at;
   for (;;) {
@@ -345,9 +383,9 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     }
     const std::size_t plainEnd = at;
     while (at < size && low(bytes[at])) ++at;
-    if (at >= size) return false;
+    if (at >= size) return refuse();
     if ((bytes[at] == ',' || bytes[at] == '{') && plainEnd != plainStart) {
-      list->push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
+      list.push_back(parseSelector(input_.substr(plainStart, plainEnd - plainStart), leads_));
     } else {
       // A part the normalisation must look at, or an empty one: its end first, plain bytes
       // sixteen at a time.
@@ -355,7 +393,7 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
       bool control = false;
       for (std::size_t i = plainEnd; i < at; ++i) control = control || isControl(bytes[i]);
       while (at < size && bytes[at] != ',' && bytes[at] != '{') {
-        if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return false;
+        if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return refuse();
         control = control || isControl(bytes[at]);
         ++at;
         while (at + runs::kChunk < size) {
@@ -364,24 +402,28 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
           if (plain != runs::kChunk) break;
         }
       }
-      if (at >= size) return false;
+      if (at >= size) return refuse();
       // Without the blanks and control bytes at its ends, which the normalisation trims and the
       // tokenizer leaves out, unless nothing else is left.
       std::size_t partEnd = at;
       while (partEnd > plainStart && low(bytes[partEnd - 1])) --partEnd;
       if (partEnd == plainStart) {
-        addSingleByteSelector(*list, input_.substr(partStart, at - partStart), leads_);
+        addSingleByteSelector(list, input_.substr(partStart, at - partStart), leads_);
       } else if (!control) {
         // Nothing to leave out between its ends, which are neither blank nor control bytes.
-        addCleanSingleBytePart(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+        addCleanSingleBytePart(list, input_.substr(plainStart, partEnd - plainStart), leads_);
       } else {
-        addSingleByteSelector(*list, input_.substr(plainStart, partEnd - plainStart), leads_);
+        addSingleByteSelector(list, input_.substr(plainStart, partEnd - plainStart), leads_);
       }
     }
     if (bytes[at] == '{') break;
     partStart = at + 1;
   }
-  selectors = std::move(list);
+  auto made = StyleFactory::instance().createSelectorList();
+  made->reserve(list.size());
+  for (auto& selector : list) made->push_back(std::move(selector));
+  list.clear();
+  selectors = std::move(made);
   state_ = ReaderState::RuleBlock;
   cursor_ = at + 1;
   return true;
@@ -627,13 +669,28 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
 // lies; one with a byte the filter leaves out (the "!" of !important, a ":" in a URL) is built in
 // keptValue_. False when some byte makes the filter look further, with refused there: the
 // filter then reads the pair from at. readPlainPair reads the name, and leaves the place after
-// its ":" in pair.end; readPlainValue the value from there.
-bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_t& refused) {
+// its ":" in pair.end; readPlainValue the value from there. A name whose first byte starts no
+// property's name is not read at all: the pair is Dropped, with its first byte in pair.end, where
+// the filter steps over it to its end as it would from after its ":" (no byte between can end a
+// dropped value), unless that byte opens a "-->".
+StyleSheetReader::PairStart StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair,
+                                                            std::size_t& refused) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   const auto& kinds = kPlainPairBytes;
   std::size_t i = at;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
+  if (const std::uint8_t first = classes_[bytes[i]]; (first & (kStartsNoName | kEndsBlock)) != 0) {
+    // The block's "}" after the last pair: no name, and nothing to scan for one.
+    if ((first & kEndsBlock) != 0) {
+      refused = i;
+      return PairStart::Refused;
+    }
+    if (!(bytes[i] == '-' && bytes[i + 1] == '-' && bytes[i + 2] == '>')) {
+      pair.end = i;
+      return PairStart::Dropped;
+    }
+  }
   const std::size_t nameStart = i;
   for (;;) {
     if (i + runs::kChunk > size) {
@@ -648,11 +705,11 @@ bool StyleSheetReader::readPlainPair(std::size_t at, PlainPair& pair, std::size_
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   if (bytes[i] != ':' || nameEnd == nameStart) {
     refused = i;
-    return false;
+    return PairStart::Refused;
   }
   pair.name = input_.substr(nameStart, nameEnd - nameStart);
   pair.end = i + 1;
-  return true;
+  return PairStart::Named;
 }
 
 // The value of a plain pair from after its ":", as readPlainPair describes it.
@@ -754,32 +811,43 @@ bool StyleSheetReader::filterDeclarations(DeclarationList& list) {
   };
   const auto isRunByte = [bytes](std::size_t at) { return isOrdinaryInBlock(bytes, at); };
   // A pair that lies in the input as the filter would keep it is taken where it lies, in one
-  // scan. Where that scan gives up the filter reads the pair, and the scan is tried again only
-  // at a pair that starts past the byte that stopped it.
+  // scan, and so is the next, until a scan gives up. Where that scan gives up the filter reads
+  // the pair, and the scan is tried again only at a pair that starts past the byte that
+  // stopped it.
   std::size_t plainFrom = cursor;
   while (cursor < size) {
     if (!inValue && nameLength == 0 && cursor >= plainFrom) {
-      PlainPair pair;
       std::size_t refused = 0;
-      if (readPlainPair(cursor, pair, refused)) {
-        // A name whose first byte starts no property's name is unknown without a look-up; the
-        // value of an unknown name is stepped over as the filter steps over it after the ":".
-        const std::int16_t plainId =
-            (classes_[static_cast<unsigned char>(pair.name[0])] & kStartsNoName) != 0
-                ? kUnknownProperty
-                : propertyId(pair.name);
-        if (plainId == kUnknownProperty) {
+      bool gaveUp = false;
+      while (cursor < size) {
+        PlainPair pair;
+        const PairStart start = readPlainPair(cursor, pair, refused);
+        if (start == PairStart::Dropped) {
           took = true;
           cursor = skipDroppedValue(pair.end);
           continue;
         }
-        if (readPlainValue(pair.end, pair, refused)) {
-          took = true;
-          if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
-          cursor = pair.end;
-          continue;
+        if (start == PairStart::Named) {
+          // The value of an unknown name is stepped over as the filter steps over it after
+          // the ":".
+          const std::int16_t plainId = propertyId(pair.name);
+          if (plainId == kUnknownProperty) {
+            took = true;
+            cursor = skipDroppedValue(pair.end);
+            continue;
+          }
+          if (readPlainValue(pair.end, pair, refused)) {
+            took = true;
+            if (!pair.value.empty()) addDeclaration(list, plainId, pair.name, pair.value, leads_);
+            cursor = pair.end;
+            continue;
+          }
         }
+        gaveUp = true;
+        break;
       }
+      // The text ended after the last pair read where it lies.
+      if (!gaveUp) break;
       // Blanks, control bytes or a name without its ":" before the block's "}": once the block
       // has taken a byte, the filter would take these in and keep nothing.
       if (took && bytes[refused] == '}') {

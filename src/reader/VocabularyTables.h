@@ -19,8 +19,6 @@ int findPropertyName(std::string_view name);
 // A name of up to kMaxPropertyBytes bytes in little-endian words, the bytes after it zero.
 inline constexpr std::size_t kPropertyWords = (kMaxPropertyBytes + 7) / 8;
 using PropertyWords = std::array<std::uint64_t, kPropertyWords>;
-// findPropertyName of the size bytes held in words, compared a word at a time.
-int findPropertyWords(const PropertyWords& words, std::size_t size);
 // The property name at a position, 0 to 102; nullptr elsewhere.
 const char* propertyNameAt(int index);
 

@@ -163,6 +163,34 @@ TEST(ByteRunsTest, EveryByteAtEveryPlaceGetsTheSameAnswer) {
   }
 }
 
+// The stops of a dropped value that span two or three bytes, and the bytes that only look like
+// their start or end, two at a time at every place of the chunk and of the two bytes after it:
+// a "-->" whose ">" lies past the sixteen bytes, a ">" whose "--" would lie before them, a stop
+// behind a byte that opens none.
+TEST(ByteRunsTest, DroppedValueStopsOfSeveralBytesAtEveryPlaceGetTheSameAnswer) {
+  static constexpr std::string_view kPieces[] = {"-->", "->", "--", "-", ">", "/*", "/", "*/",
+                                                 "<!", "<",  "!",  ";", "}", "--->", "<!--"};
+  for (const std::string_view first : kPieces) {
+    for (const std::string_view second : kPieces) {
+      for (std::size_t a = 0; a < kChunk + 2; ++a) {
+        for (std::size_t b = 0; b < kChunk + 2; ++b) {
+          Chunk chunk;
+          chunk.fill('k');
+          for (std::size_t i = 0; i < first.size() && a + i < chunk.size(); ++i) {
+            chunk[a + i] = static_cast<unsigned char>(first[i]);
+          }
+          for (std::size_t i = 0; i < second.size() && b + i < chunk.size(); ++i) {
+            chunk[b + i] = static_cast<unsigned char>(second[i]);
+          }
+          SCOPED_TRACE(testing::Message() << '"' << first << "\" at " << a << ", \"" << second
+                                          << "\" at " << b);
+          expectSameAnswers(chunk);
+        }
+      }
+    }
+  }
+}
+
 TEST(ByteRunsTest, RandomChunksGetTheSameAnswer) {
   static constexpr std::string_view kBytes =
       "aZ09-*/ \t\n\x01\x7f\x80\xff:;{}<>+~!_#.()%,'\"@[\\]^`|=?$&\x00"sv;

@@ -145,6 +145,16 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "@font-face { x: <!--/* } */ ; y: --->}; } q { color: red }",
       "{ a-->} q { color: red }",
       "@page { a /* unterminated } q { color: red }",
+      // Pairs whose first byte starts no property's name, stepped over without their name
+      // being read: custom properties, a name that never reaches its ":", one cut off by the
+      // "}" or the text's end, a "*" hack, and a "-->" where such a name would start.
+      "p { --a: 1; --b:2;color: red; --c: a/* ; } */b; margin: 1px }",
+      "p { color: red; xx } q { xx; color: red } r {\t--a: 1;\n} s { --a }",
+      "p { *zoom: 1; color: red } q { color: red; ---> margin: 1px } r { -->color: red }",
+      "p { color: red; -->margin: 1px } q { color: red;\n  --> margin: 1px; -->--a: 1 }",
+      "p { color: red; --x: a<!--; margin: 1px--> ; padding: 1px }",
+      "p { --a: b",
+      "p { color: red; --",
   };
   for (const std::string& css : cases) {
     SCOPED_TRACE(testing::PrintToString(css));

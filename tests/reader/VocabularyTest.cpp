@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -214,6 +216,51 @@ TEST(VocabularyTest, PropertyIdEdges) {
   // A view stops where it says, even inside a longer text.
   EXPECT_EQ(prop::kColor, propertyId(std::string_view("colorful", 5)));
   EXPECT_EQ(kUnknownProperty, propertyId(std::string_view("color\0", 6)));
+}
+
+// The lookup folds only A to Z, whatever the name's length: every byte of every name replaced
+// in turn by bytes that a careless fold or a word load at the wrong place would confuse with it
+// (the bytes 0x20 away from a letter, the high bytes, zero), and every name cut short and run
+// on, give what a plain search of the table without case gives. Each length is read from a
+// buffer that holds only the name, so a load past its end shows under the sanitizers.
+TEST(VocabularyTest, PropertyIdAgreesWithAPlainSearchOfTheTable) {
+  const auto fold = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const auto plainSearch = [&](std::string_view text) {
+    for (std::int16_t id = 0; id < prop::kCount; ++id) {
+      const std::string_view name = propertyName(id);
+      if (name.size() != text.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) same = fold(text[i]) == name[i];
+      if (same) return static_cast<int>(id);
+    }
+    return static_cast<int>(kUnknownProperty);
+  };
+  const auto check = [&](const std::string& text) {
+    const auto held = std::make_unique<char[]>(text.size() + 1);
+    std::copy(text.begin(), text.end(), held.get());
+    EXPECT_EQ(plainSearch(text), propertyId(std::string_view(held.get(), text.size())))
+        << "for \"" << text << "\"";
+  };
+  const std::string kReplacements = std::string("AZaz@[`{-*0 \x80\xC1\xE1\xFF") + '\0';
+  for (const auto& p : kProperties) {
+    const std::string name = p.text;
+    check(name);
+    check(upperCased(name));
+    for (std::size_t cut = 0; cut < name.size(); ++cut) check(name.substr(0, cut));
+    for (const char extra : {'a', 'S', '-', '\0'}) check(name + extra);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      for (const char replacement : kReplacements) {
+        std::string changed = name;
+        changed[i] = replacement;
+        check(changed);
+        // The same byte 0x20 away from the letter it replaces, where that is a letter's fold.
+        changed[i] = static_cast<char>(name[i] ^ 0x20);
+        check(changed);
+      }
+    }
+  }
 }
 
 TEST(VocabularyTest, ValueKeywordIdEdges) {
