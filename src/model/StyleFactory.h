@@ -13,7 +13,10 @@ namespace kqcss {
 // Holds no state; every result belongs to the caller.
 class StyleFactory {
  public:
-  static StyleFactory& instance();
+  static StyleFactory& instance() {
+    static StyleFactory factory;
+    return factory;
+  }
 
   // Takes over the elements of both lists; with either list missing, an empty rule.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
@@ -30,11 +33,43 @@ class StyleFactory {
 
   // A ColorDecl for background-color and color, a DisplayDecl for display, a Declaration
   // otherwise; one pair of enclosing quotes is removed from the value. None for a missing value.
+  // Inline, as the reader makes one for every declaration it keeps.
   std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
-                                                 std::optional<std::string_view> value) const;
+                                                 std::optional<std::string_view> value) const {
+    if (!value) return nullptr;
+    const std::string_view stored = withoutEnclosingQuotes(*value);
+    switch (property) {
+      case kBackgroundColorId:
+      case kColorId:
+        return std::make_unique<ColorDecl>(property, stored);
+      case kDisplayId:
+        return std::make_unique<DisplayDecl>(property, stored);
+      default:
+        return std::make_unique<Declaration>(property, stored);
+    }
+  }
 
  private:
   StyleFactory() = default;
+
+  // Property ids of the declarations that get their own class (positions in the property
+  // table).
+  static constexpr std::int16_t kBackgroundColorId = 2;
+  static constexpr std::int16_t kColorId = 32;
+  static constexpr std::int16_t kDisplayId = 38;
+
+  static constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+
+  // The reader keeps quoted values as written; the model stores them without one enclosing
+  // pair (of either kind, not necessarily matching), and the writer puts apostrophes back for
+  // font-family alone.
+  static std::string_view withoutEnclosingQuotes(std::string_view value) {
+    if (!value.empty() && isQuote(value.front()) && isQuote(value.back())) {
+      if (value.size() == 1) return {};
+      value = value.substr(1, value.size() - 2);
+    }
+    return value;
+  }
 };
 
 }  // namespace kqcss
