@@ -18,18 +18,33 @@ class StyleFactory {
     return factory;
   }
 
+  // The reader asks for a rule, its two lists and most of its selectors and declarations once
+  // for each it reads, so those are made inline where it asks.
+
   // Takes over the elements of both lists; with either list missing, an empty rule.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
-                                   std::unique_ptr<DeclarationList> declarations) const;
-  std::unique_ptr<SelectorList> createSelectorList() const;
-  std::unique_ptr<DeclarationList> createDeclarationList() const;
+                                   std::unique_ptr<DeclarationList> declarations) const {
+    // With one list missing the other is dropped along with what it holds.
+    if (!selectors || !declarations) return createEmptyRule();
+    return std::make_unique<Rule>(Rule::TakeFrom{}, *selectors, *declarations);
+  }
+  std::unique_ptr<SelectorList> createSelectorList() const {
+    return std::make_unique<SelectorList>();
+  }
+  std::unique_ptr<DeclarationList> createDeclarationList() const {
+    return std::make_unique<DeclarationList>();
+  }
 
   std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view text) const;
   std::unique_ptr<WildcardSelector> createWildcardSelector() const;
   std::unique_ptr<DotSelector> createDotSelector(std::string_view element,
-                                                 std::string_view className) const;
+                                                 std::string_view className) const {
+    return std::make_unique<DotSelector>(element, className);
+  }
   std::unique_ptr<HashSelector> createHashSelector(std::string_view element,
-                                                   std::string_view id) const;
+                                                   std::string_view id) const {
+    return std::make_unique<HashSelector>(element, id);
+  }
 
   // A ColorDecl for background-color and color, a DisplayDecl for display, a Declaration
   // otherwise; one pair of enclosing quotes is removed from the value. None for a missing value.
@@ -51,6 +66,8 @@ class StyleFactory {
 
  private:
   StyleFactory() = default;
+
+  static std::unique_ptr<Rule> createEmptyRule();
 
   // Property ids of the declarations that get their own class (positions in the property
   // table).
