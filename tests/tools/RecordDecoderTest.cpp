@@ -18,12 +18,33 @@ namespace {
 using testing::importBlock;
 using testing::RecordBuilder;
 
+// The text dump, made both ways: from every record decoded first, and record by record as the
+// tool makes it. The two must agree, and fail alike: "layout error" when they fail.
+std::string dumpTextOf(Bytes bytes) {
+  std::string whole;
+  try {
+    std::ostringstream out;
+    writeDumpText(out, readDump(bytes, "t"));
+    whole = out.str();
+  } catch (const LayoutError&) {
+    whole = "layout error";
+  }
+  std::string streamed;
+  try {
+    std::ostringstream out;
+    writeDumpText(out, bytes, "t");
+    streamed = out.str();
+  } catch (const LayoutError&) {
+    streamed = "layout error";
+  }
+  EXPECT_EQ(whole, streamed);
+  return whole;
+}
+
 // The text dump of one record, without the lines around it.
 std::string dumpOf(const RecordBuilder& record) {
   ByteVector block = importBlock({record.bytes()});
-  std::ostringstream out;
-  writeDumpText(out, readDump(block, "t"));
-  std::string text = out.str();
+  std::string text = dumpTextOf(block);
   return text.substr(text.find("\n  ") + 1);
 }
 
@@ -213,8 +234,8 @@ TEST(RecordDecoder, NumberFormats) {
   EXPECT_EQ("0x01000000", formatColor(0x01000000));
 }
 
-// Whatever the bytes, the dump either decodes them or says why not; it never reads outside them
-// (AddressSanitizer watches this test).
+// Whatever the bytes, the dump either decodes them or says why not, the same both ways; it
+// never reads outside them (AddressSanitizer watches this test).
 TEST(RecordDecoder, ArbitraryBytesDecodeOrFailCleanly) {
   ByteVector table = importBlock({
       RecordBuilder(u"h1").set<std::int16_t>(10, -240).attributes(0x1BF).paragraph(0x1FFBFF)
@@ -223,10 +244,7 @@ TEST(RecordDecoder, ArbitraryBytesDecodeOrFailCleanly) {
   });
   for (std::size_t size = 0; size <= table.size(); ++size) {
     ByteVector cut(table.begin(), table.begin() + static_cast<long>(size));
-    try {
-      readDump(cut, "cut");
-    } catch (const LayoutError&) {
-    }
+    dumpTextOf(cut);
   }
   std::mt19937 random(20240611);
   for (int round = 0; round < 3000; ++round) {
@@ -238,10 +256,7 @@ TEST(RecordDecoder, ArbitraryBytesDecodeOrFailCleanly) {
       if (random() % 2 == 0) offset = std::vector<std::size_t>{0, 8, 12, 258, 262, 290, 292}[random() % 7];
       if (offset < mutated.size()) mutated[offset] = static_cast<std::uint8_t>(random());
     }
-    try {
-      readDump(mutated, "mutated");
-    } catch (const LayoutError&) {
-    }
+    dumpTextOf(mutated);
   }
 }
 

@@ -85,27 +85,47 @@ Dump readDump(Bytes bytes, std::string file) {
   return dump;
 }
 
-void writeDumpText(std::ostream& out, const Dump& dump) {
-  out << dump.file << ": " << containerName(dump.table.container);
-  if (dump.table.container == Container::Document) {
-    out << ", data version " << dump.table.dataVersion;
-  }
-  if (dump.table.present) {
-    out << ", " << plural(dump.records.size(), "record", "records") << '\n';
+namespace {
+
+void writeHeadText(std::ostream& out, const std::string& file, const StyleTable& table,
+                   std::size_t records) {
+  out << file << ": " << containerName(table.container);
+  if (table.container == Container::Document) out << ", data version " << table.dataVersion;
+  if (table.present) {
+    out << ", " << plural(records, "record", "records") << '\n';
   } else {
     out << ", no style table\n";
   }
-  for (const DecodedRecord& record : dump.records) {
-    out << "\nrecord " << record.position << ": \"" << record.name << "\", " << record.kindName
-        << " (byte " << record.offset << ", " << record.length << " bytes)\n";
-    if (record.parent > 1) out << "  based on record " << record.parent << '\n';
-    for (const DecodedField& field : record.fields) writeFieldText(out, field, "  ");
-    for (const DecodedBlock& block : record.blocks) {
-      out << "  block " << block.label << ": " << block.text << '\n';
-      for (const DecodedField& field : block.tablePart) writeFieldText(out, field, "    ");
-      for (const std::string& note : block.notes) out << "    note: " << note << '\n';
-    }
-    if (record.fields.empty() && record.blocks.empty()) out << "  no settings\n";
+}
+
+void writeRecordText(std::ostream& out, const DecodedRecord& record) {
+  out << "\nrecord " << record.position << ": \"" << record.name << "\", " << record.kindName
+      << " (byte " << record.offset << ", " << record.length << " bytes)\n";
+  if (record.parent > 1) out << "  based on record " << record.parent << '\n';
+  for (const DecodedField& field : record.fields) writeFieldText(out, field, "  ");
+  for (const DecodedBlock& block : record.blocks) {
+    out << "  block " << block.label << ": " << block.text << '\n';
+    for (const DecodedField& field : block.tablePart) writeFieldText(out, field, "    ");
+    for (const std::string& note : block.notes) out << "    note: " << note << '\n';
+  }
+  if (record.fields.empty() && record.blocks.empty()) out << "  no settings\n";
+}
+
+}  // namespace
+
+void writeDumpText(std::ostream& out, const Dump& dump) {
+  writeHeadText(out, dump.file, dump.table, dump.records.size());
+  for (const DecodedRecord& record : dump.records) writeRecordText(out, record);
+}
+
+void writeDumpText(std::ostream& out, Bytes bytes, const std::string& file) {
+  const StyleTable table = locateStyleTable(bytes);
+  const std::vector<RecordSpan> spans = walkRecords(bytes, table);
+  writeHeadText(out, file, table, spans.size());
+  std::uint32_t position = 0;
+  for (const RecordSpan& span : spans) {
+    writeRecordText(out, decodeRecord(bytes.subspan(span.offset, span.length), ++position,
+                                      span.offset));
   }
 }
 

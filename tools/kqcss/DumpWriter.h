@@ -26,6 +26,11 @@ Dump readDump(Bytes bytes, std::string file);
 
 void writeDumpText(std::ostream& out, const Dump& dump);
 
+// The same text straight from the bytes, decoding one record at a time: what the dump holds
+// besides its text is one record, however large the table. Throws LayoutError as readDump does;
+// the text written by then ends before the record that failed.
+void writeDumpText(std::ostream& out, Bytes bytes, const std::string& file);
+
 // The JSON text, indented by two spaces, with a final line feed.
 std::string dumpJson(const Dump& dump);
 

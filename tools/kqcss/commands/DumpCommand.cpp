@@ -1,6 +1,7 @@
 // kqcss dump: every record of an import block or a document, as text or JSON.
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "DumpWriter.h"
 #include "ContainerCheck.h"
@@ -28,19 +29,17 @@ int runDump(const DumpOptions& options, ToolStreams& streams) {
   if (auto neither = neitherContainer(input)) {
     throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
   }
-  Dump dump;
+  std::string text;
   try {
-    dump = readDump(input, options.input);
+    if (options.json) {
+      text = dumpJson(readDump(input, options.input));
+    } else {
+      std::ostringstream out;
+      writeDumpText(out, input, options.input);
+      text = std::move(out).str();
+    }
   } catch (const LayoutError& error) {
     throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
-  }
-  std::string text;
-  if (options.json) {
-    text = dumpJson(dump);
-  } else {
-    std::ostringstream out;
-    writeDumpText(out, dump);
-    text = out.str();
   }
   writeOutput(options.output,
               Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), streams.out);
