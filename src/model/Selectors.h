@@ -101,7 +101,8 @@ class HashSelector : public SimpleSelector {
 // An owning list of selectors, in text order; in the current arena when there is one.
 class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public ArenaAllocated {
  public:
-  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) {}
+  // Room for one selector at once, as nearly every list the reader fills gets one.
+  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) { reserve(1); }
 };
 
 }  // namespace kqcss
