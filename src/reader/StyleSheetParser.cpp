@@ -1167,8 +1167,9 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostic
 int parseStyleSheet(const char* text, std::size_t length, Stylesheet& sheet,
                     Diagnostics* diagnostics) {
   if (text == nullptr || length == 0) return -1;
-  StyleSheetReader reader{std::string_view(text, length), LeadBytes::ofAnsiCodePage(),
-                          diagnostics};
+  // The reader keeps a reference to the lead bytes: they must outlive it.
+  const LeadBytes leads = LeadBytes::ofAnsiCodePage();
+  StyleSheetReader reader{std::string_view(text, length), leads, diagnostics};
   if (reader.looksLikeHtml()) return -1;
   reader.run(sheet);
   return 0;
