@@ -55,8 +55,7 @@ constexpr std::size_t headPieceAt(std::size_t piece) {
 }
 
 template <std::size_t... kPieces>
-void copyHeadPieces(unsigned char* out, const unsigned char* in,
-                    std::index_sequence<kPieces...>) {
+void copyHeadPieces(unsigned char* out, const unsigned char* in, std::index_sequence<kPieces...>) {
   // The two never overlap, so the last piece brings the same bytes again where it overlaps.
   (std::memcpy(out + headPieceAt(kPieces), in + headPieceAt(kPieces), kHeadPiece), ...);
 }
@@ -308,8 +307,7 @@ void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entr
     const std::uint64_t nameHash = decltype(names_)::hashOf(name);
     if (names_.find(name, nameHash) != nullptr) {
       if (diagnostics_ != nullptr) {
-        diagnostics_->report(
-            Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
+        diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
       }
       return;
     }
@@ -345,8 +343,8 @@ void Importer::indexExactNames() {
   names_.reserve(std::max(sheet_->textCount(), exactNames_.texts.size() + 1));
   for (const std::string_view text : exactNames_.texts) {
     const std::size_t units = text.size() + 1;
-    auto* kept = static_cast<char16_t*>(
-        arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
+    auto* kept =
+        static_cast<char16_t*>(arena_.allocateBytes(units * sizeof(char16_t), alignof(char16_t)));
     widen(text, kept);
     const std::u16string_view name(kept, units);
     names_.insertHashed(name, decltype(names_)::hashOf(name));
@@ -453,16 +451,15 @@ void Importer::startWritingInPlace(std::uint32_t length) {
   // The texts that made the complete records tell what the others will take, so the block is
   // made about the table's final size at once, not doubled from one batch on.
   const std::uint64_t needed = static_cast<std::uint64_t>(used_) + staged + length;
-  const std::uint64_t textsLeft = sheet_->textCount() > textsMet_ - 1
-                                      ? sheet_->textCount() - (textsMet_ - 1)
-                                      : 1;
+  const std::uint64_t textsLeft =
+      sheet_->textCount() > textsMet_ - 1 ? sheet_->textCount() - (textsMet_ - 1) : 1;
   growInPlace(std::max(needed, outputEstimate(header_.totalSize, textsMet_ - 1, textsLeft)));
   std::memcpy(buffer_ + used_, stagedBytes, staged);
   used_ += staged;
 }
 
 std::uint64_t Importer::outputEstimate(std::uint64_t written, std::uint64_t textsDone,
-                                      std::uint64_t textsLeft) {
+                                       std::uint64_t textsLeft) {
   const std::uint64_t recordBytes = written > kImportHeaderBytes ? written - kImportHeaderBytes : 0;
   // The bytes a text made on average, rounded up, and an eighth more for what varies.
   const std::uint64_t perText = textsDone != 0 ? (recordBytes + textsDone - 1) / textsDone : 0;
@@ -529,7 +526,9 @@ void Importer::resizeOutput(std::size_t size) {
       output_.reset(resized);
     }
   } else {
-    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
+    // Made to measure for what is written into it next, and the header last: no byte of it
+    // reaches the host unwritten, so it is not cleared first.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (block == nullptr) fail(Result::MemoryFailure);
     output_.reset(block);
   }

@@ -74,8 +74,8 @@ constexpr std::uint16_t kSideFrameFlag[kSideCount] = {frameflag::kLeft, framefla
 
 void appendMargins(const MappingContext& context) {
   // The last declaration of each side decides it, and its value is the merged one.
-  constexpr std::int16_t kMargins[kSideCount] = {prop::kMarginLeft, prop::kMarginTop,
-                                                 prop::kMarginRight, prop::kMarginBottom};
+  static constexpr std::int16_t kMargins[kSideCount] = {prop::kMarginLeft, prop::kMarginTop,
+                                                        prop::kMarginRight, prop::kMarginBottom};
   std::array<std::optional<std::int32_t>, kSideCount> twips;
   for (int side = 0; side < kSideCount; ++side) {
     const std::string_view value = context.valueOf(kMargins[side]);
@@ -128,10 +128,10 @@ void appendHeight(const MappingContext& context) {
 }
 
 void appendPosition(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kStatic, code::kPositionStatic},
-                                                    {kw::kRelative, code::kPositionRelative},
-                                                    {kw::kAbsolute, code::kPositionAbsolute},
-                                                    {kw::kFixed, code::kPositionFixed}};
+  static constexpr MappingContext::KeywordCode kCodes[] = {{kw::kStatic, code::kPositionStatic},
+                                                           {kw::kRelative, code::kPositionRelative},
+                                                           {kw::kAbsolute, code::kPositionAbsolute},
+                                                           {kw::kFixed, code::kPositionFixed}};
   if (auto code = context.codeOf(prop::kPosition, kCodes)) {
     appendCodeBlock(context.sink(), BlockKind::Position, *code);
   }
@@ -139,7 +139,7 @@ void appendPosition(const MappingContext& context) {
 
 // Negative offsets are dropped.
 void appendOffsets(const MappingContext& context) {
-  const struct {
+  static constexpr struct {
     std::int16_t property;
     BlockKind kind;
   } kOffsets[] = {
@@ -292,17 +292,17 @@ std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarati
 
 Frame frameOf(const MappingContext& context) {
   constexpr std::int16_t kBorderLonghands[] = {
-      prop::kBorderLeftWidth, prop::kBorderTopWidth,  prop::kBorderRightWidth,
-      prop::kBorderBottomWidth, prop::kBorderLeftStyle, prop::kBorderTopStyle,
-      prop::kBorderRightStyle, prop::kBorderBottomStyle, prop::kBorderLeftColor,
-      prop::kBorderTopColor,  prop::kBorderRightColor, prop::kBorderBottomColor};
+      prop::kBorderLeftWidth,   prop::kBorderTopWidth,    prop::kBorderRightWidth,
+      prop::kBorderBottomWidth, prop::kBorderLeftStyle,   prop::kBorderTopStyle,
+      prop::kBorderRightStyle,  prop::kBorderBottomStyle, prop::kBorderLeftColor,
+      prop::kBorderTopColor,    prop::kBorderRightColor,  prop::kBorderBottomColor};
   constexpr PropertyValues::Ids kBorderLonghandIds = PropertyValues::idsOf(kBorderLonghands);
   return context.declaresAnyOf(kBorderLonghandIds) ? collectFrameFrom(eachOf(context)) : Frame{};
 }
 
 std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context) {
-  constexpr std::int16_t kPaddings[] = {prop::kPaddingLeft, prop::kPaddingTop,
-                                        prop::kPaddingRight, prop::kPaddingBottom};
+  constexpr std::int16_t kPaddings[] = {prop::kPaddingLeft, prop::kPaddingTop, prop::kPaddingRight,
+                                        prop::kPaddingBottom};
   constexpr PropertyValues::Ids kPaddingIds = PropertyValues::idsOf(kPaddings);
   if (!context.declaresAnyOf(kPaddingIds)) return {-1, -1, -1, -1};
   return collectInnerSpacingFrom(eachOf(context));
@@ -341,7 +341,7 @@ void appendTablePart(const MappingContext& context) {
     }
   }
 
-  constexpr MappingContext::KeywordCode kAlignments[] = {
+  static constexpr MappingContext::KeywordCode kAlignments[] = {
       {kw::kTop, 0}, {kw::kMiddle, 1}, {kw::kBottom, 2}};
   if (auto align = context.codeOf(prop::kVerticalAlign, kAlignments)) {
     part.verticalAlign = static_cast<std::uint8_t>(*align);
@@ -363,8 +363,8 @@ void appendTablePart(const MappingContext& context) {
 void appendParagraphBoxBlocks(const MappingContext& context) { appendBoxBlocks(context); }
 
 void appendFloatBlock(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
-                                                    {kw::kRight, code::kRight}};
+  static constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
+                                                           {kw::kRight, code::kRight}};
   if (auto code = context.codeOf(prop::kFloat, kCodes)) {
     appendCodeBlock(context.sink(), BlockKind::Float, *code);
   }

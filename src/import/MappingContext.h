@@ -114,7 +114,7 @@ class PropertyValues {
     std::string_view view() const { return {data, size}; }
   };
   const ResolvedStyle* style_ = nullptr;  // null when laid out from the rules
-  Slot values_[prop::kCount];              // not initialized
+  Slot values_[prop::kCount];             // not initialized
   Ids present_{};
   bool declared_ = false;
 };
@@ -137,7 +137,11 @@ class MappingContext {
   std::string_view valueOf(std::int16_t property) const { return style_.valueOf(property); }
 
   // The value keyword id of a property's value, compared exactly; 0 when it is none.
-  int keywordOf(std::int16_t property) const { return valueKeywordId(style_.valueOf(property)); }
+  int keywordOf(std::int16_t property) const {
+    // Most properties a record asks for are not declared: their empty value is no keyword.
+    const std::string_view value = style_.valueOf(property);
+    return value.empty() ? 0 : valueKeywordId(value);
+  }
 
   // Whether a declaration of any of the properties reaches the record, even one with an empty
   // value: a property no rule declares has no declaration for forEachDeclaration either.
@@ -177,6 +181,8 @@ class MappingContext {
   std::optional<std::uint32_t> codeOf(std::int16_t property,
                                       std::span<const KeywordCode> codes) const {
     const int keyword = keywordOf(property);
+    // Keyword ids start at 1, so no table lists "not a keyword".
+    if (keyword == 0) return std::nullopt;
     for (const KeywordCode& entry : codes) {
       if (entry.keyword == keyword) return entry.code;
     }

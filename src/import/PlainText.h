@@ -63,6 +63,13 @@ inline void widenBytes(std::string_view text, void* units) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi8(chunk, zero));
     i += 8;
   }
+  if (i < text.size() && text.size() >= 8) {
+    // The last eight bytes again, overlapping units already written with the same values.
+    const std::size_t last = text.size() - 8;
+    const __m128i chunk = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + last));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * last), _mm_unpacklo_epi8(chunk, zero));
+    i = text.size();
+  }
 #endif
   for (; i < text.size(); ++i) {
     const auto unit = static_cast<char16_t>(bytes[i]);

@@ -132,7 +132,7 @@ std::int32_t lineCount(const MappingContext& context, std::int16_t property) {
 }
 
 void mapAlignment(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kCodes[] = {
+  static constexpr MappingContext::KeywordCode kCodes[] = {
       {kw::kLeft, 0}, {kw::kRight, 1}, {kw::kCenter, 2}, {kw::kJustify, 3}};
   const auto align = context.codeOf(prop::kTextAlign, kCodes);
   if (!align) return;
@@ -227,9 +227,9 @@ void mapParagraphFrame(const MappingContext& context) {
 }
 
 void appendWhiteSpace(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kNormal, code::kWhiteSpaceNormal},
-                                                    {kw::kPre, code::kWhiteSpacePre},
-                                                    {kw::kNowrap, code::kWhiteSpaceNoWrap}};
+  static constexpr MappingContext::KeywordCode kCodes[] = {{kw::kNormal, code::kWhiteSpaceNormal},
+                                                           {kw::kPre, code::kWhiteSpacePre},
+                                                           {kw::kNowrap, code::kWhiteSpaceNoWrap}};
   if (auto code = context.codeOf(prop::kWhiteSpace, kCodes)) {
     appendCodeBlock(context.sink(), BlockKind::WhiteSpace, *code);
   }
@@ -350,8 +350,7 @@ void mapFaceName(const MappingContext& context) {
   const std::size_t start = value.find_first_not_of(',');
   if (start != std::string::npos) {
     // No byte of a plain text starts a character of two bytes.
-    const std::size_t end =
-        isPlainAscii(value) ? value.find(',', start) : nextComma(value, start);
+    const std::size_t end = isPlainAscii(value) ? value.find(',', start) : nextComma(value, start);
     family = std::string_view(value).substr(start, end == std::string::npos ? end : end - start);
   }
   const std::string_view font = substituteGenericFamily(family);
@@ -408,7 +407,7 @@ void mapFontSize(const MappingContext& context) {
 }
 
 void mapFontWeight(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kWeights[] = {
+  static constexpr MappingContext::KeywordCode kWeights[] = {
       {kw::kNormal, 400},    {kw::kLighter, 400},   {kw::kLight, 400},     {kw::kWeight100, 400},
       {kw::kWeight200, 400}, {kw::kWeight300, 400}, {kw::kWeight400, 400}, {kw::kWeight500, 400},
       {kw::kBold, 700},      {kw::kBolder, 700},    {kw::kWeight600, 700}, {kw::kWeight700, 700},
@@ -422,7 +421,7 @@ void mapFontWeight(const MappingContext& context) {
 
 // "oblique" sets nothing.
 void mapItalic(const MappingContext& context) {
-  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kItalic, 1}, {kw::kNormal, 0}};
+  static constexpr MappingContext::KeywordCode kCodes[] = {{kw::kItalic, 1}, {kw::kNormal, 0}};
   const auto italic = context.codeOf(prop::kFontStyle, kCodes);
   if (!italic) return;
   StyleRecordHead& head = context.head();
@@ -498,11 +497,11 @@ void mapCharacterFields(const MappingContext& context) {
 }
 
 void appendPageBreak(const MappingContext& context, std::int16_t property, BlockKind kind) {
-  constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
-                                                    {kw::kRight, code::kRight},
-                                                    {kw::kAlways, code::kAlways},
-                                                    {kw::kAvoid, code::kAvoid},
-                                                    {kw::kAuto, code::kAuto}};
+  static constexpr MappingContext::KeywordCode kCodes[] = {{kw::kLeft, code::kLeft},
+                                                           {kw::kRight, code::kRight},
+                                                           {kw::kAlways, code::kAlways},
+                                                           {kw::kAvoid, code::kAvoid},
+                                                           {kw::kAuto, code::kAuto}};
   if (auto code = context.codeOf(property, kCodes)) appendCodeBlock(context.sink(), kind, *code);
 }
 

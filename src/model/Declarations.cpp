@@ -7,11 +7,6 @@
 
 namespace kqcss {
 
-Declaration::Declaration(std::int16_t property, std::string_view value) : property_(property) {
-  value_.assign(value);
-  size_ = static_cast<std::uint32_t>(value.size());
-}
-
 Declaration::~Declaration() { value_.release(size_); }
 
 bool Declaration::equals(const Declaration& other) const {

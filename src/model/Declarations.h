@@ -14,8 +14,12 @@ namespace kqcss {
 
 class Declaration : public ArenaAllocated {
  public:
-  // The value is copied: into the current arena when there is one.
-  Declaration(std::int16_t property, std::string_view value);
+  // The value is copied: into the current arena when there is one. Inline, as the reader makes
+  // one for every declaration it keeps.
+  Declaration(std::int16_t property, std::string_view value) : property_(property) {
+    value_.assign(value);
+    size_ = static_cast<std::uint32_t>(value.size());
+  }
   virtual ~Declaration();
   // Same property and the same value bytes.
   virtual bool equals(const Declaration& other) const;

@@ -1,9 +1,11 @@
 // Selectors: element, universal, class and id selectors, compared by their full text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -36,20 +38,37 @@ class SimpleSelector : public Selector {
  public:
   explicit SimpleSelector(std::string_view name);
   ~SimpleSelector() override;
-  TextView text() const override;
+  TextView text() const override { return text_.view(size_); }
   bool matches(const Selector* other) const override;
   SelectorType type() const override;
   // The element part (the whole text for a plain selector).
   TextView name() const { return std::string_view(text_.view(size_)).substr(0, nameSize_); }
 
  protected:
-  // The element, a separator and a tail: the text "element" separator "tail".
-  SimpleSelector(std::string_view element, char separator, std::string_view tail);
+  // The element, a separator and a tail: the text "element" separator "tail". Made here, where
+  // the factory's call makes the whole selector without further calls.
+  SimpleSelector(std::string_view element, char separator, std::string_view tail) {
+    if (element.size() >= UINT32_MAX || tail.size() >= UINT32_MAX) throw std::bad_alloc();
+    const std::size_t size = element.size() + 1 + tail.size();
+    nameSize_ = static_cast<std::uint32_t>(element.size());
+    size_ = static_cast<std::uint32_t>(size);
+    // The reader cuts both parts out of one text, so they mostly lie around their separator
+    // already: that text is copied whole, in the few loads and stores of a short one.
+    if (element.data() != nullptr && tail.data() == element.data() + element.size() + 1 &&
+        element.data()[element.size()] == separator) {
+      text_.assign(std::string_view(element.data(), size));
+      return;
+    }
+    makeApart(element, separator, tail);
+  }
   std::string_view tail() const {
     return std::string_view(text_.view(size_)).substr(nameSize_ + 1);
   }
 
  private:
+  // The text of parts that lie apart, put together in the selector's room.
+  void makeApart(std::string_view element, char separator, std::string_view tail);
+
   TextRoom text_;
   std::uint32_t size_ = 0;
   std::uint32_t nameSize_ = 0;  // the element part's
@@ -64,7 +83,8 @@ class WildcardSelector : public SimpleSelector {
 
 class DotSelector : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className);
+  DotSelector(std::string_view element, std::string_view className)
+      : SimpleSelector(element, '.', className) {}
   ~DotSelector() override;
   SelectorType type() const override;
   TextView className() const { return tail(); }
@@ -72,7 +92,7 @@ class DotSelector : public SimpleSelector {
 
 class HashSelector : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id);
+  HashSelector(std::string_view element, std::string_view id) : SimpleSelector(element, '#', id) {}
   ~HashSelector() override;
   SelectorType type() const override;
   TextView id() const { return tail(); }
@@ -81,7 +101,8 @@ class HashSelector : public SimpleSelector {
 // An owning list of selectors, in text order; in the current arena when there is one.
 class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public ArenaAllocated {
  public:
-  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) {}
+  // Room for one selector at once, as nearly every list the reader fills gets one.
+  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) { reserve(1); }
 };
 
 }  // namespace kqcss

@@ -13,28 +13,80 @@ namespace kqcss {
 // Holds no state; every result belongs to the caller.
 class StyleFactory {
  public:
-  static StyleFactory& instance();
+  static StyleFactory& instance() {
+    static StyleFactory factory;
+    return factory;
+  }
+
+  // The reader asks for a rule, its two lists and most of its selectors and declarations once
+  // for each it reads, so those are made inline where it asks.
 
   // Takes over the elements of both lists; with either list missing, an empty rule.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
-                                   std::unique_ptr<DeclarationList> declarations) const;
-  std::unique_ptr<SelectorList> createSelectorList() const;
-  std::unique_ptr<DeclarationList> createDeclarationList() const;
+                                   std::unique_ptr<DeclarationList> declarations) const {
+    // With one list missing the other is dropped along with what it holds.
+    if (!selectors || !declarations) return createEmptyRule();
+    return std::make_unique<Rule>(Rule::TakeFrom{}, *selectors, *declarations);
+  }
+  std::unique_ptr<SelectorList> createSelectorList() const {
+    return std::make_unique<SelectorList>();
+  }
+  std::unique_ptr<DeclarationList> createDeclarationList() const {
+    return std::make_unique<DeclarationList>();
+  }
 
   std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view text) const;
   std::unique_ptr<WildcardSelector> createWildcardSelector() const;
   std::unique_ptr<DotSelector> createDotSelector(std::string_view element,
-                                                 std::string_view className) const;
+                                                 std::string_view className) const {
+    return std::make_unique<DotSelector>(element, className);
+  }
   std::unique_ptr<HashSelector> createHashSelector(std::string_view element,
-                                                   std::string_view id) const;
+                                                   std::string_view id) const {
+    return std::make_unique<HashSelector>(element, id);
+  }
 
   // A ColorDecl for background-color and color, a DisplayDecl for display, a Declaration
   // otherwise; one pair of enclosing quotes is removed from the value. None for a missing value.
+  // Inline, as the reader makes one for every declaration it keeps.
   std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
-                                                 std::optional<std::string_view> value) const;
+                                                 std::optional<std::string_view> value) const {
+    if (!value) return nullptr;
+    const std::string_view stored = withoutEnclosingQuotes(*value);
+    switch (property) {
+      case kBackgroundColorId:
+      case kColorId:
+        return std::make_unique<ColorDecl>(property, stored);
+      case kDisplayId:
+        return std::make_unique<DisplayDecl>(property, stored);
+      default:
+        return std::make_unique<Declaration>(property, stored);
+    }
+  }
 
  private:
   StyleFactory() = default;
+
+  static std::unique_ptr<Rule> createEmptyRule();
+
+  // Property ids of the declarations that get their own class (positions in the property
+  // table).
+  static constexpr std::int16_t kBackgroundColorId = 2;
+  static constexpr std::int16_t kColorId = 32;
+  static constexpr std::int16_t kDisplayId = 38;
+
+  static constexpr bool isQuote(char c) { return c == '"' || c == '\''; }
+
+  // The reader keeps quoted values as written; the model stores them without one enclosing
+  // pair (of either kind, not necessarily matching), and the writer puts apostrophes back for
+  // font-family alone.
+  static std::string_view withoutEnclosingQuotes(std::string_view value) {
+    if (!value.empty() && isQuote(value.front()) && isQuote(value.back())) {
+      if (value.size() == 1) return {};
+      value = value.substr(1, value.size() - 2);
+    }
+    return value;
+  }
 };
 
 }  // namespace kqcss

@@ -17,9 +17,6 @@ static_assert(sizeof(void*) != 8 || sizeof(Stylesheet::Entry) == 16);
 Rule::Rule(SelectorList selectors, DeclarationList declarations)
     : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
 
-Rule::Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations)
-    : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
-
 Rule::~Rule() {
   while (!declarations_.empty()) declarations_.pop_back();
   while (!selectors_.empty()) selectors_.pop_back();
@@ -217,12 +214,16 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   bool arenaMade = ownsAll_ && isArenaMadeApartFromSelectors(*added);
   for (const auto& selector : added->selectors()) {
     if (!selector) continue;
-    if (arenaMade && (ArenaAllocated::isOnHeap(selector.get()) ||
-                      !isExactlyOneOf<DotSelector, SimpleSelector, HashSelector,
-                                      WildcardSelector>(*selector))) {
+    // A selector of the model's own classes has its text read without the virtual call.
+    TextView text;
+    if (isExactlyOneOf<DotSelector, SimpleSelector, HashSelector, WildcardSelector>(*selector)) {
+      text = static_cast<const SimpleSelector&>(*selector).SimpleSelector::text();
+      if (ArenaAllocated::isOnHeap(selector.get())) arenaMade = false;
+    } else {
+      text = selector->text();
       arenaMade = false;
     }
-    Entry* entry = index_.insert(selector->text()).first;
+    Entry* entry = index_.insert(text).first;
     auto& holders = entry->rules;
     if (countOnly_) {
       // Counted, with the last rule kept where the one rule lies.

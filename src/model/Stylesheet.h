@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/Declarations.h"
@@ -37,7 +38,8 @@ class Rule {
   // The same from lists the caller keeps, moved straight into the rule's own and left empty,
   // with no list of its own between: the factory's way.
   struct TakeFrom {};
-  Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations);
+  Rule(TakeFrom, SelectorList& selectors, DeclarationList& declarations)
+      : selectors_(std::move(selectors)), declarations_(std::move(declarations)) {}
   ~Rule();  // declarations last to first, then selectors last to first
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;

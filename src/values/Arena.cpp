@@ -122,14 +122,9 @@ std::string_view Arena::copy(std::string_view text) {
   return {room, text.size()};
 }
 
-Arena* currentArena() { return arena_detail::current; }
-
-std::pmr::memory_resource* currentResource() {
-  if (arena_detail::current != nullptr) return arena_detail::current;
-  return std::pmr::new_delete_resource();
+ArenaScope::ArenaScope(Arena& arena) : previous_(arena_detail::current) {
+  arena_detail::current = &arena;
 }
-
-ArenaScope::ArenaScope(Arena& arena) : previous_(arena_detail::current) { arena_detail::current = &arena; }
 
 ArenaScope::~ArenaScope() { arena_detail::current = previous_; }
 

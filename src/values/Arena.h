@@ -31,7 +31,7 @@ class Arena final : public std::pmr::memory_resource {
   // Does nothing once a chunk is made.
   void expectBytes(std::size_t bytes) {
     if (chunks_ != nullptr) return;
-    nextChunkBytes_ = bytes < kFirstChunkBytes    ? kFirstChunkBytes
+    nextChunkBytes_ = bytes < kFirstChunkBytes     ? kFirstChunkBytes
                       : bytes > kLargestChunkBytes ? kLargestChunkBytes
                                                    : bytes;
   }
@@ -190,10 +190,14 @@ extern thread_local constinit Arena* current;
 }  // namespace arena_detail
 
 // The arena of the conversion running on this thread, or null outside one.
-Arena* currentArena();
+inline Arena* currentArena() { return arena_detail::current; }
 
 // Where the model keeps what it makes: the current arena, or the heap outside a conversion.
-std::pmr::memory_resource* currentResource();
+// Inline: every list the model makes asks for it.
+inline std::pmr::memory_resource* currentResource() {
+  if (Arena* arena = arena_detail::current) return arena;
+  return std::pmr::new_delete_resource();
+}
 
 // Makes an arena the current one for a scope, and the one before it current again after.
 class ArenaScope {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <utility>
 
+#include "values/Arena.h"
+
 namespace kqcss {
 
 // The last bytes (fewer than eight) of a text as a word, the first of them lowest, the rest
@@ -66,7 +68,8 @@ class TextIndex {
  public:
   using Key = std::basic_string_view<Char>;
 
-  explicit TextIndex(std::pmr::memory_resource* resource) : allocator_(resource) {}
+  explicit TextIndex(std::pmr::memory_resource* resource)
+      : allocator_(resource), arena_(dynamic_cast<Arena*>(resource)) {}
   ~TextIndex() { clear(); }
   TextIndex(const TextIndex&) = delete;
   TextIndex& operator=(const TextIndex&) = delete;
@@ -114,7 +117,7 @@ class TextIndex {
       if (slot.node == nullptr) break;
       if (matches(slot, text, tag)) return {&slot.node->value, false};
     }
-    Node* node = allocator_.template new_object<Node>(text.data(), std::forward<Args>(args)...);
+    Node* node = makeNode(text.data(), std::forward<Args>(args)...);
     slots_[at] = Slot{node, static_cast<std::uint32_t>(text.size()), tag};
     ++count_;
     return {&node->value, true};
@@ -176,10 +179,35 @@ class TextIndex {
             std::memcmp(slot.node->data, text.data(), text.size() * sizeof(Char)) == 0);
   }
 
+  // A node of an arena is taken inline from it, as the resource would hand it out; clear()
+  // gives it back through the resource like any other.
+  template <typename... Args>
+  Node* makeNode(const Char* text, Args&&... args) {
+    if constexpr (alignof(Node) <= alignof(void*)) {
+      if (arena_ != nullptr) {
+        void* room = arena_->allocateRecyclable(sizeof(Node));
+        try {
+          return ::new (room) Node(text, std::forward<Args>(args)...);
+        } catch (...) {
+          arena_->recycle(room, sizeof(Node));
+          throw;
+        }
+      }
+    }
+    return allocator_.template new_object<Node>(text, std::forward<Args>(args)...);
+  }
+
   // capacity: a power of two that holds the count.
   void rehash(std::size_t capacity) {
     Slot* slots = allocator_.template allocate_object<Slot>(capacity);
-    for (std::size_t i = 0; i < capacity; ++i) slots[i] = Slot{nullptr, 0, 0};
+    // Four slots a step: the capacity is a power of two of at least 64. (A call of memset
+    // would be a string instruction, whose start costs more than these few lines of stores.)
+    for (std::size_t i = 0; i < capacity; i += 4) {
+      slots[i] = Slot{nullptr, 0, 0};
+      slots[i + 1] = Slot{nullptr, 0, 0};
+      slots[i + 2] = Slot{nullptr, 0, 0};
+      slots[i + 3] = Slot{nullptr, 0, 0};
+    }
     const std::size_t mask = capacity - 1;
     for (std::size_t i = 0; i < capacity_; ++i) {
       const Slot& slot = slots_[i];
@@ -195,6 +223,7 @@ class TextIndex {
   }
 
   std::pmr::polymorphic_allocator<std::byte> allocator_;
+  Arena* arena_;  // the resource, when it is an arena
   Slot* slots_ = nullptr;
   std::size_t capacity_ = 0;
   std::size_t mask_ = 0;

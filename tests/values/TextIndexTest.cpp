@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,27 @@ TEST(TextIndex, ValuesKeepTheirAddressesAsTheTableGrows) {
     ASSERT_EQ(values[i], index.find(keys[i])) << i;
     EXPECT_EQ(keys[i], *values[i]);
   }
+}
+
+// A value whose making throws leaves the table as it was, and its node's room goes back to the
+// arena for the next one.
+TEST(TextIndex, AValueThatThrowsLeavesNothingBehind) {
+  struct Refused {
+    explicit Refused(bool refuse) {
+      if (refuse) throw std::runtime_error("refused");
+    }
+  };
+  Arena arena;
+  TextIndex<char, Refused> index(&arena);
+  index.insert("kept", false);
+  const std::size_t used = arena.usedBytes();
+  EXPECT_THROW(index.insert("lost", true), std::runtime_error);
+  EXPECT_EQ(1u, index.size());
+  EXPECT_EQ(nullptr, index.find("lost"));
+  EXPECT_NE(nullptr, index.find("kept"));
+  EXPECT_EQ(used, arena.usedBytes());
+  EXPECT_TRUE(index.insert("lost", false).second);
+  EXPECT_NE(nullptr, index.find("lost"));
 }
 
 struct Counted {
