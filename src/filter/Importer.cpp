@@ -526,9 +526,10 @@ void Importer::resizeOutput(std::size_t size) {
       output_.reset(resized);
     }
   } else {
-    // Made to measure for what is written into it next, and the header last: no byte of it
-    // reaches the host unwritten, so it is not cleared first.
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    // Made to measure for what is written into it next, and the header last. No byte of it
+    // reaches the host unwritten, but the block the import makes is a movable, zero-initialised
+    // one.
+    HGLOBAL block = GlobalAlloc(kBlockFlags, size);
     if (block == nullptr) fail(Result::MemoryFailure);
     output_.reset(block);
   }
