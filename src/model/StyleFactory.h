@@ -51,16 +51,22 @@ class StyleFactory {
   // Inline, as the reader makes one for every declaration it keeps.
   std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
                                                  std::optional<std::string_view> value) const {
+    return createDeclaration(property, value, currentArena());
+  }
+  // The same made in the given arena (null: on the heap), as for a list's own arena.
+  std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
+                                                 std::optional<std::string_view> value,
+                                                 Arena* arena) const {
     if (!value) return nullptr;
     const std::string_view stored = withoutEnclosingQuotes(*value);
     switch (property) {
       case kBackgroundColorId:
       case kColorId:
-        return std::make_unique<ColorDecl>(property, stored);
+        return std::unique_ptr<Declaration>(new (arena) ColorDecl(property, stored));
       case kDisplayId:
-        return std::make_unique<DisplayDecl>(property, stored);
+        return std::unique_ptr<Declaration>(new (arena) DisplayDecl(property, stored));
       default:
-        return std::make_unique<Declaration>(property, stored);
+        return std::unique_ptr<Declaration>(new (arena) Declaration(property, stored));
     }
   }
 

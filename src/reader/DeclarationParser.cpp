@@ -156,7 +156,9 @@ void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_vie
     if (site) site->report(DiagnosticKind::RefusedValue, name, value);
     return;
   }
-  if (auto declaration = StyleFactory::instance().createDeclaration(id, value)) {
+  // Made in the list's arena: asking for the current one costs a call where the thread's own
+  // storage is emulated.
+  if (auto declaration = StyleFactory::instance().createDeclaration(id, value, list.arena())) {
     if (site) site->diagnostics.declarationKept(*declaration, site->line);
     list.push_back(std::move(declaration));
   }

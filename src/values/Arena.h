@@ -222,6 +222,17 @@ class ArenaAllocated {
     if (Arena* arena = arena_detail::current) return arena->allocateObject(bytes);
     return newOnHeap(bytes);
   }
+  // The same in an arena the caller has at hand (null for the heap), for the objects made by
+  // the hundred thousand: where the thread's own storage is emulated (a Windows build), asking
+  // for the current arena is a call of its own each time.
+  static void* operator new(std::size_t bytes, Arena* arena) {
+    return arena != nullptr ? arena->allocateObject(bytes) : newOnHeap(bytes);
+  }
+  // Only for a constructor that throws after the form above: the room of an arena stays with
+  // it.
+  static void operator delete(void* object, Arena*) noexcept {
+    if (object != nullptr && isOnHeap(object)) deleteOnHeap(object);
+  }
   // Sized, so that an object of the arena being filled goes back to it for reuse.
   static void operator delete(void* object, std::size_t bytes) noexcept {
     if (object == nullptr) return;

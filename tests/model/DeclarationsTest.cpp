@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/StyleFactory.h"
+#include "values/Arena.h"
 
 namespace kqcss {
 namespace {
@@ -82,6 +83,45 @@ TEST(DeclarationsTest, CreateDeclarationChoosesTheClassByProperty) {
     const bool isDisplay = dynamic_cast<const DisplayDecl*>(declaration.get()) != nullptr;
     EXPECT_EQ(c.kind == Kind::Color, isColor);
     EXPECT_EQ(c.kind == Kind::Display, isDisplay);
+  }
+}
+
+// A list knows the arena it was made in, and a declaration made for it lands there whichever
+// arena is current when it is made; made for the heap, it lands on the heap. Either way it
+// keeps its class and its value, short or long, and goes cleanly.
+TEST(DeclarationsTest, DeclarationsAreMadeWhereTheyAreAskedFor) {
+  Arena arena;
+  DeclarationList heapList;
+  EXPECT_EQ(nullptr, heapList.arena());
+  {
+    const ArenaScope scope(arena);
+    const auto list = factory().createDeclarationList();
+    EXPECT_EQ(&arena, list->arena());
+  }
+
+  Arena other;
+  const std::string longValue = "'Times New Roman', Georgia, serif";
+  for (Arena* current : {static_cast<Arena*>(nullptr), &other}) {
+    for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
+      SCOPED_TRACE(std::string(current ? "an arena current" : "none current") +
+                   (target ? ", made in the arena" : ", made on the heap"));
+      std::optional<ArenaScope> scope;
+      if (current != nullptr) scope.emplace(*current);
+      for (const std::int16_t property : {kColor, kDisplay, kFontFamily}) {
+        auto declaration = factory().createDeclaration(property, longValue, target);
+        ASSERT_NE(nullptr, declaration);
+        EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declaration.get()));
+        EXPECT_EQ(property, declaration->property());
+        EXPECT_EQ(longValue, declaration->value());
+        EXPECT_EQ(property == kColor, dynamic_cast<const ColorDecl*>(declaration.get()) != nullptr);
+        // A short value stays in the object, so the arena current takes nothing for it.
+        const std::size_t otherBefore = other.usedBytes();
+        const auto shortOne = factory().createDeclaration(property, "'x'", target);
+        ASSERT_NE(nullptr, shortOne);
+        EXPECT_EQ("x", shortOne->value());
+        EXPECT_EQ(otherBefore, other.usedBytes());
+      }
+    }
   }
 }
 
