@@ -75,7 +75,7 @@ void* Arena::allocateInNewChunk(std::size_t bytes, std::size_t alignment) {
   regionStart_ = reinterpret_cast<char*>(chunk);
   end_ = reinterpret_cast<char*>(chunk) + size;
   cursor_ = reinterpret_cast<char*>(aligned + bytes);
-  if (!ownChunk && nextChunkBytes_ < kLargestChunkBytes) nextChunkBytes_ *= 2;
+  if (!ownChunk) nextChunkBytes_ = std::min(2 * nextChunkBytes_, kLargestChunkBytes);
   return reinterpret_cast<void*>(aligned);
 }
 

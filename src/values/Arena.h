@@ -17,9 +17,13 @@ namespace kqcss {
 // before the end. Not shared between threads.
 class Arena final : public std::pmr::memory_resource {
  public:
-  // The first chunk; each further one doubles, so a call of any size takes few chunks.
+  // The first chunk; each further one doubles, so a call of any size takes few chunks, up to
+  // the largest, which stays below 32 MB: the C library's heap maps any larger block afresh at
+  // each request and hands its pages back at free, while smaller ones it may keep from call to
+  // call, so a host importing sheet after sheet does not fault in every page of every chunk.
   static constexpr std::size_t kFirstChunkBytes = 64 * 1024;
-  static constexpr std::size_t kLargestChunkBytes = std::size_t{256} * 1024 * 1024;
+  static constexpr std::size_t kLargestChunkBytes =
+      (std::size_t{32} << 20) - (std::size_t{64} << 10);
 
   Arena() = default;
   ~Arena() override;

@@ -81,6 +81,13 @@ TEST(Arena, ExpectedBytesSizeTheFirstChunk) {
   for (int i = 0; i < 100'000; ++i) arena.allocateBytes(64, 8);
   EXPECT_EQ(3u, arena.chunkCount());
   EXPECT_EQ(3'000'000u + 6'000'000u + 12'000'000u, arena.reservedBytes());
+
+  // Doubling stops at the largest chunk.
+  Arena large;
+  large.expectBytes(20'000'000);
+  for (int i = 0; i < 330'000; ++i) large.allocateBytes(64, 8);  // 21.1 MB
+  EXPECT_EQ(2u, large.chunkCount());
+  EXPECT_EQ(20'000'000u + Arena::kLargestChunkBytes, large.reservedBytes());
 }
 
 TEST(Arena, ALargeRequestTakesAChunkOfItsOwn) {
