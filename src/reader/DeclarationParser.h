@@ -43,29 +43,16 @@ constexpr bool isValueByte(unsigned char c) {
   return isAlnum(c) || c >= 0x80 ||
          (c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos);
 }
-inline constexpr auto kNameBytes = [] {
-  std::array<bool, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = isNameByte(static_cast<unsigned char>(c));
-  return table;
-}();
-inline constexpr auto kValueBytes = [] {
-  std::array<bool, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = isValueByte(static_cast<unsigned char>(c));
-  return table;
-}();
+inline constexpr auto kNameBytes = byteTable<bool>(isNameByte);
+inline constexpr auto kValueBytes = byteTable<bool>(isValueByte);
 // What a value does with a byte of one byte: drops it, keeps it, or keeps a blank for it unless
 // the value is still empty.
 inline constexpr std::uint8_t kDropByte = 0;
 inline constexpr std::uint8_t kKeepByte = 1;
 inline constexpr std::uint8_t kKeepAsBlank = 2;
-inline constexpr auto kValueKeep = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    table[c] = isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
-  }
-  return table;
-}();
+inline constexpr auto kValueKeep = byteTable([](unsigned char byte) {
+  return isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
+});
 }  // namespace blockbytes
 
 // One name/value pair as the block filter built it: shorthands and the two cut-down properties

@@ -27,18 +27,13 @@ enum SelectorByte : std::uint8_t {
   kCombinator = 2,   // ">" and "+": no white space on either side
   kControlByte = 4,  // left out of a part before it is normalised
 };
-constexpr auto kSelectorBytes = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    std::uint8_t kind = kPlainByte;
-    if (isSpace(byte)) kind |= kSpaceByte;
-    if (byte == '>' || byte == '+') kind |= kCombinator;
-    if (isControl(byte)) kind |= kControlByte;
-    table[c] = kind;
-  }
-  return table;
-}();
+constexpr auto kSelectorBytes = byteTable([](unsigned char byte) {
+  std::uint8_t kind = kPlainByte;
+  if (isSpace(byte)) kind |= kSpaceByte;
+  if (byte == '>' || byte == '+') kind |= kCombinator;
+  if (isControl(byte)) kind |= kControlByte;
+  return kind;
+});
 // The chunked scans take exactly the bytes the table calls plain.
 static_assert([] {
   for (unsigned c = 0; c < 256; ++c) {

@@ -36,20 +36,11 @@ enum class ReaderState : int {
 constexpr std::uint8_t kTakenFirst = 0;
 constexpr std::uint8_t kRefusedFirst = 1;
 constexpr std::uint8_t kMayOpenFirst = 2;
-constexpr auto kPreludeFirst = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '@' || byte == ';' || byte == '{' || isControl(byte)) {
-      table[c] = kRefusedFirst;
-    } else if (byte == '/' || byte == '<' || byte == '-') {
-      table[c] = kMayOpenFirst;
-    } else {
-      table[c] = kTakenFirst;
-    }
-  }
-  return table;
-}();
+constexpr auto kPreludeFirst = byteTable([](unsigned char byte) {
+  if (byte == '@' || byte == ';' || byte == '{' || isControl(byte)) return kRefusedFirst;
+  if (byte == '/' || byte == '<' || byte == '-') return kMayOpenFirst;
+  return kTakenFirst;
+});
 
 // A pair read in one scan: its name as it lies in the input, its value as the filter keeps it,
 // and where the filter goes on after it.
@@ -111,11 +102,7 @@ class StyleSheetReader {
     while (cursor < size && kSpaceBytes[bytes[cursor]]) ++cursor;
     return cursor;
   }
-  static constexpr auto kSpaceBytes = [] {
-    std::array<bool, 256> table{};
-    for (unsigned c = 0; c < 256; ++c) table[c] = isSpace(static_cast<unsigned char>(c));
-    return table;
-  }();
+  static constexpr auto kSpaceBytes = byteTable<bool>(isSpace);
   char current() const { return input_[cursor_]; }
   // A collected text without the blanks around it, as a report shows it.
   std::string_view trimmed(std::string_view text) const {
@@ -507,37 +494,24 @@ constexpr std::uint8_t kSlowByte = 0;
 constexpr std::uint8_t kRunByte = 1;
 constexpr std::uint8_t kDashByte = 2;
 constexpr std::uint8_t kControlByte = 3;
-constexpr auto kBlockRun = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '-') {
-      table[c] = kDashByte;
-    } else if (isControl(byte) && byte != 0) {
-      table[c] = kControlByte;
-    } else if (byte == 0 || byte == '}' || byte == '/' || byte == '<' || byte == ':' ||
-               byte == ';') {
-      table[c] = kSlowByte;
-    } else {
-      table[c] = kRunByte;
-    }
+constexpr auto kBlockRun = byteTable([](unsigned char byte) {
+  if (byte == '-') return kDashByte;
+  if (isControl(byte) && byte != 0) return kControlByte;
+  if (byte == 0 || byte == '}' || byte == '/' || byte == '<' || byte == ':' || byte == ';') {
+    return kSlowByte;
   }
-  return table;
-}();
+  return kRunByte;
+});
 
 // What a byte adds to the length of a value: a kept byte or a blank one, a lost byte nothing.
-constexpr auto kValueAdvance = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kValueKeep[c] != blockbytes::kDropByte;
-  return table;
-}();
+constexpr auto kValueAdvance = byteTable([](unsigned char byte) -> std::uint8_t {
+  return blockbytes::kValueKeep[byte] != blockbytes::kDropByte;
+});
 
 // What a byte adds to the length of a name: a name byte one, any other nothing.
-constexpr auto kNameAdvance = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) table[c] = blockbytes::kNameBytes[c] ? 1 : 0;
-  return table;
-}();
+constexpr auto kNameAdvance = byteTable([](unsigned char byte) -> std::uint8_t {
+  return blockbytes::kNameBytes[byte] ? 1 : 0;
+});
 
 // True for a byte of a block that starts a run: taken in as it is, with no look at what follows
 // beyond the next byte. A control byte starts none (a block of control bytes alone takes
@@ -554,19 +528,14 @@ constexpr std::uint8_t kPlainName = 1;
 constexpr std::uint8_t kPlainValue = 2;
 constexpr std::uint8_t kPlainBlank = 4;
 constexpr std::uint8_t kPlainControl = 8;
-constexpr auto kPlainPairBytes = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const auto byte = static_cast<unsigned char>(c);
-    std::uint8_t kinds = 0;
-    if (blockbytes::kNameBytes[byte]) kinds |= kPlainName;
-    if (byte != '/' && blockbytes::kValueKeep[byte] == blockbytes::kKeepByte) kinds |= kPlainValue;
-    if (byte == ' ') kinds |= kPlainBlank;
-    if (isControl(byte) && byte != 0) kinds |= kPlainControl;
-    table[c] = kinds;
-  }
-  return table;
-}();
+constexpr auto kPlainPairBytes = byteTable([](unsigned char byte) {
+  std::uint8_t kinds = 0;
+  if (blockbytes::kNameBytes[byte]) kinds |= kPlainName;
+  if (byte != '/' && blockbytes::kValueKeep[byte] == blockbytes::kKeepByte) kinds |= kPlainValue;
+  if (byte == ' ') kinds |= kPlainBlank;
+  if (isControl(byte) && byte != 0) kinds |= kPlainControl;
+  return kinds;
+});
 // The sixteen-byte scans take exactly the bytes the table takes.
 static_assert([] {
   for (unsigned c = 0; c < 256; ++c) {
@@ -593,24 +562,18 @@ constexpr std::uint8_t kStoreAndCount = 1;
 constexpr std::uint8_t kStepDash = 2;
 constexpr std::uint8_t kStepStop = 4;
 constexpr std::array<std::uint8_t, 256> runSteps(const std::array<std::uint8_t, 256>& advance) {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    switch (kBlockRun[c]) {
+  return byteTable([&advance](unsigned char byte) {
+    switch (kBlockRun[byte]) {
       case kRunByte:
-        table[c] = advance[c] != 0 ? kStoreAndCount : kStoreOnly;
-        break;
+        return advance[byte] != 0 ? kStoreAndCount : kStoreOnly;
       case kDashByte:
-        table[c] = kStepDash;
-        break;
+        return kStepDash;
       case kControlByte:
-        table[c] = kStoreOnly;
-        break;
+        return kStoreOnly;
       default:
-        table[c] = kStepStop;
-        break;
+        return kStepStop;
     }
-  }
-  return table;
+  });
 }
 constexpr auto kNameSteps = runSteps(kNameAdvance);
 constexpr auto kValueSteps = runSteps(kValueAdvance);

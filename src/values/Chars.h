@@ -1,10 +1,21 @@
 // Byte classes and case folding of the "C" locale, on unsigned bytes: 0x80 to 0xFF are in no class.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kqcss {
+
+// A table with an entry for each of the 256 bytes, the class the function gives it: built at
+// compile time for the scans that classify a byte by one look-up.
+template <typename Entry = std::uint8_t, typename Classify>
+constexpr std::array<Entry, 256> byteTable(Classify classify) {
+  std::array<Entry, 256> table{};
+  for (unsigned c = 0; c < 256; ++c) table[c] = classify(static_cast<unsigned char>(c));
+  return table;
+}
 
 constexpr bool isSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 constexpr bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
