@@ -21,6 +21,22 @@ namespace kqcss::runs {
 
 inline constexpr std::size_t kChunk = 16;
 
+// The end of a run of bytes from at: sixteen at a time with scan (which gives how many of them
+// are in the run) while the chunk and the kAhead bytes the scan's test may look at after it lie
+// before size, then one at a time while inRun(at) holds. A scan that stops short has found the
+// end.
+template <std::size_t kAhead, typename Scan, typename InRun>
+inline std::size_t runEnd(const unsigned char* bytes, std::size_t at, std::size_t size, Scan scan,
+                          InRun inRun) {
+  while (at + kChunk + kAhead <= size) {
+    const unsigned plain = scan(bytes + at);
+    at += plain;
+    if (plain != kChunk) return at;
+  }
+  while (inRun(at)) ++at;
+  return at;
+}
+
 // A byte the selector normalisation keeps as it is: neither white space, nor a control byte,
 // nor a ">" or "+".
 constexpr bool isPlainSelectorByte(unsigned char c) {

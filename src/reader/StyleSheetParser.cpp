@@ -351,16 +351,9 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     while (at < size && low(bytes[at])) ++at;
     const std::size_t plainStart = at;
     for (;;) {
-      // A scan that stops short has found the plain bytes' end.
-      for (;;) {
-        if (at + runs::kChunk >= size) {
-          while (at < size && runs::isPlainPartByte(bytes[at], bytes[at + 1])) ++at;
-          break;
-        }
-        const unsigned plain = runs::plainPartPrefix(bytes + at);
-        at += plain;
-        if (plain != runs::kChunk) break;
-      }
+      at = runs::runEnd<1>(bytes, at, size, runs::plainPartPrefix, [bytes, size](std::size_t i) {
+        return i < size && runs::isPlainPartByte(bytes[i], bytes[i + 1]);
+      });
       // One blank between plain bytes, as in "ul li", is kept by the normalisation as it is.
       if (at == plainStart || bytes[at] != ' ' || at + 1 >= size ||
           !runs::isPlainPartByte(bytes[at + 1], bytes[at + 2])) {
@@ -450,16 +443,10 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
 std::size_t StyleSheetReader::nextDroppedStop(std::size_t cursor) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  for (;;) {
-    if (cursor + runs::kChunk + 1 >= size) {
-      while (cursor < size && !runs::mayEndDroppedValue(bytes + cursor)) ++cursor;
-      return cursor;
-    }
-    // A scan that stops short has found the place.
-    const unsigned plain = runs::plainDroppedPrefix(bytes + cursor);
-    cursor += plain;
-    if (plain != runs::kChunk) return cursor;
-  }
+  const auto inRun = [bytes, size](std::size_t i) {
+    return i < size && !runs::mayEndDroppedValue(bytes + i);
+  };
+  return runs::runEnd<2>(bytes, cursor, size, runs::plainDroppedPrefix, inRun);
 }
 
 // The walk of collectUnit over a block where every character is one byte, taking in nothing;
@@ -610,16 +597,10 @@ std::size_t StyleSheetReader::valueRunEnd(std::size_t at) const {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
   for (;;) {
-    // A scan that stops short has found the run's end: the bytes it takes are the table's.
-    for (;;) {
-      if (at + runs::kChunk > size) {
-        while ((kPlainPairBytes[bytes[at]] & (kPlainValue | kPlainBlank)) != 0) ++at;
-        break;
-      }
-      const unsigned plain = runs::valueRunPrefix(bytes + at);
-      at += plain;
-      if (plain != runs::kChunk) break;
-    }
+    // The bytes the scan takes are the table's.
+    at = runs::runEnd<0>(bytes, at, size, runs::valueRunPrefix, [bytes](std::size_t i) {
+      return (kPlainPairBytes[bytes[i]] & (kPlainValue | kPlainBlank)) != 0;
+    });
     if (bytes[at] != '/' || bytes[at + 1] == '*') return at;
     ++at;
   }
@@ -655,15 +636,10 @@ StyleSheetReader::PairStart StyleSheetReader::readPlainPair(std::size_t at, Plai
     }
   }
   const std::size_t nameStart = i;
-  for (;;) {
-    if (i + runs::kChunk > size) {
-      while ((kinds[bytes[i]] & kPlainName) != 0) ++i;
-      break;
-    }
-    const unsigned plain = runs::nameRunPrefix(bytes + i);
-    i += plain;
-    if (plain != runs::kChunk) break;
-  }
+  const auto inName = [bytes](std::size_t at) {
+    return (kPlainPairBytes[bytes[at]] & kPlainName) != 0;
+  };
+  i = runs::runEnd<0>(bytes, i, size, runs::nameRunPrefix, inName);
   const std::size_t nameEnd = i;
   while ((kinds[bytes[i]] & (kPlainBlank | kPlainControl)) != 0) ++i;
   if (bytes[i] != ':' || nameEnd == nameStart) {
@@ -1188,6 +1164,15 @@ void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
   }
 }
 
+// The text (not empty) read with the lead bytes, which outlive the reader that keeps them.
+int readSheet(std::string_view text, Stylesheet& sheet, const LeadBytes& leads,
+              Diagnostics* diagnostics) {
+  StyleSheetReader reader{text, leads, diagnostics};
+  if (reader.looksLikeHtml()) return -1;
+  reader.run(sheet);
+  return 0;
+}
+
 }  // namespace
 
 int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics) {
@@ -1198,21 +1183,13 @@ int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostic
 int parseStyleSheet(const char* text, std::size_t length, Stylesheet& sheet,
                     Diagnostics* diagnostics) {
   if (text == nullptr || length == 0) return -1;
-  // The reader keeps a reference to the lead bytes: they must outlive it.
-  const LeadBytes leads = LeadBytes::ofAnsiCodePage();
-  StyleSheetReader reader{std::string_view(text, length), leads, diagnostics};
-  if (reader.looksLikeHtml()) return -1;
-  reader.run(sheet);
-  return 0;
+  return readSheet(std::string_view(text, length), sheet, LeadBytes::ofAnsiCodePage(), diagnostics);
 }
 
 int parseStyleSheet(const char* text, Stylesheet& sheet, const LeadBytes& leads,
                     Diagnostics* diagnostics) {
   if (text == nullptr || *text == '\0') return -1;
-  StyleSheetReader reader{std::string_view(text), leads, diagnostics};
-  if (reader.looksLikeHtml()) return -1;
-  reader.run(sheet);
-  return 0;
+  return readSheet(std::string_view(text), sheet, leads, diagnostics);
 }
 
 }  // namespace kqcss
