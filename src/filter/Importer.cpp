@@ -11,6 +11,7 @@
 #include "import/PlainText.h"
 #include "import/RecordMapping.h"
 #include "platform/Platform.h"
+#include "reader/ByteRuns.h"
 #include "reader/StyleSheetParser.h"
 #include "reader/Vocabulary.h"
 
@@ -182,7 +183,7 @@ void Importer::checkArguments() {
     const auto* text = static_cast<const char*>(hostText_);
     if (IsBadStringPtrA(text, UINT_MAX)) fail(Result::BadInput);
     text_ = text;
-    textBytes_ = std::strlen(text);
+    textBytes_ = runs::textLength(text);
     arena_.expectBytes(arenaBytesFor(textBytes_));
   }
 
@@ -223,7 +224,7 @@ void Importer::decodeUtf16(bool bigEndian) {
       WideCharToMultiByte(CP_ACP, 0, units + 1, count, decoded, needed, nullptr, nullptr);
   if (written == 0) fail(Result::BadInput);
   text_ = decoded;
-  textBytes_ = std::strlen(decoded);
+  textBytes_ = runs::textLength(decoded);
 }
 
 // Whether the code page turns every byte from 1 to 127 into the unit of the same value. Such a

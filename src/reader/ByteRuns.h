@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "values/Chars.h"
 
@@ -358,5 +359,39 @@ inline unsigned plainSelectorPrefix(const unsigned char* p) {
   return plainSelectorPrefixPortable(p);
 #endif
 }
+
+// The length of a text up to its terminating zero, as strlen gives it, but sixteen bytes at a
+// time wherever SSE2 is there (the C runtime of a Windows build looks at each byte on its own,
+// which on a sheet of megabytes is a pass of its own). Each load is aligned, so none reaches
+// past the sixteen bytes that hold the terminator, and none into a page the text does not
+// touch. Such a load reads bytes before the text and after its terminator, inside those
+// sixteen: the address checks of a sanitised build are left out here for that reason alone.
+#if KQCSS_SSE2_RUNS
+#if defined(__GNUC__)
+#define KQCSS_NO_ADDRESS_CHECKS __attribute__((no_sanitize_address))
+#else
+#define KQCSS_NO_ADDRESS_CHECKS
+#endif
+KQCSS_NO_ADDRESS_CHECKS inline std::size_t textLength(const char* text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text);
+  const auto* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{kChunk - 1});
+  const __m128i zero = _mm_setzero_si128();
+  // The bytes of the first block that lie before the text are shifted out.
+  unsigned zeros =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(block), zero))) >>
+      (address & (kChunk - 1));
+  if (zeros != 0) return static_cast<std::size_t>(__builtin_ctz(zeros));
+  for (;;) {
+    ++block;
+    zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(block), zero)));
+    if (zeros != 0) {
+      return static_cast<std::size_t>(reinterpret_cast<const char*>(block) - text) +
+             static_cast<std::size_t>(__builtin_ctz(zeros));
+    }
+  }
+}
+#else
+inline std::size_t textLength(const char* text) { return std::strlen(text); }
+#endif
 
 }  // namespace kqcss::runs

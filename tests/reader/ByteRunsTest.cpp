@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <string_view>
 
 #include "reader/ByteRuns.h"
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace kqcss::runs {
 namespace {
@@ -208,6 +214,46 @@ TEST(ByteRunsTest, RandomChunksGetTheSameAnswer) {
     expectSameAnswers(chunk);
   }
 }
+
+// Every start within a block, every length across three blocks, and bytes on both sides of the
+// text that are neither all zero nor all set: the answer is strlen's.
+TEST(ByteRunsTest, TextLengthIsStrlenAtEveryPlace) {
+  alignas(16) std::array<char, 128> bytes{};
+  for (std::size_t start = 0; start < 16; ++start) {
+    for (std::size_t length = 0; length < 50; ++length) {
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // A zero before the text and plain bytes after its terminator, where a scan must not
+        // look.
+        bytes[i] = i + 1 == start ? '\0' : static_cast<char>(i % 3 == 0 ? 0x80 | i : 'a' + i % 26);
+      }
+      bytes[start + length] = '\0';
+      SCOPED_TRACE(testing::Message() << "start " << start << ", length " << length);
+      EXPECT_EQ(textLength(bytes.data() + start), length);
+      EXPECT_EQ(textLength(bytes.data() + start), std::strlen(bytes.data() + start));
+    }
+  }
+}
+
+#ifndef _WIN32
+// A text whose terminator is the last byte before a page that cannot be read is measured
+// without a fault: no load reaches into that page.
+TEST(ByteRunsTest, TextLengthStopsAtThePageOfTheTerminator) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* mapped = mmap(nullptr, 2 * static_cast<std::size_t>(page), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  char* bytes = static_cast<char*>(mapped);
+  ASSERT_EQ(mprotect(bytes + page, static_cast<std::size_t>(page), PROT_NONE), 0);
+  std::memset(bytes, 'x', static_cast<std::size_t>(page));
+  for (std::size_t length : {0, 1, 15, 16, 17, 100}) {
+    char* text = bytes + page - 1 - length;
+    text[length] = '\0';
+    EXPECT_EQ(textLength(text), length);
+    text[length] = 'x';
+  }
+  munmap(mapped, 2 * static_cast<std::size_t>(page));
+}
+#endif
 
 }  // namespace
 }  // namespace kqcss::runs
