@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Every figure of the speed and memory table in one run: the import against lightningcss, the
-# reader alone, the native scaling of import and export, the DLL under Wine, kqcss.exe under
-# Wine, and the peak memory and heap allocations of one call.
+# Every figure of the speed and memory table in one run: the import against lightningcss and
+# esbuild, the reader alone, the native scaling of import and export, the DLL under Wine,
+# kqcss.exe under Wine, and the peak memory and heap allocations of one call.
 #
 #   bash bench/measure-all.sh [NATIVE_BUILD [WINDOWS_BUILD]]
 #
@@ -30,7 +30,7 @@ field() { sed -n "s|.* $1=\([0-9.]*\).*|\1|p"; }  # the value of name=value in a
 
 echo "== measured: $library${windows:+ and $windows/bin/kqcss.dll}, $(date -u)"
 echo
-echo "== KQ_Import against lightningcss transform (ratio: times its throughput)"
+echo "== KQ_Import against lightningcss transform and esbuild transformSync (ratio: times its throughput)"
 bash "$repo/bench/compare.sh" "$library"
 
 echo
@@ -98,6 +98,15 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
   awk -v w="$(field import_us_per_style < "$work/wine" | sed -n 3p)" \
       -v n="$(field import_us_per_style < "$work/native-60000")" \
       'BEGIN { printf "import at 60 000 under Wine against native: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
+  # The Windows heap gives a large block's pages back when it is freed, so each call under Wine
+  # faults its arena in afresh; the C heap keeps them. The same with a C heap that maps every
+  # block from 128 kB and unmaps it when freed tells the filter's own work from that (the
+  # output block still reuses the platform layer's kept mapping).
+  GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 "$timing" --library "$library" scale 60000 \
+    > "$work/native-60000-fresh"
+  awk -v w="$(field import_us_per_style < "$work/wine" | sed -n 3p)" \
+      -v n="$(field import_us_per_style < "$work/native-60000-fresh")" \
+      'BEGIN { printf "the same against native with a heap that gives large blocks back: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
 
   echo
   echo "== kqcss.exe under Wine: export and dump of imported tables (the filter inside: KQ_Export in file mode above)"
