@@ -99,6 +99,10 @@ struct PerfectHash {
   constexpr int slotIndex(std::string_view text) const {
     return slots[hashName(text, seed) & (Slots - 1)] - 1;
   }
+  // The same for a name whose head and tail words, as hashName takes them, are at hand.
+  constexpr int slotIndexOfWords(std::uint64_t head, std::uint64_t tail, std::size_t size) const {
+    return slots[mixNameWords(head, tail, size, seed) & (Slots - 1)] - 1;
+  }
   // The index of the name in keys, or -1; one hash and one comparison.
   constexpr int find(std::string_view text, const std::array<std::string_view, N>& keys) const {
     const int index = slotIndex(text);

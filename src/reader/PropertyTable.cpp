@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "reader/AsciiWords.h"
@@ -12,12 +11,6 @@
 
 namespace kqcss::vocabulary {
 namespace {
-
-std::uint64_t loadWord(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  return word;
-}
 
 constexpr std::array<std::string_view, prop::kCount> kPropertyNames = {
     "background",
@@ -166,21 +159,17 @@ int findFoldedPropertyName(std::string_view text) {
   std::uint64_t head;
   std::uint64_t tail = 0;
   if (size >= 8) {
-    words[0] = lowerCaseWord(loadWord(bytes));
-    tail = lowerCaseWord(loadWord(bytes + size - 8));
+    words[0] = lowerCaseWord(nameBytes<8>(text, 0));
+    tail = lowerCaseWord(nameBytes<8>(text, size - 8));
     if (size >= 16) {
-      words[1] = lowerCaseWord(loadWord(bytes + 8));
+      words[1] = lowerCaseWord(nameBytes<8>(text, 8));
       if (size > 16) words[2] = tail >> (8 * (24 - size));
     } else if (size > 8) {
       words[1] = tail >> (8 * (16 - size));
     }
     head = words[0];
   } else if (size >= 4) {
-    std::uint32_t first;
-    std::uint32_t last;
-    std::memcpy(&first, bytes, 4);
-    std::memcpy(&last, bytes + size - 4, 4);
-    head = lowerCaseWord(first | (std::uint64_t{last} << 32));
+    head = lowerCaseWord(nameBytes<4>(text, 0) | (nameBytes<4>(text, size - 4) << 32));
     // The first and the last four bytes, which overlap unless there are eight.
     words[0] = (head & 0xFFFFFFFFULL) | ((head >> 32) << (8 * (size - 4)));
   } else {
@@ -190,10 +179,7 @@ int findFoldedPropertyName(std::string_view text) {
                          (std::uint64_t{static_cast<unsigned char>(bytes[2])} << 16));
     words[0] = head;
   }
-  const int index =
-      kPropertyHash.slots[mixNameWords(head, tail, size, kPropertyHash.seed) &
-                          (kPropertyHash.slots.size() - 1)] -
-      1;
+  const int index = kPropertyHash.slotIndexOfWords(head, tail, size);
   if (index < 0) return -1;
   const PaddedName& name = kPaddedPropertyNames[static_cast<std::size_t>(index)];
   return name.size == size && name.words == words ? index : -1;

@@ -42,6 +42,17 @@ constexpr auto kPreludeFirst = byteTable([](unsigned char byte) {
   return kTakenFirst;
 });
 
+// A list made for what a list the reader keeps from rule to rule gathered, with room for exactly
+// that many, so that a rule's list is never grown step by step; the kept list is left empty,
+// with its room, for the next rule.
+template <typename List>
+std::unique_ptr<List> takeGathered(std::unique_ptr<List> made, List& kept) {
+  made->reserve(kept.size());
+  for (auto& element : kept) made->push_back(std::move(element));
+  kept.clear();
+  return made;
+}
+
 // A pair read in one scan: its name as it lies in the input, its value as the filter keeps it,
 // and where the filter goes on after it.
 struct PlainPair {
@@ -336,9 +347,8 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
       first == kRefusedFirst || (first == kMayOpenFirst && opens(start))) {
     return false;
   }
-  // The parts gather in a list the reader keeps from rule to rule, and move into a list of
-  // their exact number at the end: a rule's list is never grown step by step. What a refused
-  // prelude made is thrown away at once.
+  // The parts gather in the list the reader keeps from rule to rule; what a refused prelude
+  // made is thrown away at once.
   SelectorList& list = pendingSelectors_;
   const auto refuse = [&list] {
     list.clear();
@@ -399,11 +409,7 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     if (bytes[at] == '{') break;
     partStart = at + 1;
   }
-  auto made = StyleFactory::instance().createSelectorList();
-  made->reserve(list.size());
-  for (auto& selector : list) made->push_back(std::move(selector));
-  list.clear();
-  selectors = std::move(made);
+  selectors = takeGathered(StyleFactory::instance().createSelectorList(), list);
   state_ = ReaderState::RuleBlock;
   cursor_ = at + 1;
   return true;
@@ -419,14 +425,10 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
   skipAnyCommentsAndMarkers(cursor_);
   std::unique_ptr<DeclarationList> list;
   if (wanted) {
-    // The declarations gather in a list the reader keeps from block to block, and move into
-    // a list of their exact number at the end: a rule's list is never grown step by step.
-    // A block that took no byte at all has no list, as parseDeclarationBlock gives none for
-    // an empty text.
+    // The declarations gather in the list the reader keeps from block to block. A block that
+    // took no byte at all has no list, as parseDeclarationBlock gives none for an empty text.
     if (filterDeclarations(pending_)) {
-      list = StyleFactory::instance().createDeclarationList();
-      list->reserve(pending_.size());
-      for (auto& declaration : pending_) list->push_back(std::move(declaration));
+      list = takeGathered(StyleFactory::instance().createDeclarationList(), pending_);
     }
     pending_.clear();
   } else {
