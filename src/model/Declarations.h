@@ -54,14 +54,16 @@ class DeclarationList : public std::pmr::vector<std::unique_ptr<Declaration>>,
                         public ArenaAllocated {
  public:
   DeclarationList() : std::pmr::vector<std::unique_ptr<Declaration>>(currentResource()) {}
+  // A list that keeps its room in the arena (null: on the heap).
+  explicit DeclarationList(Arena* arena)
+      : std::pmr::vector<std::unique_ptr<Declaration>>(
+            arena != nullptr ? static_cast<std::pmr::memory_resource*>(arena)
+                             : std::pmr::new_delete_resource()) {}
 
   // The arena the list keeps its room in, which its declarations belong in too; null for a list
   // on the heap. A list keeps the resource it was made with: the arena current then, or the
   // heap's.
-  Arena* arena() const {
-    std::pmr::memory_resource* resource = get_allocator().resource();
-    return resource == std::pmr::new_delete_resource() ? nullptr : static_cast<Arena*>(resource);
-  }
+  Arena* arena() const { return arenaOfResource(get_allocator().resource()); }
 };
 
 }  // namespace kqcss

@@ -103,6 +103,13 @@ class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public 
  public:
   // Room for one selector at once, as nearly every list the reader fills gets one.
   SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) { reserve(1); }
+  // A list that keeps its room in the arena (null: on the heap).
+  explicit SelectorList(Arena* arena)
+      : std::pmr::vector<std::unique_ptr<Selector>>(
+            arena != nullptr ? static_cast<std::pmr::memory_resource*>(arena)
+                             : std::pmr::new_delete_resource()) {
+    reserve(1);
+  }
 };
 
 }  // namespace kqcss

@@ -21,18 +21,33 @@ class StyleFactory {
   // The reader asks for a rule, its two lists and most of its selectors and declarations once
   // for each it reads, so those are made inline where it asks.
 
-  // Takes over the elements of both lists; with either list missing, an empty rule.
+  // Takes over the elements of both lists; with either list missing, an empty rule. The rule
+  // is made where its declarations' list keeps its room, and the emptied lists go back there,
+  // so the rule costs no look-up of the current arena.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
                                    std::unique_ptr<DeclarationList> declarations) const {
     // With one list missing the other is dropped along with what it holds.
     if (!selectors || !declarations) return createEmptyRule();
-    return std::make_unique<Rule>(Rule::TakeFrom{}, *selectors, *declarations);
+    Arena* const arena = declarations->arena();
+    Arena* const selectorArena = arenaOfResource(selectors->get_allocator().resource());
+    std::unique_ptr<Rule> rule(new (arena) Rule(Rule::TakeFrom{}, *selectors, *declarations));
+    deleteEmptied(std::move(selectors), selectorArena);
+    deleteEmptied(std::move(declarations), arena);
+    return rule;
   }
   std::unique_ptr<SelectorList> createSelectorList() const {
     return std::make_unique<SelectorList>();
   }
   std::unique_ptr<DeclarationList> createDeclarationList() const {
     return std::make_unique<DeclarationList>();
+  }
+  // The same made in the given arena (null: on the heap), room and all, for a reader that
+  // knows its arena.
+  std::unique_ptr<SelectorList> createSelectorList(Arena* arena) const {
+    return std::unique_ptr<SelectorList>(new (arena) SelectorList(arena));
+  }
+  std::unique_ptr<DeclarationList> createDeclarationList(Arena* arena) const {
+    return std::unique_ptr<DeclarationList>(new (arena) DeclarationList(arena));
   }
 
   std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view text) const;
@@ -72,6 +87,15 @@ class StyleFactory {
 
  private:
   StyleFactory() = default;
+
+  // Deletes a list whose elements moved on, given back to the arena it keeps its room in, where
+  // the list itself was made (one of the heap goes to the heap whatever the arena).
+  template <typename List>
+  static void deleteEmptied(std::unique_ptr<List> list, Arena* arena) {
+    List* const object = list.release();
+    object->~List();
+    List::operator delete(object, sizeof(List), arena);
+  }
 
   static std::unique_ptr<Rule> createEmptyRule();
 

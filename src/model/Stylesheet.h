@@ -30,8 +30,14 @@ namespace kqcss {
 class Rule {
  public:
   static void* operator new(std::size_t bytes) { return ArenaAllocated::operator new(bytes); }
+  static void* operator new(std::size_t bytes, Arena* arena) {
+    return ArenaAllocated::operator new(bytes, arena);
+  }
   static void operator delete(void* object, std::size_t bytes) noexcept {
     ArenaAllocated::operator delete(object, bytes);
+  }
+  static void operator delete(void* object, Arena* arena) noexcept {
+    ArenaAllocated::operator delete(object, arena);
   }
 
   Rule(SelectorList selectors, DeclarationList declarations);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reader/DeclarationParser.h"
@@ -14,11 +15,12 @@ namespace kqcss {
 namespace {
 
 // Longhand names and their property ids in the order top, right, bottom, left; the ids spare
-// each expanded side a look-up of its name.
+// each expanded side a look-up of its name, and the names carry their lengths, so no side
+// measures its name.
 struct SideNames {
-  std::array<const char*, 4> names;
+  std::array<std::string_view, 4> names;
   std::array<std::int16_t, 4> ids;
-  const char* operator[](std::size_t side) const { return names[side]; }
+  std::string_view operator[](std::size_t side) const { return names[side]; }
 };
 
 constexpr SideNames kMarginNames = {
@@ -62,7 +64,7 @@ const SideNames& namesOf(BoxFamily family) {
   return kMarginNames;
 }
 
-const char* shorthandOf(BoxFamily family) {
+std::string_view shorthandOf(BoxFamily family) {
   switch (family) {
     case BoxFamily::Margin:
       return "margin";
@@ -206,8 +208,8 @@ void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes
 
 void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view value,
                       const LeadBytes& leads, const DeclarationSite* site) {
-  constexpr std::array<const char*, 4> kSideShorthands = {"border-top", "border-right",
-                                                          "border-bottom", "border-left"};
+  constexpr std::array<std::string_view, 4> kSideShorthands = {"border-top", "border-right",
+                                                               "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
   ShorthandWords words;
   splitWords(value, leads, words);

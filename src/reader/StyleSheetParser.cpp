@@ -409,7 +409,7 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
     if (bytes[at] == '{') break;
     partStart = at + 1;
   }
-  selectors = takeGathered(StyleFactory::instance().createSelectorList(), list);
+  selectors = takeGathered(StyleFactory::instance().createSelectorList(pending_.arena()), list);
   state_ = ReaderState::RuleBlock;
   cursor_ = at + 1;
   return true;
@@ -428,7 +428,8 @@ std::unique_ptr<DeclarationList> StyleSheetReader::readBlockDeclarations(bool wa
     // The declarations gather in the list the reader keeps from block to block. A block that
     // took no byte at all has no list, as parseDeclarationBlock gives none for an empty text.
     if (filterDeclarations(pending_)) {
-      list = takeGathered(StyleFactory::instance().createDeclarationList(), pending_);
+      list =
+          takeGathered(StyleFactory::instance().createDeclarationList(pending_.arena()), pending_);
     }
     pending_.clear();
   } else {

@@ -203,6 +203,12 @@ inline std::pmr::memory_resource* currentResource() {
   return std::pmr::new_delete_resource();
 }
 
+// The arena behind a resource that currentResource gave, or that was made from an arena: null
+// for the heap's.
+inline Arena* arenaOfResource(std::pmr::memory_resource* resource) {
+  return resource == std::pmr::new_delete_resource() ? nullptr : static_cast<Arena*>(resource);
+}
+
 // Makes an arena the current one for a scope, and the one before it current again after.
 class ArenaScope {
  public:
@@ -247,6 +253,16 @@ class ArenaAllocated {
     // An object of an arena: given back only to the arena current here, and only when it lies
     // in the chunk that arena is filling; otherwise it goes with its arena.
     if (Arena* arena = arena_detail::current) arena->recycleObject(object, bytes);
+  }
+  // The same given back to the arena the caller knows it came from (null: the heap), whichever
+  // is current: for the objects the reader makes and lets go by the hundred thousand.
+  static void operator delete(void* object, std::size_t bytes, Arena* arena) noexcept {
+    if (object == nullptr) return;
+    if (isOnHeap(object)) {
+      deleteOnHeap(object);
+    } else if (arena != nullptr) {
+      arena->recycleObject(object, bytes);
+    }
   }
   // True for an object that new placed on the heap.
   static bool isOnHeap(const void* object) {

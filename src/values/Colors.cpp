@@ -162,10 +162,12 @@ std::uint32_t parseTrimmedColor(std::string_view text, std::string& alpha) {
     return kNoColor;
   }
 
-  const std::pmr::string lower = lowerInArena(text);
-  if (const std::string* value = ColorTable::instance().find(lower)) {
+  if (const std::string* value = ColorTable::instance().findAnyCase(text)) {
     return parseTrimmedColor(*value, alpha);
   }
+  // Only the rgb forms are left.
+  if (text.size() < 4) return kNoColor;
+  const std::pmr::string lower = lowerInArena(text);
   const std::string_view view = lower;
   if (view.size() >= 5 && view.starts_with("rgba(")) return parseRgb(view, true, alpha);
   if (view.size() >= 4 && view.starts_with("rgb(")) return parseRgb(view, false, alpha);
@@ -204,7 +206,7 @@ bool isColorTextWith(std::string_view text, FindName&& findName) {
 
 bool isColorText(std::string_view text) {
   return isColorTextWith(text, [](std::string_view trimmed) {
-    return ColorTable::instance().find(lowerInArena(trimmed)) != nullptr;
+    return ColorTable::instance().findAnyCase(trimmed) != nullptr;
   });
 }
 
@@ -261,8 +263,21 @@ const std::string* ColorTable::find(std::string_view lowerName) const {
   for (std::size_t slot = slotOf(lowerName);; slot = (slot + 1) % kSlots) {
     const Entry* entry = slots_[slot];
     if (entry == nullptr) return nullptr;
-    if (entry->first == lowerName) return &entry->second;
+    // Names are short: compared here, without a call.
+    const std::string& name = entry->first;
+    if (name.size() != lowerName.size()) continue;
+    std::size_t i = 0;
+    while (i < name.size() && name[i] == lowerName[i]) ++i;
+    if (i == name.size()) return &entry->second;
   }
+}
+
+const std::string* ColorTable::findAnyCase(std::string_view name) const {
+  // The room holds the longest name; a text longer than every name is none of them.
+  if (name.size() > longest_ || name.size() > kLongestNameBytes) return nullptr;
+  char lower[kLongestNameBytes];
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = toLowerAscii(name[i]);
+  return find(std::string_view(lower, name.size()));
 }
 
 }  // namespace kqcss

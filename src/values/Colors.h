@@ -35,6 +35,8 @@ class ColorTable {
 
   // The value text of a lower-case name, or nullptr; exact, case-sensitive.
   const std::string* find(std::string_view lowerName) const;
+  // The same for a name in any case of its ASCII letters, lowered on the stack.
+  const std::string* findAnyCase(std::string_view name) const;
   std::size_t size() const { return entries_.size(); }
   const std::map<std::string, std::string, std::less<>>& entries() const { return entries_; }
 
@@ -51,6 +53,7 @@ class ColorTable {
   static constexpr std::size_t kSlots = 512;
   std::array<const Entry*, kSlots> slots_{};
   std::size_t longest_ = 0;  // the longest name's bytes
+  static constexpr std::size_t kLongestNameBytes = 32;  // the room findAnyCase lowers a name in
 };
 
 }  // namespace kqcss

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,50 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   Stylesheet sheet;
   sheet.addRule(std::move(rule));
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
+}
+
+// Lists made for a given arena keep their room there whichever arena is current; the rule made
+// from them lands where its declarations' list is, and the emptied lists go back to that arena,
+// which hands their room to the next lists. Lists of the heap make a rule of the heap, also
+// with an arena current; the sanitizers see each block freed where it came from.
+TEST(StylesheetTest, ARuleIsMadeWhereItsListsAre) {
+  Arena arena;
+  Arena other;
+  for (Arena* current : {static_cast<Arena*>(nullptr), &other}) {
+    for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
+      SCOPED_TRACE(std::string(current ? "an arena current" : "none current") +
+                   (target ? ", lists in the arena" : ", lists on the heap"));
+      std::optional<ArenaScope> scope;
+      if (current != nullptr) scope.emplace(*current);
+
+      auto selectors = factory().createSelectorList(target);
+      auto declarations = factory().createDeclarationList(target);
+      EXPECT_EQ(target, declarations->arena());
+      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(selectors.get()));
+      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declarations.get()));
+      selectors->push_back(selectorFor("h1"));
+      declarations->push_back(factory().createDeclaration(kColor, "red", target));
+      const void* selectorsAt = selectors.get();
+      const void* declarationsAt = declarations.get();
+
+      const std::size_t otherBefore = other.usedBytes();
+      std::unique_ptr<Rule> rule =
+          factory().createRule(std::move(selectors), std::move(declarations));
+      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(rule.get()));
+      ASSERT_EQ(1U, rule->declarations().size());
+      EXPECT_EQ("red", rule->declarations()[0]->value());
+      EXPECT_EQ(target, rule->declarations().arena());
+      if (target != nullptr) {
+        // The arena takes the emptied lists' room back and gives it to the next two.
+        const auto nextSelectors = factory().createSelectorList(target);
+        const auto nextDeclarations = factory().createDeclarationList(target);
+        const std::set<const void*> reused = {nextSelectors.get(), nextDeclarations.get()};
+        EXPECT_EQ((std::set<const void*>{selectorsAt, declarationsAt}), reused);
+      }
+      // Making the rule took nothing from the arena current.
+      EXPECT_EQ(otherBefore, other.usedBytes());
+    }
+  }
 }
 
 TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
