@@ -6,14 +6,17 @@
 #   bash bench/measure-all.sh [NATIVE_BUILD [WINDOWS_BUILD]]
 #
 # NATIVE_BUILD holds the libkqcss.so and tools/kqcss to measure (default: this tree's bench
-# preset), WINDOWS_BUILD holds bin/kqcss.dll and bin/kqcss.exe (default: this tree's windows
-# preset). The timing programs are always this tree's, so another tree's builds (an older
+# preset, Release), WINDOWS_BUILD holds bin/kqcss.dll and bin/kqcss.exe (default: this tree's
+# windows preset, RelWithDebInfo). The Wine lines also compare the DLL with the native library
+# of its own build type, KQCSS_SAME_BUILD (default: this tree's native preset). The timing programs are always this tree's, so another tree's builds (an older
 # commit's, say) are measured with the same instruments; only the reader alone is always this
 # tree's, since no export of the library reaches it. KQCSS_SKIP_WINE=1 leaves Wine out.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$repo/build/bench}" && pwd)
 windows=$(cd "${2:-$repo/build/windows}" 2>/dev/null && pwd || true)
+# The native library built as the DLL is (RelWithDebInfo), for the like-for-like Wine line.
+same=${KQCSS_SAME_BUILD:-$repo/build/native}
 scratch=${KQCSS_COMPARE_DIR:-/tmp/kqcss-compare}
 
 cmake -S "$repo" --preset bench >/dev/null
@@ -94,17 +97,30 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
     field ${what}_us_per_style < "$work/wine" | awk -v w=$what '
       { v[NR] = $1 } END { printf "%s: 60 000 against 1 000: %.2f against %.2f us a style (%.0f %%)\n", w, v[3], v[1], 100 * v[3] / v[1] }'
   done
-  "$timing" --library "$library" scale 60000 > "$work/native-60000"
-  awk -v w="$(field import_us_per_style < "$work/wine" | sed -n 3p)" \
-      -v n="$(field import_us_per_style < "$work/native-60000")" \
-      'BEGIN { printf "import at 60 000 under Wine against native: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
+  # Wine against native at 60 000, in alternating rounds (medians of three): against the library
+  # measured above, and against the native library of the build type the DLL is built and
+  # installed with (the native preset, RelWithDebInfo, as the windows and windows-dll presets).
+  if [ ! -f "$same/libkqcss.so" ] && [ "$same" = "$repo/build/native" ]; then
+    cmake -S "$repo" --preset native >/dev/null
+    cmake --build "$repo/build/native" --target kqcss -j 4 >/dev/null
+  fi
+  for round in 1 2 3; do
+    bash "$repo/bench/wine-timing.sh" "$windows" 60000 | field import_us_per_style >> "$work/wine-60000"
+    "$timing" --library "$library" scale 60000 | field import_us_per_style >> "$work/native-60000"
+    "$timing" --library "$same/libkqcss.so" scale 60000 | field import_us_per_style >> "$work/same-60000"
+  done
+  median() { sort -n "$1" | sed -n 2p; }
+  awk -v w="$(median "$work/wine-60000")" -v n="$(median "$work/native-60000")" \
+      -v s="$(median "$work/same-60000")" 'BEGIN {
+        printf "import at 60 000 under Wine against native: %.2f against %.2f us a selector (%.2f times)\n", w, n, w / n
+        printf "the same against the native library of the DLL'"'"'s build type (RelWithDebInfo): %.2f against %.2f (%.2f times)\n", w, s, w / s }'
   # The Windows heap gives a large block's pages back when it is freed, so each call under Wine
   # faults its arena in afresh; the C heap keeps them. The same with a C heap that maps every
   # block from 128 kB and unmaps it when freed tells the filter's own work from that (the
   # output block still reuses the platform layer's kept mapping).
   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072 "$timing" --library "$library" scale 60000 \
     > "$work/native-60000-fresh"
-  awk -v w="$(field import_us_per_style < "$work/wine" | sed -n 3p)" \
+  awk -v w="$(median "$work/wine-60000")" \
       -v n="$(field import_us_per_style < "$work/native-60000-fresh")" \
       'BEGIN { printf "the same against native with a heap that gives large blocks back: %.2f against %.2f us a selector (%.1f times)\n", w, n, w / n }'
 
