@@ -161,7 +161,9 @@ if [ ! -s "$scratch/bootstrap-x50.css" ]; then
 fi
 for what in "$scratch/bootstrap-x50.css" 60000 1000; do
   line=$("$timing" --library "$library" calls "$what")
-  printf '%s: peak %s kB, %s times input plus output; import %s allocations, export %s allocations\n' \
+  exported=$(field export_allocations <<< "$line")
+  printf '%s: peak %s kB, %s times input plus output; import %s allocations, %s\n' \
     "$(basename "$what")" "$(field peak_rss_kb <<< "$line")" "$(field rss_per_input_output <<< "$line")" \
-    "$(field import_allocations <<< "$line")" "$(field export_allocations <<< "$line" | grep . || echo none)"
+    "$(field import_allocations <<< "$line")" \
+    "$([ -n "$exported" ] && echo "export $exported allocations" || echo "no export (its table makes no document the export takes)")"
 done
