@@ -56,9 +56,7 @@ class DeclarationList : public std::pmr::vector<std::unique_ptr<Declaration>>,
   DeclarationList() : std::pmr::vector<std::unique_ptr<Declaration>>(currentResource()) {}
   // A list that keeps its room in the arena (null: on the heap).
   explicit DeclarationList(Arena* arena)
-      : std::pmr::vector<std::unique_ptr<Declaration>>(
-            arena != nullptr ? static_cast<std::pmr::memory_resource*>(arena)
-                             : std::pmr::new_delete_resource()) {}
+      : std::pmr::vector<std::unique_ptr<Declaration>>(resourceOf(arena)) {}
 
   // The arena the list keeps its room in, which its declarations belong in too; null for a list
   // on the heap. A list keeps the resource it was made with: the arena current then, or the

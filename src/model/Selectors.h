@@ -105,9 +105,7 @@ class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public 
   SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) { reserve(1); }
   // A list that keeps its room in the arena (null: on the heap).
   explicit SelectorList(Arena* arena)
-      : std::pmr::vector<std::unique_ptr<Selector>>(
-            arena != nullptr ? static_cast<std::pmr::memory_resource*>(arena)
-                             : std::pmr::new_delete_resource()) {
+      : std::pmr::vector<std::unique_ptr<Selector>>(resourceOf(arena)) {
     reserve(1);
   }
 };

@@ -386,11 +386,9 @@ bool StyleSheetReader::readPlainPrelude(std::unique_ptr<SelectorList>& selectors
         if (bytes[at] == ';' || bytes[at] == '@' || opens(at)) return refuse();
         control = control || isControl(bytes[at]);
         ++at;
-        while (at + runs::kChunk < size) {
-          const unsigned plain = runs::plainPartPrefix(bytes + at);
-          at += plain;
-          if (plain != runs::kChunk) break;
-        }
+        // The byte by byte steps are this loop's own.
+        at = runs::runEnd<1>(bytes, at, size, runs::plainPartPrefix,
+                             [](std::size_t) { return false; });
       }
       if (at >= size) return refuse();
       // Without the blanks and control bytes at its ends, which the normalisation trims and the

@@ -196,15 +196,17 @@ extern thread_local constinit Arena* current;
 // The arena of the conversion running on this thread, or null outside one.
 inline Arena* currentArena() { return arena_detail::current; }
 
-// Where the model keeps what it makes: the current arena, or the heap outside a conversion.
-// Inline: every list the model makes asks for it.
-inline std::pmr::memory_resource* currentResource() {
-  if (Arena* arena = arena_detail::current) return arena;
+// The resource of an arena, or the heap's for none.
+inline std::pmr::memory_resource* resourceOf(Arena* arena) {
+  if (arena != nullptr) return arena;
   return std::pmr::new_delete_resource();
 }
 
-// The arena behind a resource that currentResource gave, or that was made from an arena: null
-// for the heap's.
+// Where the model keeps what it makes: the current arena, or the heap outside a conversion.
+// Inline: every list the model makes asks for it.
+inline std::pmr::memory_resource* currentResource() { return resourceOf(arena_detail::current); }
+
+// The arena behind a resource that currentResource or resourceOf gave: null for the heap's.
 inline Arena* arenaOfResource(std::pmr::memory_resource* resource) {
   return resource == std::pmr::new_delete_resource() ? nullptr : static_cast<Arena*>(resource);
 }
@@ -244,18 +246,14 @@ class ArenaAllocated {
     if (object != nullptr && isOnHeap(object)) deleteOnHeap(object);
   }
   // Sized, so that an object of the arena being filled goes back to it for reuse.
+  // An object of an arena is given back only to the arena current here.
   static void operator delete(void* object, std::size_t bytes) noexcept {
-    if (object == nullptr) return;
-    if (isOnHeap(object)) {
-      deleteOnHeap(object);
-      return;
-    }
-    // An object of an arena: given back only to the arena current here, and only when it lies
-    // in the chunk that arena is filling; otherwise it goes with its arena.
-    if (Arena* arena = arena_detail::current) arena->recycleObject(object, bytes);
+    operator delete(object, bytes, arena_detail::current);
   }
-  // The same given back to the arena the caller knows it came from (null: the heap), whichever
-  // is current: for the objects the reader makes and lets go by the hundred thousand.
+  // The same given back to the arena the caller knows it came from (null: none), whichever is
+  // current: for the objects the reader makes and lets go by the hundred thousand. An object of
+  // an arena goes back only when it lies in the chunk that arena is filling; otherwise it goes
+  // with its arena.
   static void operator delete(void* object, std::size_t bytes, Arena* arena) noexcept {
     if (object == nullptr) return;
     if (isOnHeap(object)) {
