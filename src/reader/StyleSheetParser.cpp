@@ -31,13 +31,15 @@ enum class ReaderState : int {
 };
 
 // What the first byte of a rule's prelude tells the one walk of readPlainPrelude: the walk
-// takes it, it refuses it ("@", ";", "{" and the control bytes), or it refuses it when the
-// byte after it opens a comment or a marker with it ("/*", "<!", "--").
+// takes it, it refuses it ("@", ";", "{", a "}" that closes nothing, and the control bytes), or
+// it refuses it when the byte after it opens a comment or a marker with it ("/*", "<!", "--").
 constexpr std::uint8_t kTakenFirst = 0;
 constexpr std::uint8_t kRefusedFirst = 1;
 constexpr std::uint8_t kMayOpenFirst = 2;
 constexpr auto kPreludeFirst = byteTable([](unsigned char byte) {
-  if (byte == '@' || byte == ';' || byte == '{' || isControl(byte)) return kRefusedFirst;
+  if (byte == '@' || byte == ';' || byte == '{' || byte == '}' || isControl(byte)) {
+    return kRefusedFirst;
+  }
   if (byte == '/' || byte == '<' || byte == '-') return kMayOpenFirst;
   return kTakenFirst;
 });
@@ -189,6 +191,7 @@ class StyleSheetReader {
   std::size_t stepOverBlock(std::size_t cursor) const;
   std::size_t nextDroppedStop(std::size_t cursor) const;
   void readPrelude(bool& done);
+  void stepOverStrayBraces();
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
   // The same, with the look at the first byte made here: only a "/", "<" or "-" can open a
@@ -951,6 +954,7 @@ std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const
 // A prelude ended by "{" ends the unit: the block is read by the next call, so the driver sees
 // the selector text first.
 void StyleSheetReader::readPrelude(bool& done) {
+  stepOverStrayBraces();
   const std::size_t start = cursor_;
   clearUnit();
   cursor_ = collectUnit(cursor_, true);
@@ -989,6 +993,26 @@ void StyleSheetReader::readPrelude(bool& done) {
       report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(unit()));
     }
     ++cursor_;
+  }
+}
+
+// A "}" where a prelude begins closes nothing: the one left over after an at-rule's block,
+// which ends at its first "}", or a stray one between rules. It is stepped over with the white
+// space and comments after it, so that it never starts the next style's name. Where no "}"
+// follows, the cursor stays where it was.
+void StyleSheetReader::stepOverStrayBraces() {
+  std::size_t at = cursor_;
+  for (;;) {
+    std::size_t before;
+    do {
+      before = at;
+      at = skipSpace(at);
+      if (at < input_.size()) skipAnyCommentsAndMarkers(at);
+    } while (at != before);
+    // Only white space and comments lie before at, so a "}" there is never a trail byte.
+    if (at >= input_.size() || input_[at] != '}') return;
+    cursor_ = skipSpace(at + 1);
+    at = cursor_;
   }
 }
 

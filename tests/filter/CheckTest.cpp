@@ -77,8 +77,7 @@ TEST(Check, GivesTheResultCodesOfTheImport) {
   // What the reader dropped is told even when the import then finds no rule.
   const Checked noRule = check("@media print { h1 { color: red } }");
   EXPECT_EQ(KQ_RESULT_BAD_ARGUMENT, noRule.result);
-  EXPECT_EQ((std::vector<std::string>{"1 4 [@media print] [h1 { color: red]", "1 2 [}]"}),
-            noRule.reports);
+  EXPECT_EQ((std::vector<std::string>{"1 4 [@media print] [h1 { color: red]"}), noRule.reports);
 }
 
 // The text is decoded as KQ_Import decodes it; the lines survive the decoding.

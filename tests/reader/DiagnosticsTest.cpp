@@ -102,7 +102,9 @@ TEST(DiagnosticsTest, DroppedUnitsOfTheSheet) {
       {"@import url(x.css);\nh1 { color: red }", "1 at-rule [@import url(x.css)]"},
       {"@import x;}h1{color:red}", "1 at-rule [@import x]"},
       {"@media print {\n h1 { color: red }\n p { color: blue } }",
-       "1 at-rule-block [@media print] [h1 { color: red] | 3 cut-off [}]"},
+       "1 at-rule-block [@media print] [h1 { color: red]"},
+      // A "}" that closes nothing is stepped over and told of no more.
+      {"a { color: red }\n} } b; c { color: blue }", "2 prelude [b]"},
       {"a@b { color: red }", "1 at-rule-block [a@b] [color: red]"},
       {"@import x.css h1 { color: red }", "1 at-rule-block [@import x.css h1] [color: red]"},
       {"{ color: red }\nh1 { color: blue }", "1 no-selector [] [color: red]"},

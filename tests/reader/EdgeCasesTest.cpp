@@ -60,8 +60,8 @@ TEST(EdgeCasesTest, OneSkipPerByteInsideAUnit) {
       // A comment alone leaves an empty block text, unlike a comment followed by a blank.
       {"h1{/**/}", ""},
       {"h1{/**/ }", "[1:h1]{}"},
-      // The "}" after an at-rule's block is prelude text for the next rule.
-      {"@media{h1{color:red}}h2{color:blue}", "[1:}h2]{color=blue}"},
+      // The "}" after an at-rule's block closes nothing and is stepped over.
+      {"@media{h1{color:red}}h2{color:blue}", "[1:h2]{color=blue}"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.css)));

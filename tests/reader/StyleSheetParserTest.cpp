@@ -103,9 +103,23 @@ TEST(StyleSheetParserTest, RulesAndBlocks) {
       // one-byte part, which is a selector of its own.
       {",{ color: red }", "[]{color=red}"},
       {", { color: red }", "[1: ]{color=red}"},
-      // A stray "}" outside a block is ordinary prelude text.
-      {"h1 { color: red } } h2 { color: blue }", "[1:h1]{color=red} | [1:} h2]{color=blue}"},
+      // A "}" that closes nothing is stepped over where a prelude begins, with the white
+      // space and comments after it, so it never starts the next selector.
+      {"h1 { color: red } } h2 { color: blue }", "[1:h1]{color=red} | [1:h2]{color=blue}"},
+      {"a { color: red } } b { color: blue }", "[1:a]{color=red} | [1:b]{color=blue}"},
+      {"a{color:red}}b{color:blue}", "[1:a]{color=red} | [1:b]{color=blue}"},
+      {"a { color: red } } }}\n\t} b { color: blue }", "[1:a]{color=red} | [1:b]{color=blue}"},
+      {"a { color: red } /* x */ } /* y */ }/**/b { color: blue }",
+       "[1:a]{color=red} | [1:b]{color=blue}"},
+      {"<!-- } --> } b { color: blue }", "[1:b]{color=blue}"},
+      {"} b { color: blue }", "[1:b]{color=blue}"},
+      {"a { color: red } }", "[1:a]{color=red}"},
+      {"a { color: red } } ", "[1:a]{color=red}"},
       {"}", ""},
+      {"} }", ""},
+      // After a dropped prelude too; inside a prelude a "}" is still its text.
+      {"h1; } h2 { color: red }", "[1:h2]{color=red}"},
+      {"a } b { color: red }", "[1:a } b]{color=red}"},
       {"h1{color:red}h2{color:blue}", "[1:h1]{color=red} | [1:h2]{color=blue}"},
       // The text ends at its first zero byte.
       {"h1{color:red}\0h2{color:blue}", "[1:h1]{color=red}"},
@@ -121,10 +135,16 @@ TEST(StyleSheetParserTest, AtRules) {
       {"@charset \"x\";h1 { color: red }", "[1:h1]{color=red}"},
       // The "}" right after an at-rule statement is stepped over with it.
       {"@import x;}h1{color:red}", "[1:h1]{color=red}"},
-      {"@import x;} }h1{color:red}", "[1:}h1]{color=red}"},
+      {"@import x;} }h1{color:red}", "[1:h1]{color=red}"},
       // An at-rule's block ends at its first "}", taking the first nested rule with it.
       {"@media print { h1 { color: red } p { color: blue } }", "[1:p]{color=blue}"},
       {"@media print { h1 { color: red } }", ""},
+      // The at-rule's own "}", left over after its block, closes nothing.
+      {"@media print { h1 { color: red } p { color: blue } } body { color: green } h2 { color: red }",
+       "[1:p]{color=blue} | [1:body]{color=green} | [1:h2]{color=red}"},
+      {"@media print{h1{color:red}}body{color:green}", "[1:body]{color=green}"},
+      {"@media print { h1 { color: red } p { color: blue } } } body { color: green }",
+       "[1:p]{color=blue} | [1:body]{color=green}"},
       {"@font-face { font-family: x } h1 { color: red }", "[1:h1]{color=red}"},
       // An "@" anywhere in a prelude makes it an at-rule.
       {"a@b { color: red }", ""},
@@ -224,6 +244,14 @@ TEST(StyleSheetParserTest, CharactersOfTwoBytesAreWhole) {
       {"h2 { font-family: \x83\x7D; color: red }", "[1:h2]{font-family=\x83\x7D;color=red}",
        "[1:h2]{font-family=\x83}"},
       {"@import \x83\x7B; h4 { color: red }", "[1:h4]{color=red}", ""},
+      // A "}" that is a trail byte stays part of its character; the stray "}" after it is
+      // part of the prelude it stands in.
+      {"a { color: red } \x83\x7D} b { color: blue }",
+       "[1:a]{color=red} | [1:\x83\x7D} b]{color=blue}",
+       "[1:a]{color=red} | [1:\x83}} b]{color=blue}"},
+      {"@media x { a { color: red } \x83\x7D { color: blue } } h1 { color: red }",
+       "[1:\x83\x7D]{color=blue} | [1:h1]{color=red}",
+       "[1:\x83}]{color=blue} | [1:h1]{color=red}"},
       // A comment's "*/" is never a second byte, nor a "/" after a lead byte a comment's start.
       {"/* \x81*/ */ h5 { color: red }", "[1:h5]{color=red}", "[1:*/ h5]{color=red}"},
       {"h5\x81/* { color: red }", "[1:h5\x81/*]{color=red}", ""},

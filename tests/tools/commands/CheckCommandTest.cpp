@@ -52,8 +52,8 @@ const char kReport[] =
     "FILE:10: block without a selector dropped: { color: blue }\n"
     "FILE:11: at-rule dropped with its block, which ends at the first \"}\": "
     "@media print { p { color: black }\n"
-    // The "}" left over from the at-rule opens the next prelude.
-    "FILE:12: rule with an empty block makes no style: }h4\n";
+    // The "}" left over from the at-rule closes nothing and is stepped over.
+    "FILE:13: rule with an empty block makes no style: h4\n";
 
 std::string withFile(std::string text, const std::string& file) {
   for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at)) {
@@ -226,8 +226,7 @@ TEST_F(CheckCommand, Failures) {
   EXPECT_EQ(9, noRule.status);
   EXPECT_EQ(
       "-:1: at-rule dropped with its block, which ends at the first \"}\": "
-      "@media print { h1 { color: red }\n"
-      "-:1: prelude cut off by the end of the text dropped: }\n",
+      "@media print { h1 { color: red }\n",
       noRule.out);
   EXPECT_EQ(
       "kqcss: -: the filter found no rule in the text (result 9: bad argument or failed "
@@ -262,11 +261,10 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
   const std::string sample = std::string(KQCSS_SOURCE_DIR) + "/examples/sample.css";
   ToolRun run = runKqcss({"check", "--summary", sample});
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_EQ(withFile("FILE: 5 findings, 7 rules\n"
+  EXPECT_EQ(withFile("FILE: 4 findings, 7 rules\n"
                      "FILE: 33 of 33 declarations reached a record (100.0%): 0 dropped, 0 colours "
                      "unread\n"
                      "FILE: findings by kind:\n"
-                     "FILE:      1  prelude cut off by the end of the text\n"
                      "FILE:      1  at-rule dropped with its block\n"
                      "FILE:      2  word dropped from a shorthand\n"
                      "FILE:      1  selector joining an earlier style\n"
@@ -283,7 +281,7 @@ TEST_F(CheckCommand, SummaryOfTheSample) {
   EXPECT_EQ(1, parsed["formatVersion"]);
   EXPECT_EQ(sample, parsed["file"]);
   EXPECT_EQ(0, parsed["result"]);
-  EXPECT_EQ(5, parsed["findingCount"]);
+  EXPECT_EQ(4, parsed["findingCount"]);
   EXPECT_EQ(33, parsed["declarations"]["kept"]);
   EXPECT_EQ(1.0, parsed["declarations"]["reachedShare"]);
 }

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "Bytes.h"
@@ -30,6 +34,24 @@ void expectOnlyNotes(const std::string& err, const std::string& file) {
   }
 }
 
+// The names of the styles a convert note says it left out.
+std::vector<std::string> leftOutNames(const std::string& err) {
+  std::vector<std::string> names;
+  for (std::size_t at = err.find(": left out "); at != std::string::npos;
+       at = err.find(": left out ", at + 1)) {
+    const std::size_t start = err.find(": ", at + 2);
+    const std::size_t end = err.find('\n', at);
+    if (start == std::string::npos || start > end) continue;
+    std::string_view list(err.data() + start + 2, end - start - 2);
+    for (std::size_t comma; !list.empty(); list.remove_prefix(comma + 2)) {
+      comma = list.find(", ");
+      names.emplace_back(list.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+    }
+  }
+  return names;
+}
+
 class Corpus : public testing::ToolTest {};
 
 TEST_F(Corpus, EverySubcommandOnEverySheet) {
@@ -46,6 +68,10 @@ TEST_F(Corpus, EverySubcommandOnEverySheet) {
     EXPECT_NE(std::string::npos, css.find(" {\r\n"));
     // What convert leaves out is exactly what makes the strict run fail.
     bool leftOut = converted.err.find(": left out ") != std::string::npos;
+    // A "}" that closes nothing never starts a style's name, so no style is left out for one.
+    for (const std::string& name : leftOutNames(converted.err)) {
+      EXPECT_NE('}', name.front()) << name;
+    }
     ToolRun strict = runKqcss({"convert", sheet, "--strict", "--memory"});
     EXPECT_EQ(leftOut ? 11 : 0, strict.status) << strict.err;
     if (!leftOut) {
@@ -68,6 +94,7 @@ TEST_F(Corpus, EverySubcommandOnEverySheet) {
     ASSERT_EQ(count, json["records"].size());
     for (const Json& record : json["records"]) {
       EXPECT_TRUE(record["name"].is_string());
+      EXPECT_NE(0u, record["name"].get<std::string>().find('}')) << record["name"];
       for (const Json& block : record["blocks"]) {
         EXPECT_TRUE(block["notes"].empty()) << record["name"] << ": " << block.dump();
       }
