@@ -97,10 +97,8 @@ TEST(CodePages, Cp1252LackingCharacterBecomesDefault) {
 
   // Each unit of a surrogate pair is a lacking character of its own.
   EXPECT_EQ("??", toBytes(1252, u"\U0001F600").substr(0, 2));
-#ifndef _WIN32
-  // Windows would give its best fit, an A; we give the default character.
-  EXPECT_EQ(std::string("?", 2), toBytes(1252, u"\u0100"));
-#endif
+  // A character with a look-alike in the page becomes the look-alike (best fit).
+  EXPECT_EQ(std::string("A", 2), toBytes(1252, u"\u0100"));
 }
 
 TEST(CodePages, SizingAndRoom) {
@@ -267,12 +265,13 @@ TEST(CodePages, AnsiCodePageIsSettable) {
   EXPECT_EQ((std::u16string{u'\u3042', 0}), toUnits(CP_ACP, "\x82\xA0"));
   EXPECT_EQ(std::string("\x82\xA0", 3), toBytes(CP_ACP, u"\u3042"));
 
-  EXPECT_EQ(0, KQ_SetAnsiCodePage(1251));
+  EXPECT_EQ(0, KQ_SetAnsiCodePage(65001));  // UTF-8 is no ANSI code page
+  EXPECT_EQ(0, KQ_SetAnsiCodePage(1259));
   EXPECT_EQ(0, KQ_SetAnsiCodePage(CP_ACP));
   EXPECT_EQ(932u, KQ_GetAnsiCodePage());
 
   ASSERT_NE(0, KQ_SetAnsiCodePage(1252));
-  EXPECT_EQ(0, MultiByteToWideChar(1251, 0, "a", -1, nullptr, 0));
+  EXPECT_EQ(0, MultiByteToWideChar(437, 0, "a", -1, nullptr, 0));
   EXPECT_EQ(0, MultiByteToWideChar(CP_ACP, 1, "a", -1, nullptr, 0));  // flags are not supported
 }
 #endif

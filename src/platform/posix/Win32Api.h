@@ -119,7 +119,8 @@ KQCSS_PLATFORM_LOCAL BOOL IsBadReadPtr(const void* pointer, UINT_PTR bytes);
 KQCSS_PLATFORM_LOCAL BOOL IsBadWritePtr(LPVOID pointer, UINT_PTR bytes);
 KQCSS_PLATFORM_LOCAL BOOL IsBadStringPtrA(LPCSTR text, UINT_PTR maxBytes);
 
-// Code-page conversions for 1252 and 932 (CP_ACP is the page of KQ_SetAnsiCodePage). Lengths of
+// Code-page conversions for the ANSI code pages of Windows (CP_ACP is the page of
+// KQ_SetAnsiCodePage), with the system's best-fit mappings and default characters. Lengths of
 // -1 mean up to and including the terminating zero; a room of 0 asks for the size needed. The
 // result is the number of units (bytes) stored or needed, 0 on failure: an unsupported page,
 // flags other than 0, or a room too small (which still holds what fitted).
@@ -129,7 +130,7 @@ KQCSS_PLATFORM_LOCAL int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR
                                              LPSTR room, int roomBytes, LPCSTR defaultChar,
                                              LPBOOL usedDefaultChar);
 // TRUE when the byte starts a character of two bytes in the ANSI code page (932's leads
-// 0x81-0x9F and 0xE0-0xFC); never in 1252.
+// 0x81-0x9F and 0xE0-0xFC, say); never in a single-byte page such as 1252.
 KQCSS_PLATFORM_LOCAL BOOL IsDBCSLeadByte(BYTE testChar);
 // The units before the first zero unit; 0 for null.
 KQCSS_PLATFORM_LOCAL int lstrlenW(LPCWSTR text);
