@@ -49,7 +49,8 @@ net_step() {  # name, then the command: run_suite, and how long it took
   echo "== $name: $(($(date +%s) - started)) s"
 }
 net_step "fuzz targets" bash scripts/fuzz.sh --ci "${KQCSS_FUZZ_SECONDS:-60}"
-# The same sheets through libkqcss.so and through kqcss.dll under Wine, code pages 1252 and 932.
+# The same sheets through libkqcss.so and through kqcss.dll under Wine, in every ANSI code page
+# of Windows at once.
 net_step "native and Windows builds compared" env -u WINEPREFIX bash tests/compare/compare-builds.sh \
   build/native/tests/compare/kqcss_roundtrips build/windows/bin/kqcss_roundtrips.exe \
   "${KQCSS_CORPUS_DIR:-../shared/corpus}"

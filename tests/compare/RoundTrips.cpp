@@ -4,11 +4,13 @@
 //   kqcss_roundtrips detail CODEPAGE NAME               one made sheet's outputs in hex, to find
 //                                                       where two builds differ
 //   kqcss_roundtrips sheets FOLDER                      the made sheets as files, for fuzz seeds
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -40,6 +42,73 @@ bool useCodePage(unsigned codePage) {
 #endif
 }
 
+// The sheets made for the code pages: together they hold every pair of a byte 0x80-0xFF and a
+// byte after it, and every UTF-16 unit from U+0080 on, in selectors and in font names, so that
+// every byte, every character, every best-fit mapping and every lacking character of a page
+// goes through both roads. They are made from no code page and are the same under each.
+constexpr int kPairSheets = 80;
+constexpr int kPairs = 128 * 255;  // lead 0x80-0xFF, then any byte but zero
+constexpr int kUnitSheets = 224;
+constexpr int kUnits = 0x10000 - 0x80;
+
+// The i-th of count items in a fixed shuffled order: a step prime to count visits each once,
+// and neighbours in the order lie far apart.
+int shuffled(int i, int count) {
+  return static_cast<int>(static_cast<std::int64_t>(i) * 7919 % count);
+}
+
+void putUnit(std::vector<std::uint8_t>& out, char16_t unit, bool bigEndian) {
+  const auto high = static_cast<std::uint8_t>(unit >> 8);
+  const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+  out.push_back(bigEndian ? high : low);
+  out.push_back(bigEndian ? low : high);
+}
+
+std::vector<NamedSheet> codePageSheets() {
+  static_assert(kPairs % kPairSheets == 0 && kUnits % kUnitSheets == 0);
+  std::vector<NamedSheet> sheets;
+  // ANSI text: rules of two pairs, one in the selector as the other is in the font name.
+  for (int k = 0; k < kPairSheets; ++k) {
+    std::string css;
+    constexpr int kPerSheet = kPairs / kPairSheets;
+    for (int i = 0; i + 1 < kPerSheet; i += 2) {
+      std::string pairs[2];
+      for (int j = 0; j < 2; ++j) {
+        const int pair = shuffled(k * kPerSheet + i + j, kPairs);
+        pairs[j] = {static_cast<char>(0x80 + pair / 255), static_cast<char>(1 + pair % 255)};
+      }
+      css += "p." + pairs[0] + pairs[1] + " { font-family: " + pairs[1] + pairs[0] +
+             "; color: #102030 }\r\n";
+    }
+    sheets.push_back(kqcss::test::ansiSheet("pages/bytes-" + std::to_string(k + 1), css));
+  }
+  // UTF-16 text, little- and big-endian: rules of four units, two in the selector, two in the
+  // font name.
+  for (int k = 0; k < kUnitSheets; ++k) {
+    const bool bigEndian = k % 2 == 1;
+    NamedSheet sheet{"pages/units-" + std::to_string(k + 1), {}};
+    putUnit(sheet.text, 0xFEFF, bigEndian);
+    const auto put = [&](std::string_view ascii) {
+      for (char c : ascii) putUnit(sheet.text, static_cast<char16_t>(c), bigEndian);
+    };
+    constexpr int kPerSheet = kUnits / kUnitSheets;
+    for (int i = 0; i < kPerSheet; ++i) {
+      const auto unit = static_cast<char16_t>(0x80 + shuffled(k * kPerSheet + i, kUnits));
+      if (i % 4 == 0) put("p.");
+      if (i % 4 == 2) put(" { font-family: ");
+      putUnit(sheet.text, unit, bigEndian);
+      if (i % 4 == 3 || i + 1 == kPerSheet) put("; color: #102030 }\r\n");
+    }
+    putUnit(sheet.text, 0, bigEndian);
+    sheets.push_back(std::move(sheet));
+  }
+  // The same sheets once more without the styles whose names cannot be selectors, so that the
+  // export of the others is compared too.
+  const std::vector<NamedSheet> selectable = kqcss::test::selectableVariants(sheets);
+  sheets.insert(sheets.end(), selectable.begin(), selectable.end());
+  return sheets;
+}
+
 std::vector<NamedSheet> madeSheets() {
   std::vector<NamedSheet> sheets = kqcss::test::generatedSheets();
   for (auto& group :
@@ -59,11 +128,11 @@ int summary(unsigned codePage, const char* corpus) {
     const std::vector<NamedSheet> selectable = kqcss::test::selectableVariants(sheets);
     sheets.insert(sheets.end(), selectable.begin(), selectable.end());
   }
-  const std::vector<NamedSheet> made = madeSheets();
-  sheets.insert(sheets.end(), made.begin(), made.end());
+  for (const auto& group : {madeSheets(), codePageSheets()}) {
+    sheets.insert(sheets.end(), group.begin(), group.end());
+  }
   for (const NamedSheet& sheet : sheets) {
-    const std::string line =
-        kqcss::test::summaryLine(sheet.name, kqcss::test::roundTrip(sheet.text));
+    const std::string line = kqcss::test::summarize(sheet);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   }
@@ -81,9 +150,15 @@ void printHex(const char* label, const std::vector<std::uint8_t>& bytes) {
 
 int detail(unsigned codePage, const std::string& name) {
   if (!useCodePage(codePage)) return 2;
-  for (const NamedSheet& sheet : madeSheets()) {
+  std::vector<NamedSheet> sheets = madeSheets();
+  const std::vector<NamedSheet> pages = codePageSheets();
+  sheets.insert(sheets.end(), pages.begin(), pages.end());
+  for (const NamedSheet& sheet : sheets) {
     if (sheet.name != name) continue;
-    const kqcss::test::RoundTrip trip = kqcss::test::roundTrip(sheet.text);
+    const bool selectable = sheet.name.rfind("selectable/", 0) == 0;
+    const kqcss::test::RoundTrip trip = selectable
+                                            ? kqcss::test::roundTripOfSelectableStyles(sheet.text)
+                                            : kqcss::test::roundTrip(sheet.text);
     std::printf("%s\n", kqcss::test::summaryLine(sheet.name, trip).c_str());
     printHex("text", sheet.text);
     printHex("import", trip.importBlock);
