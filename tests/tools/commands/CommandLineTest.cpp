@@ -78,7 +78,10 @@ TEST(CommandLine, CodePageOption) {
   ASSERT_TRUE(setAnsiCodePage(1252));
   ToolRun bad = runKqcss({"--codepage", "437", "info"});
   EXPECT_EQ(2, bad.status);
-  EXPECT_EQ("kqcss: code page 437 is not one the filter supports (1252 and 932 are)\n", bad.err);
+  EXPECT_EQ(
+      "kqcss: code page 437 is not one the filter supports (874, 932, 936, 949, 950 and 1250 to "
+      "1258 are)\n",
+      bad.err);
 }
 
 class Failures : public ToolTest {};

@@ -49,7 +49,8 @@ int runTool(const std::vector<std::string>& args, ToolStreams streams) {
   std::optional<unsigned> codePage;
   if (hostChoosesCodePage()) {
     app.add_option("--codepage", codePage,
-                   "The ANSI code page the filter converts with: 1252 (the default) or 932.")
+                   "The ANSI code page the filter converts with: 1252 (the default), 874, "
+                   "932, 936, 949, 950 or 1250 to 1258.")
         ->type_name("N");
   }
 
@@ -86,7 +87,8 @@ int runTool(const std::vector<std::string>& args, ToolStreams streams) {
     if (codePage && !setAnsiCodePage(*codePage)) {
       throw ToolError(kStatusUsage, "",
                       "code page " + std::to_string(*codePage) +
-                          " is not one the filter supports (1252 and 932 are)");
+                          " is not one the filter supports (874, 932, 936, 949, 950 and 1250 "
+                          "to 1258 are)");
     }
     return context.action ? context.action() : kStatusUsage;
   } catch (const ToolError& error) {
