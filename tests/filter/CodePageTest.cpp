@@ -1,6 +1,8 @@
-// Style sheets through the three exports under the ANSI code pages 1252 and 932: text in
-// UTF-16 or in the code page itself keeps its names and font names whole, and a character of
-// two bytes never acts as the ASCII byte its second half happens to be.
+// Style sheets through the three exports under the ANSI code pages: text in UTF-16 or in the
+// code page itself keeps its names and font names whole, a character of two bytes never acts as
+// the ASCII byte its second half happens to be, and characters the page lacks become their best
+// fit or the default character, as Windows converts them. 932 in detail, then every page by a
+// table of its own characters.
 //
 // The Shift-JIS characters are picked by their bytes:
 //   0x95 0x5C (the kanji for "table")      second byte "\"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,32 @@ class UnderCodePage : public ::testing::Test {
 using CodePage932 = UnderCodePage<932>;
 using CodePage1252 = UnderCodePage<1252>;
 
+// Makes the ANSI code page the given one for a scope where it can (on POSIX; on Windows only
+// when the system has it already) and restores it; ok() tells whether the page is in force.
+class ScopedCodePage {
+ public:
+  explicit ScopedCodePage(unsigned codePage) {
+#ifdef _WIN32
+    ok_ = GetACP() == codePage;
+#else
+    previous_ = KQ_GetAnsiCodePage();
+    ok_ = KQ_SetAnsiCodePage(codePage) != 0;
+#endif
+  }
+  ~ScopedCodePage() {
+#ifndef _WIN32
+    KQ_SetAnsiCodePage(previous_);
+#endif
+  }
+  ScopedCodePage(const ScopedCodePage&) = delete;
+  ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+  unsigned previous_ = 0;
+};
+
 std::string hexEscaped(std::string_view bytes) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out;
@@ -82,6 +111,10 @@ std::string printableUnits(std::u16string_view units) {
     }
   }
   return out;
+}
+
+std::string printableUnits(std::initializer_list<char16_t> units) {
+  return printableUnits(std::u16string_view(units.begin(), units.size()));
 }
 
 // One line a record: "name face=<the 32 bytes up to a zero> wface=<the 32 units up to a zero>
@@ -320,6 +353,202 @@ TEST_F(CodePage1252, AccentedLettersStayInValues) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.expected, importSummary(c.text.data()));
   }
+}
+
+// A character of a page: its bytes and its unit.
+struct PageChar {
+  const char* bytes;
+  char16_t unit;
+};
+
+// The characters each double-byte page has for the awkward second bytes, by the page's own
+// conversions; bytes null where no trail byte of the page is that byte (949 pairs only letters
+// and bytes from 0x81 up). letter has an upper-case letter for its second byte.
+const struct DoubleBytePage {
+  unsigned codePage;
+  PageChar openingBrace, closingBrace, at, backslash, letter;
+  char16_t bestFit;          // a character the page lacks but has a look-alike for
+  PageChar bestFitBecomes;   // that look-alike
+  char16_t lacking;          // a character with no look-alike: the default character "?"
+} kDoubleBytePages[] = {
+    {932, {"\x83\x7B", u'\u30DC'}, {"\x83\x7D", u'\u30DE'}, {"\x83\x40", u'\u30A1'},
+     {"\x95\x5C", u'\u8868'}, {"\x83\x41", u'\u30A2'}, u'\u00E9', {"e", u'e'}, u'\u0E01'},
+    {936, {"\x81\x7B", u'\u4E84'}, {"\x81\x7D", u'\u4E87'}, {"\x81\x40", u'\u4E02'},
+     {"\x81\x5C", u'\u4E57'}, {"\x81\x41", u'\u4E04'}, u'\u0100', {"\xA8\xA1", u'\u0101'},
+     u'\u0E01'},
+    {949, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {"\x81\x41", u'\uAC02'},
+     u'\u00C0', {"A", u'A'}, u'\u0E01'},
+    {950, {"\xA4\x7B", u'\u5EFE'}, {"\xA4\x7D", u'\u5F13'}, {"\xA4\x40", u'\u4E00'},
+     {"\xA4\x5C", u'\u4E48'}, {"\xA4\x41", u'\u4E59'}, u'\u00E9', {"e", u'e'}, u'\u0E01'},
+};
+
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::u16string repeated(char16_t unit, int times) { return std::u16string(times, unit); }
+
+std::string face(const std::string& bytes, const std::u16string& units) {
+  return " face=" + hexEscaped(bytes) + " wface=" + printableUnits(units);
+}
+
+TEST(CodePageFamilies, DoubleBytePages) {
+  int pagesRun = 0;
+  for (const DoubleBytePage& page : kDoubleBytePages) {
+    SCOPED_TRACE(page.codePage);
+    const ScopedCodePage scope(page.codePage);
+    if (!scope.ok()) continue;
+    ++pagesRun;
+    const struct {
+      std::string css;
+      std::string expected;
+    } kCases[] = {
+        // An upper-case letter for a second byte is neither folded nor cut off, in a selector
+        // and in a font shorthand.
+        {std::string("P.") + page.letter.bytes + " { font: 12pt " + page.letter.bytes + " }",
+         "P." + printableUnits({page.letter.unit}) +
+             face(page.letter.bytes, {page.letter.unit})},
+        // 32 bytes of characters fill the face name; one byte more in front and the cut falls
+        // before the lead byte that would be the 32nd: 31 bytes. The wide name keeps all.
+        {"p { font-family: " + repeated(page.letter.bytes, 16) + " }",
+         "p" + face(repeated(page.letter.bytes, 16), repeated(page.letter.unit, 16))},
+        {"p { font-family: x" + repeated(page.letter.bytes, 16) + " }",
+         "p" + face("x" + repeated(page.letter.bytes, 15), u"x" + repeated(page.letter.unit, 16))},
+    };
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(hexEscaped(c.css));
+      EXPECT_EQ(c.expected, importSummary(c.css.c_str()));
+    }
+
+    // The second bytes that are special characters of CSS, where the page has them.
+    if (page.openingBrace.bytes != nullptr) {
+      const std::string open = page.openingBrace.bytes;
+      const std::string close = page.closingBrace.bytes;
+      const std::string at = page.at.bytes;
+      const std::string backslash = page.backslash.bytes;
+      const struct {
+        std::string css;
+        std::string expected;
+      } kTrailCases[] = {
+          {open + close + " h3 { color: red }",
+           printableUnits({page.openingBrace.unit, page.closingBrace.unit}) + " h3 color=0000FF"},
+          {"h2 { font-family: " + close + "; color: red }",
+           "h2" + face(close, {page.closingBrace.unit}) + " color=0000FF"},
+          {"p." + at + " { color: red }", "p." + printableUnits({page.at.unit}) + " color=0000FF"},
+          {"p." + backslash + " { font-family: " + backslash + open + " }",
+           "p." + printableUnits({page.backslash.unit}) +
+               face(backslash + open, {page.backslash.unit, page.openingBrace.unit})},
+          {"/* " + open + " */ h5 { /* " + close + " */ color: red }", "h5 color=0000FF"},
+      };
+      for (const auto& c : kTrailCases) {
+        SCOPED_TRACE(hexEscaped(c.css));
+        EXPECT_EQ(c.expected, importSummary(c.css.c_str()));
+      }
+    }
+
+    // A character the page lacks becomes its look-alike, or "?" when it has none.
+    const std::u16string bestFit{page.bestFit};
+    EXPECT_EQ("p." + printableUnits({page.bestFitBecomes.unit}) +
+                  face(page.bestFitBecomes.bytes, {page.bestFitBecomes.unit}),
+              importSummary(utf16Bytes(u"p." + bestFit + u" { font-family: " + bestFit + u" }",
+                                       false)
+                                .data()));
+    const std::u16string lacking{page.lacking};
+    EXPECT_EQ("p.?x color=0000FF",
+              importSummary(utf16Bytes(u"p." + lacking + u"x { color: red }", false).data()));
+  }
+  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+}
+
+// Names and faces made of the page's awkward characters are exported whole, and importing
+// the text gives them back.
+TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
+  int pagesRun = 0;
+  for (const DoubleBytePage& page : kDoubleBytePages) {
+    SCOPED_TRACE(page.codePage);
+    const ScopedCodePage scope(page.codePage);
+    if (!scope.ok()) continue;
+    ++pagesRun;
+    std::vector<PageChar> chars = {page.letter};
+    for (const PageChar& c : {page.openingBrace, page.closingBrace, page.at, page.backslash}) {
+      if (c.bytes != nullptr) chars.push_back(c);
+    }
+    std::string faceBytes;
+    std::u16string faceUnits;
+    for (const PageChar& c : chars) {
+      faceBytes += c.bytes;
+      faceUnits += c.unit;
+    }
+    test::DocumentBuilder builder;
+    for (const PageChar& c : chars) {
+      builder.add(test::TestRecord::paragraph(u"p." + std::u16string{c.unit, c.unit}).face(faceBytes));
+    }
+    auto document = test::documentBlock(builder);
+    test::ScopedGlobal css;
+    std::int32_t count = 0;
+    ASSERT_EQ(KQ_RESULT_OK,
+              KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
+    const auto bytes = css.contents();
+    const std::string text(bytes.begin(), bytes.end());
+    std::string expected;
+    for (const PageChar& c : chars) {
+      EXPECT_NE(std::string::npos, text.find(std::string("p.") + c.bytes + c.bytes + " {"))
+          << hexEscaped(text);
+      if (!expected.empty()) expected += "\n";
+      expected += "p." + printableUnits({c.unit, c.unit}) + face(faceBytes, faceUnits);
+    }
+    EXPECT_NE(std::string::npos, text.find("font-family: '" + faceBytes + "';")) << hexEscaped(text);
+    EXPECT_EQ(expected, importSummary(text.c_str()));
+  }
+  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+}
+
+// Single-byte pages: a letter from 0x80 up (upper-case where the script has cases) is no letter
+// to the filter and is never folded; a face name keeps 32 bytes; best fit and default character.
+const struct SingleBytePage {
+  unsigned codePage;
+  PageChar letter;
+  char16_t bestFit;
+  PageChar bestFitBecomes;
+} kSingleBytePages[] = {
+    {874, {"\xA1", u'\u0E01'}, u'\uFF21', {"A", u'A'}},
+    {1250, {"\xC8", u'\u010C'}, u'\u00C3', {"A", u'A'}},
+    {1251, {"\xC6", u'\u0416'}, u'\u0102', {"A", u'A'}},
+    {1252, {"\xC6", u'\u00C6'}, u'\u0100', {"A", u'A'}},
+    {1253, {"\xC1", u'\u0391'}, u'\u00C3', {"A", u'A'}},
+    {1254, {"\xDD", u'\u0130'}, u'\u0102', {"A", u'A'}},
+    {1255, {"\xE0", u'\u05D0'}, u'\uFF21', {"A", u'A'}},
+    {1256, {"\xC7", u'\u0627'}, u'\uFF21', {"A", u'A'}},
+    {1257, {"\xC2", u'\u0100'}, u'\uFF21', {"A", u'A'}},
+    {1258, {"\xC3", u'\u0102'}, u'\uFF21', {"A", u'A'}},
+};
+
+TEST(CodePageFamilies, SingleBytePages) {
+  int pagesRun = 0;
+  for (const SingleBytePage& page : kSingleBytePages) {
+    SCOPED_TRACE(page.codePage);
+    const ScopedCodePage scope(page.codePage);
+    if (!scope.ok()) continue;
+    ++pagesRun;
+    const std::string letter = page.letter.bytes;
+    EXPECT_EQ("P." + printableUnits({page.letter.unit, u'B'}) +
+                  face(letter + "B", {page.letter.unit, u'B'}),
+              importSummary(("P." + letter + "B { font: 12pt " + letter + "B }").c_str()));
+    // 40 bytes of a face name: the first 32 in both fields.
+    EXPECT_EQ("p" + face(repeated(letter, 32), repeated(page.letter.unit, 32)),
+              importSummary(("p { font-family: " + repeated(letter, 40) + " }").c_str()));
+    // From UTF-16: the page's own letter, a best fit and a character with no look-alike, whose
+    // "?" a font name drops as it drops every such byte.
+    const std::u16string units{page.letter.unit, page.bestFit, u'\u4E00'};
+    EXPECT_EQ("p." + printableUnits({page.letter.unit, page.bestFitBecomes.unit, u'?'}) +
+                  face(letter + page.bestFitBecomes.bytes,
+                       {page.letter.unit, page.bestFitBecomes.unit}),
+              importSummary(
+                  utf16Bytes(u"p." + units + u" { font-family: " + units + u" }", false).data()));
+  }
+  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
 }
 
 }  // namespace
