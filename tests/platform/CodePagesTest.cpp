@@ -1,4 +1,5 @@
-// Code pages: 1252 in both directions, the 932 pairs, sizing, and the string helpers.
+// Code pages: 1252 in both directions, the 932 pairs, sizing, every ANSI code page of Windows
+// by its counts and lead bytes, and the string helpers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -255,7 +256,116 @@ TEST(CodePages, StringHelpers) {
   EXPECT_NE(0, lstrcmpA("arial", "Arial"));
 }
 
+// What each ANSI code page of Windows is, counted over every UTF-16 unit but U+0000: the units
+// that convert to one byte and back (singles) or to two bytes and back (doubles), those that
+// become a look-alike (best fits) and those that become the default character "?" (the rest).
+// The lead bytes, and the unit of a lead byte with no trail byte.
+const struct PageFacts {
+  unsigned codePage;
+  int leadRanges[2][2];  // first and last lead byte of up to two ranges; {0, 0} for none
+  char16_t loneLead;     // the unit of byte 0x81 on its own
+  int singles, doubles, bestFits;
+} kPages[] = {
+    {874, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 137},
+    {932, {{0x81, 0x9F}, {0xE0, 0xFC}}, u'\u30FB', 195, 9206, 83},
+    {936, {{0x81, 0xFE}, {0, 0}}, u'?', 129, 23940, 412},
+    {949, {{0x81, 0xFE}, {0, 0}}, u'?', 129, 17236, 394},
+    {950, {{0x81, 0xFE}, {0, 0}}, u'?', 129, 19710, 480},
+    {1250, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 435},
+    {1251, {{0, 0}, {0, 0}}, u'\u0403', 255, 0, 383},
+    {1252, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 441},
+    {1253, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 365},
+    {1254, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 437},
+    {1255, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 95},
+    {1256, {{0, 0}, {0, 0}}, u'\u067E', 255, 0, 287},
+    {1257, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 93},
+    {1258, {{0, 0}, {0, 0}}, u'\u0081', 255, 0, 93},
+};
+
+bool isLeadOf(const PageFacts& page, int byte) {
+  for (const auto& range : page.leadRanges) {
+    if (range[0] != 0 && byte >= range[0] && byte <= range[1]) return true;
+  }
+  return false;
+}
+
+TEST(CodePages, EveryPageConvertsEveryUnit) {
+  for (const PageFacts& page : kPages) {
+    SCOPED_TRACE(page.codePage);
+    int singles = 0;
+    int doubles = 0;
+    int bestFits = 0;
+    for (unsigned u = 1; u < 0x10000; ++u) {
+      const auto unit = static_cast<char16_t>(u);
+      char bytes[4] = {};
+      BOOL usedDefault = FALSE;
+      const int n = WideCharToMultiByte(page.codePage, 0, wide(&unit), 1, bytes, 4, nullptr,
+                                        &usedDefault);
+      ASSERT_TRUE(n == 1 || n == 2) << u;
+      if (usedDefault) {
+        ASSERT_EQ(1, n) << u;
+        ASSERT_EQ('?', bytes[0]) << u;
+        continue;
+      }
+      ASSERT_EQ(n == 2, isLeadOf(page, static_cast<unsigned char>(bytes[0]))) << u;
+      char16_t back[4] = {};
+      ASSERT_EQ(1, MultiByteToWideChar(page.codePage, 0, bytes, n, wide(back), 4)) << u;
+      if (back[0] != unit) {
+        ++bestFits;
+      } else if (n == 1) {
+        ++singles;
+      } else {
+        ++doubles;
+      }
+    }
+    EXPECT_EQ(page.singles, singles);
+    EXPECT_EQ(page.doubles, doubles);
+    EXPECT_EQ(page.bestFits, bestFits);
+  }
+}
+
+// Every byte and every lead byte with a byte after it read as one or two characters, and the
+// characters read give the same characters again when written and read back.
+TEST(CodePages, EveryPageReadsEveryByteAndPair) {
+  for (const PageFacts& page : kPages) {
+    SCOPED_TRACE(page.codePage);
+    for (int first = 1; first < 0x100; ++first) {
+      const bool lead = isLeadOf(page, first);
+      for (int second = lead ? 1 : 0; second < (lead ? 0x100 : 1); ++second) {
+        const char text[] = {static_cast<char>(first), static_cast<char>(second), 0};
+        const std::u16string units = toUnits(page.codePage, text);
+        ASSERT_GE(units.size(), 2u) << first << " " << second;
+        EXPECT_EQ(units, toUnits(page.codePage, toBytes(page.codePage, units)))
+            << first << " " << second;
+      }
+    }
+    // A lead byte at the end of the text, or before its terminator, stands alone.
+    if (page.leadRanges[0][0] != 0) {
+      char16_t units[4] = {};
+      EXPECT_EQ(1, MultiByteToWideChar(page.codePage, 0, "\x81", 1, wide(units), 4));
+      EXPECT_EQ(page.loneLead, units[0]);
+      EXPECT_EQ((std::u16string{page.loneLead, 0}), toUnits(page.codePage, "\x81"));
+    } else {
+      EXPECT_EQ((std::u16string{page.loneLead, 0}), toUnits(page.codePage, "\x81"));
+    }
+  }
+}
+
 #ifndef _WIN32
+TEST(CodePages, EveryPageHasItsLeadBytes) {
+  const unsigned previous = KQ_GetAnsiCodePage();
+  for (const PageFacts& page : kPages) {
+    SCOPED_TRACE(page.codePage);
+    ASSERT_NE(0, KQ_SetAnsiCodePage(page.codePage));
+    EXPECT_EQ(page.codePage, KQ_GetAnsiCodePage());
+    for (int byte = 0; byte < 0x100; ++byte) {
+      EXPECT_EQ(isLeadOf(page, byte) ? TRUE : FALSE, IsDBCSLeadByte(static_cast<BYTE>(byte)))
+          << byte;
+    }
+  }
+  KQ_SetAnsiCodePage(previous);
+}
+
 TEST(CodePages, AnsiCodePageIsSettable) {
   ASSERT_EQ(1252u, KQ_GetAnsiCodePage());
   EXPECT_EQ(u"\u20AC", toUnits(CP_ACP, "\x80").substr(0, 1));
