@@ -367,10 +367,12 @@ struct PageChar {
 const struct DoubleBytePage {
   unsigned codePage;
   PageChar openingBrace, closingBrace, at, backslash, letter;
-  char16_t bestFit;          // a character the page lacks but has a look-alike for
-  PageChar bestFitBecomes;   // that look-alike
-  char16_t lacking;          // a character with no look-alike: the default character "?"
-} kDoubleBytePages[] = {
+  char16_t bestFit;         // a character the page lacks but has a look-alike for
+  PageChar bestFitBecomes;  // that look-alike
+  char16_t lacking;         // a character with no look-alike: the default character "?"
+}
+// clang-format off
+kDoubleBytePages[] = {
     {932, {"\x83\x7B", u'\u30DC'}, {"\x83\x7D", u'\u30DE'}, {"\x83\x40", u'\u30A1'},
      {"\x95\x5C", u'\u8868'}, {"\x83\x41", u'\u30A2'}, u'\u00E9', {"e", u'e'}, u'\u0E01'},
     {936, {"\x81\x7B", u'\u4E84'}, {"\x81\x7D", u'\u4E87'}, {"\x81\x40", u'\u4E02'},
@@ -381,6 +383,7 @@ const struct DoubleBytePage {
     {950, {"\xA4\x7B", u'\u5EFE'}, {"\xA4\x7D", u'\u5F13'}, {"\xA4\x40", u'\u4E00'},
      {"\xA4\x5C", u'\u4E48'}, {"\xA4\x41", u'\u4E59'}, u'\u00E9', {"e", u'e'}, u'\u0E01'},
 };
+// clang-format on
 
 std::string repeated(const std::string& text, int times) {
   std::string out;
@@ -408,8 +411,7 @@ TEST(CodePageFamilies, DoubleBytePages) {
         // An upper-case letter for a second byte is neither folded nor cut off, in a selector
         // and in a font shorthand.
         {std::string("P.") + page.letter.bytes + " { font: 12pt " + page.letter.bytes + " }",
-         "P." + printableUnits({page.letter.unit}) +
-             face(page.letter.bytes, {page.letter.unit})},
+         "P." + printableUnits({page.letter.unit}) + face(page.letter.bytes, {page.letter.unit})},
         // 32 bytes of characters fill the face name; one byte more in front and the cut falls
         // before the lead byte that would be the 32nd: 31 bytes. The wide name keeps all.
         {"p { font-family: " + repeated(page.letter.bytes, 16) + " }",
@@ -450,11 +452,11 @@ TEST(CodePageFamilies, DoubleBytePages) {
 
     // A character the page lacks becomes its look-alike, or "?" when it has none.
     const std::u16string bestFit{page.bestFit};
-    EXPECT_EQ("p." + printableUnits({page.bestFitBecomes.unit}) +
-                  face(page.bestFitBecomes.bytes, {page.bestFitBecomes.unit}),
-              importSummary(utf16Bytes(u"p." + bestFit + u" { font-family: " + bestFit + u" }",
-                                       false)
-                                .data()));
+    EXPECT_EQ(
+        "p." + printableUnits({page.bestFitBecomes.unit}) +
+            face(page.bestFitBecomes.bytes, {page.bestFitBecomes.unit}),
+        importSummary(
+            utf16Bytes(u"p." + bestFit + u" { font-family: " + bestFit + u" }", false).data()));
     const std::u16string lacking{page.lacking};
     EXPECT_EQ("p.?x color=0000FF",
               importSummary(utf16Bytes(u"p." + lacking + u"x { color: red }", false).data()));
@@ -483,7 +485,8 @@ TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
     }
     test::DocumentBuilder builder;
     for (const PageChar& c : chars) {
-      builder.add(test::TestRecord::paragraph(u"p." + std::u16string{c.unit, c.unit}).face(faceBytes));
+      builder.add(
+          test::TestRecord::paragraph(u"p." + std::u16string{c.unit, c.unit}).face(faceBytes));
     }
     auto document = test::documentBlock(builder);
     test::ScopedGlobal css;
@@ -499,7 +502,8 @@ TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
       if (!expected.empty()) expected += "\n";
       expected += "p." + printableUnits({c.unit, c.unit}) + face(faceBytes, faceUnits);
     }
-    EXPECT_NE(std::string::npos, text.find("font-family: '" + faceBytes + "';")) << hexEscaped(text);
+    EXPECT_NE(std::string::npos, text.find("font-family: '" + faceBytes + "';"))
+        << hexEscaped(text);
     EXPECT_EQ(expected, importSummary(text.c_str()));
   }
   if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
@@ -542,11 +546,11 @@ TEST(CodePageFamilies, SingleBytePages) {
     // From UTF-16: the page's own letter, a best fit and a character with no look-alike, whose
     // "?" a font name drops as it drops every such byte.
     const std::u16string units{page.letter.unit, page.bestFit, u'\u4E00'};
-    EXPECT_EQ("p." + printableUnits({page.letter.unit, page.bestFitBecomes.unit, u'?'}) +
-                  face(letter + page.bestFitBecomes.bytes,
-                       {page.letter.unit, page.bestFitBecomes.unit}),
-              importSummary(
-                  utf16Bytes(u"p." + units + u" { font-family: " + units + u" }", false).data()));
+    EXPECT_EQ(
+        "p." + printableUnits({page.letter.unit, page.bestFitBecomes.unit, u'?'}) +
+            face(letter + page.bestFitBecomes.bytes, {page.letter.unit, page.bestFitBecomes.unit}),
+        importSummary(
+            utf16Bytes(u"p." + units + u" { font-family: " + units + u" }", false).data()));
   }
   if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
 }

@@ -299,8 +299,8 @@ TEST(CodePages, EveryPageConvertsEveryUnit) {
       const auto unit = static_cast<char16_t>(u);
       char bytes[4] = {};
       BOOL usedDefault = FALSE;
-      const int n = WideCharToMultiByte(page.codePage, 0, wide(&unit), 1, bytes, 4, nullptr,
-                                        &usedDefault);
+      const int n =
+          WideCharToMultiByte(page.codePage, 0, wide(&unit), 1, bytes, 4, nullptr, &usedDefault);
       ASSERT_TRUE(n == 1 || n == 2) << u;
       if (usedDefault) {
         ASSERT_EQ(1, n) << u;
