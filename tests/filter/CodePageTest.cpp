@@ -397,13 +397,23 @@ std::string face(const std::string& bytes, const std::u16string& units) {
   return " face=" + hexEscaped(bytes) + " wface=" + printableUnits(units);
 }
 
-TEST(CodePageFamilies, DoubleBytePages) {
+// Runs check under each page of the table that can be made the ANSI code page; skips the test
+// when none can (on Windows, where the system has one page).
+template <typename Page, std::size_t kCount, typename Check>
+void underEachPage(const Page (&pages)[kCount], Check check) {
   int pagesRun = 0;
-  for (const DoubleBytePage& page : kDoubleBytePages) {
+  for (const Page& page : pages) {
     SCOPED_TRACE(page.codePage);
     const ScopedCodePage scope(page.codePage);
     if (!scope.ok()) continue;
     ++pagesRun;
+    check(page);
+  }
+  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+}
+
+TEST(CodePageFamilies, DoubleBytePages) {
+  underEachPage(kDoubleBytePages, [](const DoubleBytePage& page) {
     const struct {
       std::string css;
       std::string expected;
@@ -460,19 +470,13 @@ TEST(CodePageFamilies, DoubleBytePages) {
     const std::u16string lacking{page.lacking};
     EXPECT_EQ("p.?x color=0000FF",
               importSummary(utf16Bytes(u"p." + lacking + u"x { color: red }", false).data()));
-  }
-  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+  });
 }
 
 // Names and faces made of the page's awkward characters are exported whole, and importing
 // the text gives them back.
 TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
-  int pagesRun = 0;
-  for (const DoubleBytePage& page : kDoubleBytePages) {
-    SCOPED_TRACE(page.codePage);
-    const ScopedCodePage scope(page.codePage);
-    if (!scope.ok()) continue;
-    ++pagesRun;
+  underEachPage(kDoubleBytePages, [](const DoubleBytePage& page) {
     std::vector<PageChar> chars = {page.letter};
     for (const PageChar& c : {page.openingBrace, page.closingBrace, page.at, page.backslash}) {
       if (c.bytes != nullptr) chars.push_back(c);
@@ -505,8 +509,7 @@ TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
     EXPECT_NE(std::string::npos, text.find("font-family: '" + faceBytes + "';"))
         << hexEscaped(text);
     EXPECT_EQ(expected, importSummary(text.c_str()));
-  }
-  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+  });
 }
 
 // Single-byte pages: a letter from 0x80 up (upper-case where the script has cases) is no letter
@@ -530,12 +533,7 @@ const struct SingleBytePage {
 };
 
 TEST(CodePageFamilies, SingleBytePages) {
-  int pagesRun = 0;
-  for (const SingleBytePage& page : kSingleBytePages) {
-    SCOPED_TRACE(page.codePage);
-    const ScopedCodePage scope(page.codePage);
-    if (!scope.ok()) continue;
-    ++pagesRun;
+  underEachPage(kSingleBytePages, [](const SingleBytePage& page) {
     const std::string letter = page.letter.bytes;
     EXPECT_EQ("P." + printableUnits({page.letter.unit, u'B'}) +
                   face(letter + "B", {page.letter.unit, u'B'}),
@@ -551,8 +549,7 @@ TEST(CodePageFamilies, SingleBytePages) {
             face(letter + page.bestFitBecomes.bytes, {page.letter.unit, page.bestFitBecomes.unit}),
         importSummary(
             utf16Bytes(u"p." + units + u" { font-family: " + units + u" }", false).data()));
-  }
-  if (pagesRun == 0) GTEST_SKIP() << "none of these pages is the ANSI code page";
+  });
 }
 
 }  // namespace
