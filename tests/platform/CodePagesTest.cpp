@@ -339,15 +339,12 @@ TEST(CodePages, EveryPageReadsEveryByteAndPair) {
             << first << " " << second;
       }
     }
-    // A lead byte at the end of the text, or before its terminator, stands alone.
-    if (page.leadRanges[0][0] != 0) {
-      char16_t units[4] = {};
-      EXPECT_EQ(1, MultiByteToWideChar(page.codePage, 0, "\x81", 1, wide(units), 4));
-      EXPECT_EQ(page.loneLead, units[0]);
-      EXPECT_EQ((std::u16string{page.loneLead, 0}), toUnits(page.codePage, "\x81"));
-    } else {
-      EXPECT_EQ((std::u16string{page.loneLead, 0}), toUnits(page.codePage, "\x81"));
-    }
+    // 0x81, a lead byte of every double-byte page, at the end of the text and before its
+    // terminator stands alone.
+    char16_t units[4] = {};
+    EXPECT_EQ(1, MultiByteToWideChar(page.codePage, 0, "\x81", 1, wide(units), 4));
+    EXPECT_EQ(page.loneLead, units[0]);
+    EXPECT_EQ((std::u16string{page.loneLead, 0}), toUnits(page.codePage, "\x81"));
   }
 }
 
