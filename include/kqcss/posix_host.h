@@ -67,7 +67,8 @@ KQCSS_API void* GlobalFree(void* block);
 
 /* The process ANSI code page that the filter converts with: 1252 unless set otherwise.
    KQ_SetAnsiCodePage returns nonzero when the page is supported (every ANSI code page of
-   Windows: 874, 932, 936, 949, 950 and 1250 to 1258) and leaves the page unchanged otherwise. CP_ACP in the filter's conversions means this page. */
+   Windows: 874, 932, 936, 949, 950 and 1250 to 1258) and leaves the page unchanged otherwise.
+   CP_ACP in the filter's conversions means this page. */
 KQCSS_API int KQ_SetAnsiCodePage(unsigned codePage);
 KQCSS_API unsigned KQ_GetAnsiCodePage(void);
 
