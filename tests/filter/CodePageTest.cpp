@@ -149,6 +149,19 @@ std::string summary(const ImportOutcome& outcome) {
 
 std::string importSummary(const void* text) { return summary(importText(text)); }
 
+// The CSS that the export of the builder's document writes into a memory block; empty, with a
+// failure, when the export fails.
+std::string exportedText(const test::DocumentBuilder& builder) {
+  auto document = test::documentBlock(builder);
+  test::ScopedGlobal css;
+  std::int32_t count = 0;
+  const auto result = KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count);
+  EXPECT_EQ(KQ_RESULT_OK, result);
+  if (result != KQ_RESULT_OK) return std::string();
+  const auto bytes = css.contents();
+  return std::string(bytes.begin(), bytes.end());
+}
+
 // The Japanese sheet of the first report: a comment, a quoted family of full-width letters
 // and katakana, and a class named by a kanji whose second byte is "\".
 constexpr char kJapaneseSheet[] =
@@ -267,13 +280,7 @@ TEST_F(CodePage932, NamesAndFacesSurviveTheRoundTrip) {
     builder.add(
         TestRecord::paragraph(name).face("\x82\x6c\x82\x72 \x95\x5c\x83\x7b\x83\x7d\x83\x40"));
   }
-  auto document = test::documentBlock(builder);
-  test::ScopedGlobal css;
-  std::int32_t count = 0;
-  ASSERT_EQ(KQ_RESULT_OK,
-            KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
-  const auto bytes = css.contents();
-  const std::string text(bytes.begin(), bytes.end());
+  const std::string text = exportedText(builder);
   EXPECT_NE(std::string::npos, text.find("\x95\x5c {")) << hexEscaped(text);
   EXPECT_NE(std::string::npos, text.find("p.\x83\x7b {")) << hexEscaped(text);
   EXPECT_NE(std::string::npos, text.find("\x83\x7d\x83\x40 {")) << hexEscaped(text);
@@ -294,14 +301,8 @@ TEST_F(CodePage932, NamesAndFacesSurviveTheRoundTrip) {
 TEST_F(CodePage932, AFaceNameEndingInALeadByteLosesIt) {
   std::string face = "x";
   for (int i = 0; i < 15; ++i) face += "\x83\x41";
-  auto document = test::documentBlock(
+  const std::string text = exportedText(
       test::DocumentBuilder().add(test::TestRecord::paragraph(u"p").face(face + "\x83")));
-  test::ScopedGlobal css;
-  std::int32_t count = 0;
-  ASSERT_EQ(KQ_RESULT_OK,
-            KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
-  const auto bytes = css.contents();
-  const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(std::string::npos, text.find("font-family: '" + face + "';\r\n")) << hexEscaped(text);
 }
 
@@ -492,13 +493,7 @@ TEST(CodePageFamilies, DoubleBytePagesExportWholeCharacters) {
       builder.add(
           test::TestRecord::paragraph(u"p." + std::u16string{c.unit, c.unit}).face(faceBytes));
     }
-    auto document = test::documentBlock(builder);
-    test::ScopedGlobal css;
-    std::int32_t count = 0;
-    ASSERT_EQ(KQ_RESULT_OK,
-              KQ_Export(document.get(), INVALID_HANDLE_VALUE, css.out(), nullptr, &count));
-    const auto bytes = css.contents();
-    const std::string text(bytes.begin(), bytes.end());
+    const std::string text = exportedText(builder);
     std::string expected;
     for (const PageChar& c : chars) {
       EXPECT_NE(std::string::npos, text.find(std::string("p.") + c.bytes + c.bytes + " {"))
