@@ -16,6 +16,26 @@
 #  define KQCSS_API __attribute__((visibility("default")))
 #endif
 
+/* The version of these headers. The library's own version is the same for a host built against
+   the library it loads: on POSIX KQ_GetVersion gives it at run time, on Windows the version
+   resource of kqcss.dll (VS_FIXEDFILEINFO, read with GetFileVersionInfo). */
+#define KQCSS_VERSION_MAJOR 0
+#define KQCSS_VERSION_MINOR 1
+#define KQCSS_VERSION_PATCH 0
+/* One number of a version, for comparing: KQCSS_VERSION_NUMBER(0, 1, 0) is 0x000100. */
+#define KQCSS_VERSION_NUMBER(major, minor, patch) \
+  ((uint32_t)(major) << 16 | (uint32_t)(minor) << 8 | (uint32_t)(patch))
+#define KQCSS_VERSION \
+  KQCSS_VERSION_NUMBER(KQCSS_VERSION_MAJOR, KQCSS_VERSION_MINOR, KQCSS_VERSION_PATCH)
+
+/* kqcss.dll exports the three functions below and nothing else; libkqcss.so exports
+   KQ_GetVersion besides. */
+#if defined(_WIN32)
+#  define KQCSS_POSIX_API
+#else
+#  define KQCSS_POSIX_API KQCSS_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -61,6 +81,12 @@ KQCSS_API uint16_t KQ_Export(void* document, void* file, void** outHandle, const
 
 /* Fills as much of *info as its size field allows. */
 KQCSS_API void GetFilterInfo(KQ_FilterInfo* info);
+
+#if !defined(_WIN32)
+/* The version of the library that is loaded, as KQCSS_VERSION_NUMBER makes it: a host compares
+   it with KQCSS_VERSION, the version it was built against. */
+KQCSS_POSIX_API uint32_t KQ_GetVersion(void);
+#endif
 
 #ifdef __cplusplus
 }

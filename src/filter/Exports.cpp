@@ -76,4 +76,8 @@ KQCSS_API std::uint16_t KQ_Export(void* document, void* file, void** outHandle,
   return kqcss::convert<kqcss::Exporter>(document, file, outHandle, hostBlock, outCount);
 }
 
+// Declared for POSIX hosts only: kqcss.dll keeps its three exports and tells its version by its
+// version resource, so there this is an ordinary function that nothing calls.
+KQCSS_POSIX_API std::uint32_t KQ_GetVersion() { return KQCSS_VERSION; }
+
 }  // extern "C"
