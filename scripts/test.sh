@@ -19,6 +19,8 @@ run_suite() {  # name, then the command
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 run_suite native ctest --preset native -j "$jobs"
+# The library's ABI against the baseline of the last release (tests/package/abi/).
+run_suite "ABI against the baseline" bash tests/package/check-abi.sh build/native/libkqcss.so
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
