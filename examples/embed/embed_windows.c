@@ -12,6 +12,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "kqcss/kqcss.h"
@@ -22,45 +23,84 @@ typedef void (*InfoFn)(KQ_FilterInfo*);
 /* GetProcAddress gives a FARPROC; a cast through void (*)(void) turns it into the real type. */
 typedef void (*AnyFn)(void);
 
-/* The minimal document: a 14-byte header, one empty chunk, the style table section with its
-   8-byte head, a 48-byte table head and the records. */
-enum { kChunkAt = 14, kSectionAt = 24, kTableHeadAt = 32, kTableHeadBytes = 48, kFirstRecordAt = 80 };
-
-static void put16(unsigned char* at, unsigned value) {
+/* The placing function of docs/embedding.md, "Placing imported records into a document": the
+   records in a minimal document block, with the list type a host gives a paragraph style that
+   sets none, and without the styles whose names the export refuses. */
+/* The blocks are little-endian whatever the machine: load and store byte by byte. */
+static uint32_t load16(const unsigned char* at) { return (uint32_t)at[0] | (uint32_t)at[1] << 8; }
+static uint32_t load32(const unsigned char* at) { return load16(at) | load16(at + 2) << 16; }
+static void store16(unsigned char* at, uint32_t value) {
   at[0] = (unsigned char)(value & 0xFF);
   at[1] = (unsigned char)((value >> 8) & 0xFF);
 }
-
-static void put32(unsigned char* at, uint32_t value) {
-  put16(at, (unsigned)(value & 0xFFFF));
-  put16(at + 2, (unsigned)(value >> 16));
+static void store32(unsigned char* at, uint32_t value) {
+  store16(at, value & 0xFFFF);
+  store16(at + 2, value >> 16);
 }
 
-static uint32_t get32(const unsigned char* at) {
-  return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
+/* Nonzero when KQ_Export would refuse the record's name: a paragraph or character style
+   whose UTF-16 name holds one of # { } / @ \. */
+static int exportRefusesName(const unsigned char* record) {
+  uint32_t kind = load16(record + 4), nameSize = load16(record + 246), i;
+  if (kind != 1 && kind != 2) return 0;
+  for (i = 0; i + 1 < nameSize; i += 2) {
+    uint32_t unit = load16(record + 274 + i);
+    if (unit == 0) break;
+    if (unit == '#' || unit == '{' || unit == '}' || unit == '/' || unit == '@' || unit == '\\')
+      return 1;
+  }
+  return 0;
 }
 
-/* A document block around the records of an import block, or NULL. */
-static HGLOBAL placeInDocument(const unsigned char* table) {
-  uint32_t first = get32(table + 4);
-  uint32_t count = get32(table + 8);
-  uint32_t recordBytes = get32(table) - first;
-  HGLOBAL document;
+/* table: the locked import block. Returns a new document block holding its records, every
+   one but those whose names the export refuses (their count in *leftOut), or NULL when the
+   records do not fit one table or memory runs out. */
+static void* placeRecords(const unsigned char* table, uint32_t* leftOut) {
+  uint32_t first = load32(table + 4), count = load32(table + 8);
+  uint32_t i, at, kept = 0, keptBytes = 0;
+  uint16_t* position; /* the new 1-based position of record i + 1; 0 when left out */
+  void* document;
   unsigned char* doc;
 
-  if (count > 0xFFFF) return NULL; /* a table head counts its records in 16 bits */
-  document = GlobalAlloc(GHND, kFirstRecordAt + (SIZE_T)recordBytes);
-  if (document == NULL) return NULL;
-  doc = (unsigned char*)GlobalLock(document);
-  put16(doc + 0, 2000);                 /* data version */
-  put16(doc + 2, 1);                    /* chunk count */
-  put32(doc + 4, kChunkAt);             /* first chunk */
-  put32(doc + kChunkAt, 0x00020000u);   /* chunk tag: no extra units, length 0 */
-  put32(doc + kSectionAt + 4, 8 + kTableHeadBytes + recordBytes); /* section length */
-  put16(doc + kTableHeadAt + 0, kTableHeadBytes);                 /* to the first record */
-  put16(doc + kTableHeadAt + 32, (unsigned)count);                /* record count */
-  memcpy(doc + kFirstRecordAt, table + first, recordBytes);
+  *leftOut = 0;
+  if (count > 0xFFFF) return NULL; /* a table head counts in 16 bits */
+  position = (uint16_t*)calloc((size_t)count + 1, sizeof *position);
+  if (position == NULL) return NULL;
+  for (i = 0, at = first; i < count; ++i, at += load32(table + at)) {
+    if (exportRefusesName(table + at)) {
+      ++*leftOut;
+    } else {
+      position[i + 1] = (uint16_t)++kept;
+      keptBytes += load32(table + at);
+    }
+  }
+  document = GlobalAlloc(GHND, 80 + (size_t)keptBytes);
+  doc = document != NULL ? (unsigned char*)GlobalLock(document) : NULL;
+  if (doc == NULL) {
+    if (document != NULL) GlobalFree(document);
+    free(position);
+    return NULL;
+  }
+  store16(doc + 0, 2000);               /* data version */
+  store16(doc + 2, 1);                  /* one chunk ... */
+  store32(doc + 4, 14);                 /* ... at byte 14; no entries */
+  store32(doc + 14, 0x00020000);        /* chunk tag; unit and length stay 0 */
+  store32(doc + 28, 8 + 48 + keptBytes); /* section length (section at 24) */
+  store16(doc + 32, 48);                /* table head at 32: to the first record */
+  store16(doc + 64, kept);              /* record count, table head offset 32 */
+  {
+    unsigned char* out = doc + 80;
+    for (i = 0, at = first; i < count; ++i, at += load32(table + at)) {
+      uint32_t length = load32(table + at), parent = load16(table + at + 8);
+      if (position[i + 1] == 0) continue;
+      memcpy(out, table + at, length);
+      if ((load32(out + 252) & 0x800) == 0) store16(out + 212, 1); /* no list */
+      if (parent > 1 && parent <= count && parent < 0x8000) store16(out + 8, position[parent]);
+      out += length;
+    }
+  }
   GlobalUnlock(document);
+  free(position);
   return document;
 }
 
@@ -80,6 +120,7 @@ int main(int argc, char** argv) {
   int32_t written = 0;
   uint16_t result;
   const unsigned char* records;
+  uint32_t leftOut = 0;
 
   module = LoadLibraryA("kqcss.dll");
   if (module == NULL) {
@@ -107,11 +148,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   records = (const unsigned char*)GlobalLock(table);
-  printf("records: %lu\n", (unsigned long)get32(records + 8));
-  document = placeInDocument(records);
+  printf("records: %lu\n", (unsigned long)load32(records + 8));
+  document = placeRecords(records, &leftOut);
   GlobalUnlock(table);
   GlobalFree(table); /* the style table was ours */
   if (document == NULL) return 1;
+  if (leftOut > 0) printf("styles left out, whose names cannot be selectors: %lu\n", (unsigned long)leftOut);
 
   /* File mode: the filter cuts the file at its current position and writes from there; the
      handle stays ours to close. */

@@ -36,7 +36,21 @@ cc -std=c99 -Wall -Wextra -o "$work/consumer-pc" "$source/consumer.c" $(pkg-conf
 cc -std=c99 -Wall -Wextra -o "$work/consumer-env" "$source/consumer.c" $(pkg-config --cflags --libs kqcss)
 LD_LIBRARY_PATH=$(pkg-config --variable=libdir kqcss) "$work/consumer-env"
 
+# The example host of docs/embedding.md, built by the page's command (into the scratch folder,
+# not the checkout's build/examples/), prints what the page shows.
+root=$(cd "$source/../.." && pwd)
+gcc -std=c99 -Wall -Wextra -Werror -I "$root/include" "$root/examples/embed/embed_posix.c" \
+  -L "$build" -lkqcss -Wl,-rpath,"$build" -o "$work/embed_posix"
+"$work/embed_posix" | tr -d '\r' >"$work/embed.out" || fail "embed_posix exited with $?"
+awk '/^It prints:$/ { shown = 1; next }
+     shown && /^```$/ { if (inside) exit; inside = 1; next }
+     inside && /^\.\.\.$/ { exit }
+     inside' "$root/docs/embedding.md" >"$work/embed.shown"
+[ -s "$work/embed.shown" ] || fail "docs/embedding.md shows no output of embed_posix"
+head -n "$(wc -l <"$work/embed.shown")" "$work/embed.out" | cmp -s - "$work/embed.shown" ||
+  fail "embed_posix prints otherwise than docs/embedding.md shows: $(diff "$work/embed.shown" "$work/embed.out" | head -20)"
+
 # The tool's run path is relative to the binary: a moved tree still works.
 mv "$PREFIX" "$work/moved"
 "$work/moved/bin/kqcss" info >/dev/null || fail "the tool of a moved prefix does not start"
-echo "installed tool, find_package and pkg-config consumers built and ran"
+echo "installed tool, find_package and pkg-config consumers and the documented example built and ran"
