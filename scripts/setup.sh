@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine64
   libcli11-dev nlohmann-json3-dev
-  abigail-tools
+  abigail-tools dpkg-dev unzip
   chromium
 )
 # The packages whose real-world style sheets the corpus tests and the fuzzers read.

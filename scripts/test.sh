@@ -36,6 +36,19 @@ run_suite windows ctest --preset windows -j "$jobs"
 run_suite "windows-dll build and install" sh -c 'cmake --preset windows-dll >/dev/null && cmake --build --preset windows-dll -j "$1" >/dev/null && bash tests/wine/check-install.sh build/windows-dll' sh "$jobs"
 kqcss_wine_done
 
+# The release packages, built as the README tells (optimised, stripped), then unpacked, extracted
+# and used by consumers: the Linux .tar.gz and .deb, and the Windows .zip under Wine.
+release_packages() {
+  rm -rf build/packages
+  local preset
+  for preset in release release-windows; do
+    cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" >/dev/null &&
+      cpack --preset "$preset" >/dev/null || return 1
+  done
+  env -u WINEPREFIX bash tests/package/check-release.sh build/packages
+}
+run_suite "release packages" release_packages
+
 # The benchmarks and the fuzz targets are run by hand (scripts/fuzz.sh); here they are only
 # built, so that they never rot.
 run_suite "bench and fuzz builds" sh -c 'cmake --preset bench >/dev/null && cmake --build --preset bench -j "$1" >/dev/null && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$1" >/dev/null' sh "$jobs"

@@ -37,6 +37,14 @@ int main(void) {
   int32_t written = 0;
   uint16_t result;
 
+#ifndef _WIN32
+  /* The library loaded is the one the program was built against. */
+  if (KQ_GetVersion() != KQCSS_VERSION) {
+    printf("built against %06lx, loaded %06lx\n", (unsigned long)KQCSS_VERSION,
+           (unsigned long)KQ_GetVersion());
+    return 1;
+  }
+#endif
   memset(&info, 0, sizeof info);
   info.size = sizeof info;
   GetFilterInfo(&info);
