@@ -126,5 +126,82 @@ TEST(DumpWriter, ParentIsShownWhenItNamesARecord) {
                                                "  based on record 2\n"));
 }
 
+// A table of every shape the writers meet: a record with fields and blocks, one with a table part
+// and notes, one with no settings, a name beyond UTF-8's reach; and the empty cases.
+std::vector<std::pair<std::string, ByteVector>> dumpShapes() {
+  ByteVector tablePart(100, 0);
+  storeLe<std::uint32_t>(tablePart, 0, 100);
+  storeLe<std::uint32_t>(tablePart, 4, 1);
+  storeLe<std::uint32_t>(tablePart, 8, 19);        // table-cell
+  storeLe<std::uint32_t>(tablePart, 16 + 80, 0x2011);
+  std::u16string lone = u"x";
+  lone.push_back(static_cast<char16_t>(0xD800));
+  DocumentBuilder document;
+  document.records = {RecordBuilder(u"p").bytes()};
+  DocumentBuilder noTable;
+  noTable.sectionLength = 40;
+  return {
+      {"sample", sampleTable()},
+      {"shapes", importBlock({RecordBuilder(u"td").rawBlock(tablePart).block(4, 9, 3).bytes(),
+                              RecordBuilder(u"none").bytes(), RecordBuilder(lone, 2).bytes()})},
+      {"empty", importBlock({})},
+      {"document", document.bytes()},
+      {"no table", noTable.bytes()},
+  };
+}
+
+// The streaming writers write what the writers of a whole dump write, byte for byte.
+TEST(DumpWriter, StreamedDumpsAreTheDumpsOfTheWholeTable) {
+  for (const auto& [name, bytes] : dumpShapes()) {
+    std::ostringstream json;
+    writeDumpJson(json, bytes, "t.bin");
+    EXPECT_EQ(dumpJson(readDump(bytes, "t.bin")), json.str()) << name;
+    std::ostringstream whole;
+    std::ostringstream streamed;
+    writeDumpText(whole, readDump(bytes, "t.bin"));
+    writeDumpText(streamed, bytes, "t.bin");
+    EXPECT_EQ(whole.str(), streamed.str()) << name;
+  }
+}
+
+// A record that breaks the layout fails the dump before a byte of it is written.
+TEST(DumpWriter, ABadRecordFailsBeforeAnythingIsWritten) {
+  ByteVector bad = RecordBuilder(u"late").block(4, 4, 3, 20).bytes();
+  storeLe<std::uint32_t>(bad, 274 + 10, 9);  // the block claims 9 bytes, less than its head
+  ByteVector table = importBlock({RecordBuilder(u"first").bytes(), bad});
+  std::ostringstream text;
+  std::ostringstream json;
+  EXPECT_THROW(writeDumpText(text, table, "t"), LayoutError);
+  EXPECT_THROW(writeDumpJson(json, table, "t"), LayoutError);
+  EXPECT_TRUE(text.str().empty());
+  EXPECT_TRUE(json.str().empty());
+}
+
+// Names and face names from a crafted table reach a terminal with their controls escaped; the
+// JSON keeps them exact (JSON escapes the C0 controls itself).
+TEST(DumpWriter, TextEscapesTheControlsOfNames) {
+  const std::u16string name = u"\x1B]0;owned\x07\x1B[2J\u009B" u"31mred";
+  RecordBuilder record(name, 2);
+  record.attributes(0x1);
+  const std::u16string face = u"Ari\x1B[Hal";
+  for (std::size_t i = 0; i < face.size(); ++i) record.set<char16_t>(76 + 2 * i, face[i]);
+  ByteVector table = importBlock({record.bytes()});
+  std::ostringstream text;
+  writeDumpText(text, table, "t");
+  const std::string shown = text.str();
+  EXPECT_NE(std::string::npos, shown.find("\"\\x1B]0;owned\\x07\\x1B[2J\\u009B31mred\""));
+  EXPECT_NE(std::string::npos, shown.find("face name Ari\\x1B[Hal\n"));
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    auto byte = static_cast<unsigned char>(shown[i]);
+    EXPECT_TRUE(byte >= 0x20 || byte == '\n') << "control byte " << int{byte} << " at " << i;
+    if (byte == 0xC2 && i + 1 < shown.size()) {
+      EXPECT_FALSE(static_cast<unsigned char>(shown[i + 1]) <= 0x9F) << "a C1 control at " << i;
+    }
+  }
+  std::ostringstream json;
+  writeDumpJson(json, table, "t");
+  EXPECT_EQ("\x1B]0;owned\x07\x1B[2J\xC2\x9B" "31mred", Json::parse(json.str())["records"][0]["name"]);
+}
+
 }  // namespace
 }  // namespace kqcss::tool

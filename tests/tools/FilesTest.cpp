@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "ToolError.h"
 
@@ -90,6 +95,49 @@ TEST_F(FilesTest, OutputsReplaceTheFileOnlyWhenWritten) {
 
   writeOutput("-", second, out);
   EXPECT_EQ("two\r\n", out.str());
+}
+
+#ifndef _WIN32
+// An output is a new file with a new file's permissions: the mode bits of the file it replaces
+// (setuid and execute here) are not copied.
+TEST_F(FilesTest, OutputsReplacingAFileGetANewFilesPermissions) {
+  std::string target = path("out.css");
+  writeFile(target, "old");
+  fs::permissions(target, fs::perms::set_uid | fs::perms::owner_all | fs::perms::group_exec |
+                              fs::perms::others_exec);
+  mode_t mask = ::umask(022);
+  std::ostringstream out;
+  writeOutput(target, ByteVector{'n', 'e', 'w'}, out);
+  fs::perms written = fs::status(target).permissions();
+  writeOutputStream(path("streamed.css"), [](std::ostream& stream) { stream << "x"; }, out);
+  fs::perms streamed = fs::status(path("streamed.css")).permissions();
+  ::umask(mask);
+  const fs::perms expected = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
+  EXPECT_EQ(expected, written);
+  EXPECT_EQ(expected, streamed);
+  EXPECT_EQ("new", readFile(target));
+}
+#endif
+
+// What a streamed output's writer throws leaves the file as it was and no temporary behind.
+TEST_F(FilesTest, StreamedOutputsReplaceTheFileOnlyWhenWritten) {
+  std::ostringstream out;
+  std::string target = path("dump.txt");
+  writeOutputStream(target, [](std::ostream& stream) {
+    for (int i = 0; i < 100000; ++i) stream << "line " << i << '\n';
+  }, out);
+  std::string whole = readFile(target);
+  EXPECT_EQ(0u, whole.find("line 0\nline 1\n"));
+  EXPECT_NE(std::string::npos, whole.find("line 99999\n"));
+  EXPECT_THROW(writeOutputStream(target, [](std::ostream& stream) {
+    stream << "half";
+    throw std::runtime_error("the writer failed");
+  }, out), std::runtime_error);
+  EXPECT_EQ(whole, readFile(target));
+  EXPECT_EQ(1u, filesInDir());
+  writeOutputStream("-", [](std::ostream& stream) { stream << "to standard output"; }, out);
+  EXPECT_EQ("to standard output", out.str());
 }
 
 TEST_F(FilesTest, OutputsThatCannotBeWritten) {

@@ -139,5 +139,25 @@ TEST(Utf, ConversionsForPrinting) {
   EXPECT_EQ(3u, check.errorOffset);
 }
 
+// What a terminal would act on is escaped; the characters of a name in any script stay.
+TEST(Utf, ControlsAreEscapedForATerminal) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } kCases[] = {
+      {"plain h1.note", "plain h1.note"},
+      {"caf\xC3\xA9 \xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97 \xF0\x9F\x98\x80",
+       "caf\xC3\xA9 \xE8\xA6\x8B\xE5\x87\xBA\xE3\x81\x97 \xF0\x9F\x98\x80"},
+      {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},               // set the window title
+      {"\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H"},                      // clear the screen
+      {"a\tb\nc\rd\x7F", "a\\x09b\\x0Ac\\x0Dd\\x7F"},
+      {"\xC2\x9B" "31m \xC2\x9D" "0;t \xC2\x85", "\\u009B31m \\u009D0;t \\u0085"},  // C1 in UTF-8
+      {"\x9B" "31m", "\\x9B31m"},                                  // a raw C1 byte, no UTF-8
+      {"back\\slash", "back\\\\slash"},
+      {std::string_view("nul\0", 4), "nul\\x00"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(c.shown, escapeControls(c.text)) << c.text;
+}
+
 }  // namespace
 }  // namespace kqcss::tool

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Utf.h"
+
 namespace kqcss::tool {
 namespace {
 
@@ -14,7 +16,8 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 
 void writeFieldText(std::ostream& out, const DecodedField& field, const char* indent) {
   out << indent << field.label;
-  out << (field.isFlagSet ? ": " : " ") << field.text << '\n';
+  out << (field.isFlagSet ? ": " : " ") << (field.fromTable ? escapeControls(field.text) : field.text)
+      << '\n';
 }
 
 Json fieldJson(const DecodedField& field) {
@@ -50,7 +53,8 @@ Json blockJson(const DecodedBlock& block) {
   return json;
 }
 
-Json recordJson(const DecodedRecord& record) {
+// The record's keys but its blocks.
+Json recordHeadJson(const DecodedRecord& record) {
   Json json;
   json["position"] = record.position;
   json["offset"] = record.offset;
@@ -63,10 +67,55 @@ Json recordJson(const DecodedRecord& record) {
   json["attributeFlags"] = record.attributeFlags;
   json["paragraphAttributeFlags"] = record.paragraphAttributeFlags;
   json["fields"] = fieldsJson(record.fields);
+  return json;
+}
+
+Json recordJson(const DecodedRecord& record) {
+  Json json = recordHeadJson(record);
   Json blocks = Json::array();
   for (const DecodedBlock& block : record.blocks) blocks.push_back(blockJson(block));
   json["blocks"] = std::move(blocks);
   return json;
+}
+
+Json headJson(const std::string& file, const StyleTable& table, std::size_t records) {
+  Json json;
+  json["format"] = "kqcss-dump";
+  json["formatVersion"] = kDumpFormatVersion;
+  json["file"] = file;
+  json["container"] = table.container == Container::ImportBlock ? "importBlock" : "document";
+  json["dataVersion"] =
+      table.container == Container::Document ? Json(table.dataVersion) : Json(nullptr);
+  json["styleTable"] = table.present;
+  json["recordCount"] = records;
+  return json;
+}
+
+// Names come from the table as UTF-16 and were made valid UTF-8; the file name may not be.
+std::string jsonText(const Json& json) {
+  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+// An object's text as it stands nested `depth` levels deep in a dump indented by two spaces,
+// without its closing brace: the caller adds more keys, then "\n" + indent + "}".
+void writeOpenObject(std::ostream& out, const Json& json, std::size_t depth) {
+  const std::string text = jsonText(json);
+  const std::string indent(2 * depth, ' ');
+  const std::size_t end = text.rfind('\n');  // the line of the closing brace
+  for (std::size_t at = 0; at < end; ++at) {
+    out << text[at];
+    if (text[at] == '\n') out << indent;  // strings hold no raw line feed: JSON escapes it
+  }
+}
+
+// The record spans of the bytes, every record's layout checked.
+std::vector<RecordSpan> checkedSpans(Bytes bytes, const StyleTable& table) {
+  std::vector<RecordSpan> spans = walkRecords(bytes, table);
+  std::uint32_t position = 0;
+  for (const RecordSpan& span : spans) {
+    checkRecordLayout(bytes.subspan(span.offset, span.length), ++position, span.offset);
+  }
+  return spans;
 }
 
 }  // namespace
@@ -98,16 +147,23 @@ void writeHeadText(std::ostream& out, const std::string& file, const StyleTable&
   }
 }
 
-void writeRecordText(std::ostream& out, const DecodedRecord& record) {
-  out << "\nrecord " << record.position << ": \"" << record.name << "\", " << record.kindName
-      << " (byte " << record.offset << ", " << record.length << " bytes)\n";
+void writeBlockText(std::ostream& out, const DecodedBlock& block) {
+  out << "  block " << block.label << ": " << block.text << '\n';
+  for (const DecodedField& field : block.tablePart) writeFieldText(out, field, "    ");
+  for (const std::string& note : block.notes) out << "    note: " << note << '\n';
+}
+
+// The record's head lines and fields; its blocks follow, then "no settings" when it has none.
+void writeRecordHeadText(std::ostream& out, const DecodedRecord& record) {
+  out << "\nrecord " << record.position << ": \"" << escapeControls(record.name) << "\", "
+      << record.kindName << " (byte " << record.offset << ", " << record.length << " bytes)\n";
   if (record.parent > 1) out << "  based on record " << record.parent << '\n';
   for (const DecodedField& field : record.fields) writeFieldText(out, field, "  ");
-  for (const DecodedBlock& block : record.blocks) {
-    out << "  block " << block.label << ": " << block.text << '\n';
-    for (const DecodedField& field : block.tablePart) writeFieldText(out, field, "    ");
-    for (const std::string& note : block.notes) out << "    note: " << note << '\n';
-  }
+}
+
+void writeRecordText(std::ostream& out, const DecodedRecord& record) {
+  writeRecordHeadText(out, record);
+  for (const DecodedBlock& block : record.blocks) writeBlockText(out, block);
   if (record.fields.empty() && record.blocks.empty()) out << "  no settings\n";
 }
 
@@ -120,30 +176,56 @@ void writeDumpText(std::ostream& out, const Dump& dump) {
 
 void writeDumpText(std::ostream& out, Bytes bytes, const std::string& file) {
   const StyleTable table = locateStyleTable(bytes);
-  const std::vector<RecordSpan> spans = walkRecords(bytes, table);
+  const std::vector<RecordSpan> spans = checkedSpans(bytes, table);
   writeHeadText(out, file, table, spans.size());
   std::uint32_t position = 0;
   for (const RecordSpan& span : spans) {
-    writeRecordText(out, decodeRecord(bytes.subspan(span.offset, span.length), ++position,
-                                      span.offset));
+    Bytes record = bytes.subspan(span.offset, span.length);
+    DecodedRecord head = decodeRecordHead(record, ++position, span.offset);
+    writeRecordHeadText(out, head);
+    bool anyBlock = false;
+    forEachBlock(record, [&](const DecodedBlock& block) {
+      writeBlockText(out, block);
+      anyBlock = true;
+    });
+    if (head.fields.empty() && !anyBlock) out << "  no settings\n";
   }
 }
 
 std::string dumpJson(const Dump& dump) {
-  Json json;
-  json["format"] = "kqcss-dump";
-  json["formatVersion"] = kDumpFormatVersion;
-  json["file"] = dump.file;
-  json["container"] = dump.table.container == Container::ImportBlock ? "importBlock" : "document";
-  json["dataVersion"] =
-      dump.table.container == Container::Document ? Json(dump.table.dataVersion) : Json(nullptr);
-  json["styleTable"] = dump.table.present;
-  json["recordCount"] = dump.records.size();
+  Json json = headJson(dump.file, dump.table, dump.records.size());
   Json records = Json::array();
   for (const DecodedRecord& record : dump.records) records.push_back(recordJson(record));
   json["records"] = std::move(records);
-  // Names come from the table as UTF-16 and were made valid UTF-8; the file name may not be.
-  return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return jsonText(json) + "\n";
+}
+
+void writeDumpJson(std::ostream& out, Bytes bytes, const std::string& file) {
+  const StyleTable table = locateStyleTable(bytes);
+  const std::vector<RecordSpan> spans = checkedSpans(bytes, table);
+  writeOpenObject(out, headJson(file, table, spans.size()), 0);
+  out << ",\n  \"records\": ";
+  if (spans.empty()) {
+    out << "[]\n}\n";
+    return;
+  }
+  out << '[';
+  std::uint32_t position = 0;
+  for (const RecordSpan& span : spans) {
+    Bytes record = bytes.subspan(span.offset, span.length);
+    out << (position == 0 ? "\n    " : ",\n    ");
+    writeOpenObject(out, recordHeadJson(decodeRecordHead(record, ++position, span.offset)), 2);
+    out << ",\n      \"blocks\": ";
+    bool anyBlock = false;
+    forEachBlock(record, [&](const DecodedBlock& block) {
+      out << (anyBlock ? ",\n        " : "[\n        ");
+      writeOpenObject(out, blockJson(block), 4);
+      out << "\n        }";
+      anyBlock = true;
+    });
+    out << (anyBlock ? "\n      ]" : "[]") << "\n    }";
+  }
+  out << "\n  ]\n}\n";
 }
 
 }  // namespace kqcss::tool

@@ -26,12 +26,17 @@ Dump readDump(Bytes bytes, std::string file);
 
 void writeDumpText(std::ostream& out, const Dump& dump);
 
-// The same text straight from the bytes, decoding one record at a time: what the dump holds
-// besides its text is one record, however large the table. Throws LayoutError as readDump does;
-// the text written by then ends before the record that failed.
+// The same text straight from the bytes, decoding one attribute block at a time: what the dump
+// holds besides the bytes is the list of record spans and one record head, however many records
+// and blocks there are. The whole table is checked first, so a LayoutError (as readDump throws)
+// comes before anything is written.
 void writeDumpText(std::ostream& out, Bytes bytes, const std::string& file);
 
 // The JSON text, indented by two spaces, with a final line feed.
 std::string dumpJson(const Dump& dump);
+
+// The same JSON, byte for byte, written as writeDumpText writes its text: checked first, then
+// one attribute block at a time.
+void writeDumpJson(std::ostream& out, Bytes bytes, const std::string& file);
 
 }  // namespace kqcss::tool

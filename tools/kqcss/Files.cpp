@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "ToolError.h"
 
@@ -120,17 +121,11 @@ TemporaryFile::TemporaryFile(const std::string& target) : target_(target) {
   path_ = (directory.empty() ? fs::path(name) : directory / name).string();
   file_ = ::mkstemp(path_.data());
   if (file_ < 0) outputError(target, "cannot be written: " + errnoText(errno));
-  // mkstemp makes the file private; give it the target's permissions, or a new file's.
-  struct stat existing;
-  mode_t mode;
-  if (::stat(target.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(file_, mode);
+  // mkstemp makes the file private; give it a new file's permissions. Never those of a file it
+  // replaces: that file's mode bits (setuid, setgid, execute) are no part of CSS or a dump.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(file_, 0666 & ~mask);
 }
 
 void* TemporaryFile::handle() const {
@@ -170,6 +165,41 @@ bool writeAll(void* handle, Bytes bytes) {
 }
 
 #endif
+
+// A stream buffer that writes to a file handle in large pieces; ok() says whether every write
+// succeeded.
+class HandleBuffer : public std::streambuf {
+ public:
+  explicit HandleBuffer(void* handle) : handle_(handle), buffer_(kReadChunkBytes) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+  }
+  bool ok() const { return ok_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return drain() ? 0 : -1; }
+
+ private:
+  bool drain() {
+    std::size_t filled = static_cast<std::size_t>(pptr() - pbase());
+    if (ok_ && filled > 0) {
+      ok_ = writeAll(handle_, Bytes(reinterpret_cast<const std::uint8_t*>(pbase()), filled));
+    }
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return ok_;
+  }
+
+  void* handle_;
+  std::vector<char> buffer_;
+  bool ok_ = true;
+};
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -238,6 +268,33 @@ bool writeThroughHandle(const std::string& path, const std::function<bool(void* 
   if (!write(temporary.handle())) return false;
   temporary.commit();
   return true;
+}
+
+void writeOutputStream(const std::string& path, const std::function<void(std::ostream&)>& write,
+                       std::ostream& standardOutput) {
+  if (path == kStandardStream) {
+    write(standardOutput);
+    standardOutput.flush();
+    if (!standardOutput) outputError("-", "standard output cannot be written");
+    return;
+  }
+  if (canReplaceFile(path)) {
+    bool written = writeThroughHandle(path, [&](void* handle) {
+      HandleBuffer buffer(handle);
+      std::ostream out(&buffer);
+      write(out);
+      out.flush();
+      return buffer.ok() && static_cast<bool>(out);
+    });
+    if (!written) outputError(path, "cannot be written");
+    return;
+  }
+  std::error_code error;
+  if (fs::is_directory(path, error)) outputError(path, "is a directory, not a file");
+  std::ofstream out(path, std::ios::binary);
+  write(out);
+  out.close();
+  if (!out) outputError(path, "cannot be written");
 }
 
 void writeOutput(const std::string& path, Bytes bytes, std::ostream& standardOutput) {

@@ -19,8 +19,15 @@ ByteVector readInput(const std::string& path, std::istream& standardInput);
 
 // Writes the bytes to standard output for "-", otherwise to the file: a regular file (or a new
 // one) through a temporary file beside it that is renamed over it at the end, anything else
-// (a device, a pipe) directly. Throws ToolError (status 5).
+// (a device, a pipe) directly. The file is a new one, with the permissions a new file gets (on
+// POSIX 0666 less the umask), whatever those of a file it replaces. Throws ToolError (status 5).
 void writeOutput(const std::string& path, Bytes bytes, std::ostream& standardOutput);
+
+// The same for output that is written as it is made: write puts it on the stream it is given,
+// which goes to standard output for "-", otherwise to the file as writeOutput writes it. What
+// write throws passes through, and a file named by path is then left as it was.
+void writeOutputStream(const std::string& path, const std::function<void(std::ostream&)>& write,
+                       std::ostream& standardOutput);
 
 // True when path names a regular file or nothing yet: an output that writeThroughHandle can make.
 bool canReplaceFile(const std::string& path);

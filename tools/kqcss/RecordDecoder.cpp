@@ -291,6 +291,7 @@ std::string ansiFaceName(Bytes record) {
 void decodeCharacterFields(Bytes record, std::uint32_t flags, std::vector<DecodedField>& out) {
   if (flags & 0x1) {
     out.push_back(field("faceName", "face name", wideFaceName(record)));
+    out.back().fromTable = true;
     out.push_back(field("ansiFaceName", "ANSI face name", ansiFaceName(record)));
   }
   if (flags & 0x2) {
@@ -597,7 +598,7 @@ void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset)
   }
 }
 
-DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
+DecodedRecord decodeRecordHead(Bytes record, std::uint32_t position, std::size_t offset) {
   checkRecordLayout(record, position, offset);
   DecodedRecord decoded;
   decoded.position = position;
@@ -615,26 +616,35 @@ DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t off
   decoded.attributeFlags = loadLe<std::uint32_t>(record, kAttributeFlags);
   decoded.paragraphAttributeFlags = loadLe<std::uint32_t>(record, kParagraphAttributeFlags);
   decoded.name = utf16ToUtf8(recordName(record));
-  // The fields and blocks are gathered in lists kept from one record to the next and then
-  // moved into lists of their exact size: a dump holds every record at once, and lists grown
-  // one element at a time would leave a freed block behind at every step, which some heaps
-  // (Wine's) then search through on every allocation.
+  // The fields are gathered in a list kept from one record to the next and then moved into a
+  // list of their exact size: a dump may hold every record at once, and a list grown one element
+  // at a time would leave a freed block behind at every step, which some heaps (Wine's) then
+  // search through on every allocation.
   static thread_local std::vector<DecodedField> fields;
-  static thread_local std::vector<DecodedBlock> blocks;
   fields.clear();
-  blocks.clear();
   decodeCharacterFields(record, decoded.attributeFlags, fields);
   decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
   decoded.fields.reserve(fields.size());
   for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
+  return decoded;
+}
 
-  // The layout is checked above: every block lies whole inside the record.
-  std::size_t at = kRecordHeadBytes + decoded.nameSize;
+void forEachBlock(Bytes record, const std::function<void(const DecodedBlock&)>& visit) {
+  // The layout is checked: every block lies whole inside the record.
+  std::size_t at = kRecordHeadBytes + loadLe<std::uint16_t>(record, kRecordNameSize);
   while (at < record.size()) {
     auto size = loadLe<std::uint32_t>(record, at);
-    blocks.push_back(decodeBlock(record.subspan(at, size), at));
+    visit(decodeBlock(record.subspan(at, size), at));
     at += size;
   }
+}
+
+DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset) {
+  DecodedRecord decoded = decodeRecordHead(record, position, offset);
+  // As the fields: gathered in a kept list, then moved into one of their exact size.
+  static thread_local std::vector<DecodedBlock> blocks;
+  blocks.clear();
+  forEachBlock(record, [](const DecodedBlock& block) { blocks.push_back(block); });
   decoded.blocks.reserve(blocks.size());
   for (DecodedBlock& block : blocks) decoded.blocks.push_back(std::move(block));
   return decoded;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct DecodedField {
   std::optional<std::int64_t> raw;  // the stored number, when the field is a number
   std::vector<std::string> flags;   // the names of the bits set, for flag fields
   bool isFlagSet = false;           // a field of bits, printed as "label: name, name"
+  bool fromTable = false;           // text is the table's own characters (a face name), which
+                                    // a terminal must not take as controls
 };
 
 struct DecodedBlock {
@@ -59,6 +62,14 @@ void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset)
 // Decodes the record (exactly its record length of bytes). Throws LayoutError when it is shorter
 // than its head or its name or its attribute blocks do not fit in it.
 DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset);
+
+// The same without its attribute blocks (blocks stays empty), for a writer that takes them one
+// at a time from forEachBlock: a record may hold hundreds of thousands of blocks.
+DecodedRecord decodeRecordHead(Bytes record, std::uint32_t position, std::size_t offset);
+
+// Decodes the record's attribute blocks in order, handing each to visit. The record's layout
+// must have been checked (checkRecordLayout or decodeRecordHead).
+void forEachBlock(Bytes record, const std::function<void(const DecodedBlock&)>& visit);
 
 // "28.35pt" for 567 twips: points with at most two decimals, no trailing zeros.
 std::string formatTwips(std::int64_t twips);

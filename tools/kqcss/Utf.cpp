@@ -137,4 +137,39 @@ std::string escapeBytes(std::string_view bytes) {
   return out;
 }
 
+std::string escapeControls(std::string_view text) {
+  static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+  Bytes bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  std::string out;
+  out.reserve(text.size());
+  auto hexEscape = [&](const char* prefix, unsigned value, int digits) {
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+      out.push_back(kHex[(value >> shift) & 0xF]);
+    }
+  };
+  std::size_t offset = 0;
+  while (offset < bytes.size()) {
+    char32_t scalar;
+    std::size_t length = decodeUtf8(bytes, offset, scalar);
+    if (length == 0) {
+      hexEscape("\\x", bytes[offset], 2);  // not UTF-8: the byte itself
+      ++offset;
+      continue;
+    }
+    if (scalar == '\\') {
+      out += "\\\\";
+    } else if (scalar < 0x20 || scalar == 0x7F) {
+      hexEscape("\\x", static_cast<unsigned>(scalar), 2);
+    } else if (scalar >= 0x80 && scalar <= 0x9F) {
+      hexEscape("\\u", static_cast<unsigned>(scalar), 4);  // C1 controls: CSI, OSC, ...
+    } else {
+      out.append(text.substr(offset, length));
+    }
+    offset += length;
+  }
+  return out;
+}
+
 }  // namespace kqcss::tool

@@ -117,5 +117,33 @@ TEST_F(ConvertCommand, TheFiltersBytesStayAsTheyAre) {
   EXPECT_TRUE(has(exported.out, "list-style-type: disc;")) << exported.out;
 }
 
+// The names in the stderr messages of export and convert come from the input: their controls
+// reach the terminal escaped.
+TEST_F(ConvertCommand, NamesInMessagesHaveTheirControlsEscaped) {
+  DocumentBuilder builder;
+  builder.records = {RecordBuilder(u"#x\x1B]0;owned\x07\u009B" u"2J").bytes()};
+  ToolRun exported = runKqcss({"export", writeBytes("crafted.doc", builder.bytes())});
+  EXPECT_EQ(11, exported.status);
+  EXPECT_NE(std::string::npos, exported.err.find("\"#x\\x1B]0;owned\\x07\\u009B2J\" cannot be a selector"))
+      << exported.err;
+
+  // An import block of the same record: export places it and is refused in the same words.
+  ToolRun fromBlock = runKqcss(
+      {"export", writeBytes("crafted.bin", testing::importBlock({builder.records.front()}))});
+  EXPECT_EQ(11, fromBlock.status);
+  EXPECT_NE(std::string::npos, fromBlock.err.find("\"#x\\x1B]0;owned\\x07\\u009B2J\" cannot be a selector"))
+      << fromBlock.err;
+
+  // The import's own character filter already drops controls from what convert names.
+  ToolRun converted = runKqcss({"convert", "-"}, "#a\x1B[2J { color: red } p { color: blue }");
+  EXPECT_EQ(0, converted.status) << converted.err;
+  EXPECT_NE(std::string::npos, converted.err.find("cannot be a selector: #a")) << converted.err;
+  for (const std::string& err : {exported.err, fromBlock.err, converted.err}) {
+    EXPECT_EQ(std::string::npos, err.find('\x1B')) << err;
+    EXPECT_EQ(std::string::npos, err.find('\x07')) << err;
+    EXPECT_EQ(std::string::npos, err.find("\xC2\x9B")) << err;
+  }
+}
+
 }  // namespace
 }  // namespace kqcss::tool

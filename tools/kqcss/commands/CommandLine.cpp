@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ToolError.h"
+#include "Utf.h"
 #include "commands/Results.h"
 #include "host/FilterCalls.h"
 
@@ -28,10 +29,12 @@ std::string usageFailure(const CLI::App*, const CLI::Error& error) {
   return std::string("kqcss: ") + error.what() + "\nRun 'kqcss --help' for more information.\n";
 }
 
+// A message may carry names from the input (a style name the export refuses), so its control
+// characters are escaped before they reach a terminal.
 void report(std::ostream& err, const ToolError& error) {
   err << "kqcss: ";
-  if (!error.subject().empty()) err << error.subject() << ": ";
-  err << error.what() << '\n';
+  if (!error.subject().empty()) err << escapeControls(error.subject()) << ": ";
+  err << escapeControls(error.what()) << '\n';
 }
 
 }  // namespace

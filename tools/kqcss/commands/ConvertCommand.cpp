@@ -26,7 +26,7 @@ std::string leftOutNote(const std::vector<std::u16string>& names) {
                                         : " styles whose names cannot be selectors: ");
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) note += ", ";
-    note += utf16ToUtf8(names[i]);
+    note += escapeControls(utf16ToUtf8(names[i]));
   }
   return note;
 }

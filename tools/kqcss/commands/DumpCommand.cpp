@@ -1,6 +1,5 @@
 // kqcss dump: every record of an import block or a document, as text or JSON.
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "DumpWriter.h"
@@ -29,20 +28,20 @@ int runDump(const DumpOptions& options, ToolStreams& streams) {
   if (auto neither = neitherContainer(input)) {
     throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
   }
-  std::string text;
+  // Written as it is made, one attribute block at a time: a crafted block of hundreds of
+  // thousands of attribute blocks is dumped in memory a small multiple of its size. The table
+  // is checked before the first byte is written, so a layout error leaves no output behind.
   try {
-    if (options.json) {
-      text = dumpJson(readDump(input, options.input));
-    } else {
-      std::ostringstream out;
-      writeDumpText(out, input, options.input);
-      text = std::move(out).str();
-    }
+    writeOutputStream(options.output, [&](std::ostream& out) {
+      if (options.json) {
+        writeDumpJson(out, input, options.input);
+      } else {
+        writeDumpText(out, input, options.input);
+      }
+    }, streams.out);
   } catch (const LayoutError& error) {
     throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
   }
-  writeOutput(options.output,
-              Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), streams.out);
   return 0;
 }
 
