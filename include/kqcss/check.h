@@ -1,6 +1,8 @@
 /* check.h: KQ_Check, what the filter's import does not use in a style sheet, told line by line.
-   It is no part of the host interface: kqcss.dll does not export it (on Windows link the static
-   filter library for it); libkqcss exports it beside the host's calls. */
+   It is no part of the host interface: libkqcss.so exports it beside the host's calls, kqcss.dll
+   does not, and the Windows install ships neither this header nor a static library. On Windows
+   only a program built in the project's own build tree has it, linked with the static filter
+   library kqcss_filter there, as kqcss.exe is; a host runs `kqcss.exe check`. */
 #ifndef KQCSS_CHECK_H
 #define KQCSS_CHECK_H
 

@@ -23,6 +23,14 @@ case "$loaded" in
   *) fail "the installed tool loads libkqcss from '$loaded', not from the prefix" ;;
 esac
 
+# --strip installs the same tree without the debug information.
+cmake --install "$build" --prefix "$work/stripped" --strip >/dev/null
+if readelf -SW "$(readlink -f "$work/stripped/lib/libkqcss.so")" | grep -qE '\.(symtab|debug_info)'; then
+  fail "cmake --install --strip left libkqcss.so unstripped"
+fi
+"$work/stripped/bin/kqcss" info >/dev/null || fail "the stripped tool does not start"
+rm -rf "$work/stripped"
+
 # A CMake project finds the package through CMAKE_PREFIX_PATH.
 cmake -S "$source" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$PREFIX" >/dev/null
 cmake --build "$work/cmake" >/dev/null
