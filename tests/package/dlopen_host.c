@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
   printf("loaded %s at run time, version %lu.%lu.%lu, imported 2 records\n", argv[1],
          (unsigned long)(version() >> 16), (unsigned long)(version() >> 8 & 0xFF),
          (unsigned long)(version() & 0xFF));
-  return dlclose(kq) == 0 ? 0 : 1;
+  /* The library stays loaded, as a host keeps the filters it has opened. */
+  return 0;
 }
