@@ -153,7 +153,7 @@ TEST(Utf, ControlsAreEscapedForATerminal) {
       {"a\tb\nc\rd\x7F", "a\\x09b\\x0Ac\\x0Dd\\x7F"},
       {"\xC2\x9B" "31m \xC2\x9D" "0;t \xC2\x85", "\\u009B31m \\u009D0;t \\u0085"},  // C1 in UTF-8
       {"\x9B" "31m", "\\x9B31m"},                                  // a raw C1 byte, no UTF-8
-      {"back\\slash", "back\\\\slash"},
+      {"C:\\dir\\file.css", "C:\\dir\\file.css"},
       {std::string_view("nul\0", 4), "nul\\x00"},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.shown, escapeControls(c.text)) << c.text;

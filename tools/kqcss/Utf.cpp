@@ -158,9 +158,7 @@ std::string escapeControls(std::string_view text) {
       ++offset;
       continue;
     }
-    if (scalar == '\\') {
-      out += "\\\\";
-    } else if (scalar < 0x20 || scalar == 0x7F) {
+    if (scalar < 0x20 || scalar == 0x7F) {
       hexEscape("\\x", static_cast<unsigned>(scalar), 2);
     } else if (scalar >= 0x80 && scalar <= 0x9F) {
       hexEscape("\\u", static_cast<unsigned>(scalar), 4);  // C1 controls: CSI, OSC, ...

@@ -33,9 +33,9 @@ inline char toLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<cha
 // and bytes above 0x7F as \xHH.
 std::string escapeBytes(std::string_view bytes);
 
-// UTF-8 text from a sheet or a table, made safe to print on a terminal: the C0 controls, DEL and
-// a backslash as \xHH and \\, the C1 controls (U+0080 to U+009F) as \uHHHH, and bytes that are
-// not UTF-8 as \xHH; every other character as it is.
+// UTF-8 text from a sheet or a table, made safe to print on a terminal: the C0 controls and DEL
+// as \xHH, the C1 controls (U+0080 to U+009F) as \uHHHH, and bytes that are not UTF-8 as \xHH;
+// every other character as it is, a backslash too (a Windows path keeps its look).
 std::string escapeControls(std::string_view text);
 
 }  // namespace kqcss::tool
