@@ -40,16 +40,23 @@ typedef void* (*LockFn)(void*);
 typedef int (*UnlockFn)(void*);
 typedef void* (*FreeFn)(void*);
 
-static uint32_t get32(const unsigned char* at) {
-  return (uint32_t)at[0] | (uint32_t)at[1] << 8 | (uint32_t)at[2] << 16 | (uint32_t)at[3] << 24;
-}
+/* The library's own memory calls, found with dlsym. */
+static AllocFn kqAlloc;
+static LockFn kqLock;
+static UnlockFn kqUnlock;
+static FreeFn kqFree;
 
-static void put32(unsigned char* at, uint32_t value) {
-  at[0] = (unsigned char)(value & 0xFF);
-  at[1] = (unsigned char)((value >> 8) & 0xFF);
-  at[2] = (unsigned char)((value >> 16) & 0xFF);
-  at[3] = (unsigned char)(value >> 24);
-}
+/* The placing function of docs/embedding.md, its memory calls taken to the library's. */
+#define GHND 0x42u
+#define GlobalAlloc(flags, bytes) kqAlloc(flags, bytes)
+#define GlobalLock(block) kqLock(block)
+#define GlobalUnlock(block) kqUnlock(block)
+#define GlobalFree(block) kqFree(block)
+#include "doc_placement.c"
+#undef GlobalAlloc
+#undef GlobalLock
+#undef GlobalUnlock
+#undef GlobalFree
 
 static int fail(const char* what) {
   printf("FAILED: %s (the host's own functions were called %d times)\n", what, hostCalls);
@@ -59,16 +66,11 @@ static int fail(const char* what) {
 int main(void) {
   /* The library the program was linked with, already loaded: its own symbols. */
   void* library = dlopen("libkqcss.so.0", RTLD_NOW | RTLD_NOLOAD);
-  AllocFn kqAlloc;
-  LockFn kqLock;
-  UnlockFn kqUnlock;
-  FreeFn kqFree;
   void* table = NULL;
   void* document;
   void* text = NULL;
   const unsigned char* block;
-  unsigned char* doc;
-  uint32_t count, first, recordBytes, at;
+  uint32_t leftOut = 0;
   int32_t written = 0;
   uint16_t result;
   void* own;
@@ -88,29 +90,11 @@ int main(void) {
   /* The block is the library's movable block: its handle is not an address. */
   block = (const unsigned char*)kqLock(table);
   if (block == NULL || block == table) return fail("the library's GlobalLock of the table");
-  count = get32(block + 8);
-  first = get32(block + 4);
-  recordBytes = get32(block) - first;
-  if (count != 2) return fail("the record count");
-
-  document = kqAlloc(0x42 /* GHND */, 80 + (size_t)recordBytes);
-  doc = (unsigned char*)kqLock(document);
-  if (doc == NULL) return fail("the library's GlobalAlloc of the document");
-  doc[0] = 2000 & 0xFF;
-  doc[1] = 2000 >> 8;
-  doc[2] = 1;
-  put32(doc + 4, 14);
-  put32(doc + 14, 0x00020000u);
-  put32(doc + 28, 8 + 48 + recordBytes);
-  doc[32] = 48;
-  doc[64] = (unsigned char)count;
-  memcpy(doc + 80, block + first, recordBytes);
-  for (at = 80; at < 80 + recordBytes; at += get32(doc + at)) {
-    if ((get32(doc + at + 252) & 0x800) == 0) doc[at + 212] = 1; /* no list */
-  }
-  kqUnlock(document);
+  if (load32(block + 8) != 2) return fail("the record count");
+  document = placeRecords(block, &leftOut);
   kqUnlock(table);
   kqFree(table);
+  if (document == NULL) return fail("placing the records with the library's GlobalAlloc");
 
   result = KQ_Export(document, (void*)(intptr_t)-1, &text, NULL, &written);
   kqFree(document);
