@@ -43,9 +43,9 @@ extern "C" {
 /* Result codes of KQ_Import and KQ_Export. */
 enum {
   KQ_RESULT_OK = 0,             /* success */
-  KQ_RESULT_BAD_INPUT = 1,      /* no text to read: null, unreadable (also a UTF-16 text that runs
-                                   into unreadable memory before its zero unit), first byte zero;
-                                   document missing or malformed */
+  KQ_RESULT_BAD_INPUT = 1,      /* no text to read: null, unreadable (also an ANSI or UTF-16 text
+                                   that runs into unreadable memory before its end), first byte
+                                   zero; document missing or malformed */
   KQ_RESULT_MEMORY = 3,         /* a global memory block could not be allocated, grown or locked */
   KQ_RESULT_OUTPUT = 5,         /* the file could not be cut or written, or no place for the block */
   KQ_RESULT_BAD_ARGUMENT = 9,   /* unusable handle pointer; a readable text with no rule (white
