@@ -11,6 +11,7 @@ namespace kqcss::tool {
 inline constexpr int kStatusUsage = 2;
 inline constexpr int kStatusBadInput = 1;   // also an input file that cannot be read
 inline constexpr int kStatusOutput = 5;     // an output file that cannot be written
+inline constexpr int kStatusFailOn = 1;     // check: the report holds what --fail-on names
 
 // Printed as "kqcss: SUBJECT: MESSAGE"; the subject is the file the message is about, or empty.
 class ToolError : public std::runtime_error {

@@ -1,184 +1,370 @@
-// kqcss check: what the filter's import leaves unused in a style sheet, one line each.
+// kqcss check: what the host has of each declaration after the round trip, as a linter reports
+// it: FILE:LINE:COL: severity: message [kind].
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "CheckSummary.h"
 #include "Files.h"
+#include "ResultCodes.h"
+#include "ToolError.h"
 #include "Utf.h"
-#include "commands/CheckMessage.h"
+#include "account/SheetAccount.h"
 #include "commands/Command.h"
 #include "commands/StyleSheetImport.h"
-#include "host/FilterCalls.h"
-#include "host/HostApi.h"
 
 namespace kqcss::tool {
 namespace {
 
+enum class FailOn { Error, Warning, None };
+
 struct CheckOptions {
-  std::string input;
+  std::vector<std::string> inputs;
   std::string output = "-";
   std::string encoding;
+  std::string failOn = "error";
   bool json = false;
   bool summary = false;
 };
 
-// Texts longer than this are cut in the text form; the JSON form keeps them whole.
-constexpr std::size_t kShownChars = 100;
-
-// The text printable (control bytes and bytes above 0x7F as \xHH), cut to kShownChars.
-std::string shown(std::string_view text) {
-  if (text.size() <= kShownChars) return escapeBytes(text);
-  return escapeBytes(text.substr(0, kShownChars)) + "... (" + std::to_string(text.size()) +
-         " characters)";
-}
-
-// A block's text with each run of blanks (what is left of its indentation) cut to one.
-std::string collapsed(std::string_view text) {
+// A text for JSON: valid UTF-8 as it is, every byte of a sequence that is not as \xHH, so
+// that the JSON stays valid whatever a file's name or content holds.
+std::string jsonText(std::string_view text) {
+  if (checkUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).valid) {
+    return std::string(text);
+  }
   std::string out;
-  for (char c : text) {
-    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (length > 1 && i + length <= text.size() &&
+        checkUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(text.data() + i), length)).valid) {
+      out.append(text.substr(i, length));
+      i += length - 1;
+    } else {
+      out += escapeBytes(text.substr(i, 1));
+    }
   }
   return out;
 }
 
-// What the finding says, after "FILE:LINE: ".
-std::string message(const CheckFinding& finding) {
-  const std::string text = shown(finding.text);
-  const bool block =
-      finding.kind == KQ_CHECK_AT_RULE_BLOCK || finding.kind == KQ_CHECK_BLOCK_WITHOUT_SELECTOR;
-  const std::string detail =
-      block ? shown(collapsed(finding.detail.value_or(""))) : shown(finding.detail.value_or(""));
-  switch (finding.kind) {
-    case KQ_CHECK_DROPPED_PRELUDE:
-      return "prelude ended by \";\" dropped: " + text;
-    case KQ_CHECK_CUT_OFF_PRELUDE:
-      return "prelude cut off by the end of the text dropped: " + text;
-    case KQ_CHECK_AT_RULE_STATEMENT:
-      return "at-rule dropped: " + text;
-    case KQ_CHECK_AT_RULE_BLOCK:
-      return "at-rule dropped with its block, which ends at the first \"}\": " + text + " { " +
-             detail + " }";
-    case KQ_CHECK_BLOCK_WITHOUT_SELECTOR:
-      return "block without a selector dropped: " + (text.empty() ? "" : text + " ") + "{ " +
-             detail + " }";
-    case KQ_CHECK_EMPTY_BLOCK:
-      return "rule with an empty block makes no style: " + text;
-    case KQ_CHECK_UNKNOWN_PROPERTY:
-      return "unknown property dropped: " + text + ": " + detail;
-    case KQ_CHECK_REFUSED_VALUE:
-      return "value refused: " + text + ": " + detail;
-    case KQ_CHECK_INCOMPLETE_DECLARATION:
-      return text.empty() ? "declaration without a name dropped: : " + detail
-                          : "declaration without a value dropped: " + text;
-    case KQ_CHECK_SHORTHAND_WORD:
-      return "word dropped from " + text + ": " + detail;
-    case KQ_CHECK_TOO_MANY_VALUES:
-      return text + " has more than 4 values, all dropped: " + detail;
-    case KQ_CHECK_DUPLICATE_SELECTOR:
-      return "selector makes no style of its own, its declarations join the earlier style of "
-             "that name: " +
-             text;
-    case KQ_CHECK_SELECTOR_TOO_LONG:
-      return "selector makes no style, its name is too long: " + text;
-    case KQ_CHECK_UNREAD_COLOR:
-      return "colour the import cannot read, nothing set: " + text + ": " + detail;
-    default:
-      return "kind " + std::to_string(finding.kind) + ": " + text +
-             (finding.detail ? ": " + detail : "");
+// The sheet's text of an entry for JSON; an ANSI sheet's bytes above 0x7F as \xHH.
+std::string sheetText(const SheetAccount& account, SourceSpan span) {
+  std::string_view text = account.text(span);
+  return account.utf8 ? jsonText(text) : escapeBytes(text);
+}
+
+bool shownInText(const AccountEntry& entry) {
+  return !(entry.fate == Fate::Kept && entry.cause == Cause::AsWritten);
+}
+
+bool reaches(Severity severity, FailOn failOn) {
+  if (failOn == FailOn::None) return false;
+  return severity == Severity::Error || (failOn == FailOn::Warning && severity == Severity::Warning);
+}
+
+// One checked file: its account, or the failure that kept it from having one.
+struct Checked {
+  std::string file;
+  std::optional<SheetAccount> account;
+  std::optional<ToolError> failure;
+};
+
+std::string selectorOf(const SheetAccount& account, const AccountEntry& entry) {
+  if (entry.subject == Subject::Style && entry.style != kNoIndex) {
+    return account.styles[entry.style].name;
+  }
+  if (entry.rule == kNoIndex) return "";
+  return sheetText(account, account.rules[entry.rule].selectors);
+}
+
+void writeText(const Checked& checked, std::ostream& out) {
+  const SheetAccount& account = *checked.account;
+  for (const AccountEntry& entry : account.entries) {
+    if (!shownInText(entry)) continue;
+    out << checked.file << ':' << entry.at.line << ':' << entry.at.column << ": "
+        << severityName(entry.severity) << ": " << describe(account, entry) << " ["
+        << causeName(entry.cause) << "]\n";
   }
 }
 
-std::string checkText(const std::string& file, const CheckOutcome& outcome) {
-  std::ostringstream out;
-  for (const CheckFinding& finding : outcome.findings) {
-    out << file << ':' << finding.line << ": " << message(finding) << '\n';
+nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& entry) {
+  const SheetAccount& account = *checked.account;
+  nlohmann::ordered_json json;
+  json["file"] = jsonText(checked.file);
+  json["line"] = entry.at.line;
+  json["column"] = entry.at.column;
+  json["subject"] = entry.subject == Subject::Declaration ? "declaration"
+                    : entry.subject == Subject::Style     ? "style"
+                                                          : "block";
+  json["selector"] = selectorOf(account, entry);
+  if (entry.subject == Subject::Declaration) {
+    json["property"] = sheetText(account, entry.property);
+    json["value"] = sheetText(account, entry.value);
+  } else {
+    json["property"] = nullptr;
+    json["value"] = entry.subject == Subject::Block
+                        ? nlohmann::ordered_json(sheetText(account, entry.value))
+                        : nlohmann::ordered_json(nullptr);
   }
+  json["fate"] = fateName(entry.fate);
+  json["severity"] = severityName(entry.severity);
+  json["kind"] = causeName(entry.cause);
+  json["writtenBack"] = entry.writtenBack.empty() ? nlohmann::ordered_json(nullptr)
+                                                  : nlohmann::ordered_json(jsonText(entry.writtenBack));
+  json["message"] = jsonText(describe(account, entry));
+  return json;
+}
+
+// The three figures: survive (notes), change (warnings) and are lost (errors), with their
+// causes, most first, each with the first entry that has it.
+struct CauseFigure {
+  Cause cause;
+  std::size_t count = 0;
+  const AccountEntry* first = nullptr;
+};
+
+struct Figures {
+  std::size_t declarations = 0;
+  std::size_t bySeverity[3] = {0, 0, 0};
+  std::vector<CauseFigure> causes[3];
+};
+
+Figures figuresOf(const SheetAccount& account) {
+  Figures figures;
+  std::map<std::pair<int, Cause>, std::size_t> where;
+  for (const AccountEntry& entry : account.entries) {
+    if (entry.subject != Subject::Declaration) continue;
+    ++figures.declarations;
+    const int severity = static_cast<int>(entry.severity);
+    ++figures.bySeverity[severity];
+    auto [slot, fresh] = where.try_emplace({severity, entry.cause}, figures.causes[severity].size());
+    if (fresh) figures.causes[severity].push_back({entry.cause, 0, &entry});
+    ++figures.causes[severity][slot->second].count;
+  }
+  for (auto& causes : figures.causes) {
+    std::stable_sort(causes.begin(), causes.end(),
+                     [](const CauseFigure& a, const CauseFigure& b) { return a.count > b.count; });
+  }
+  return figures;
+}
+
+constexpr std::size_t kTopCauses = 5;
+const char* const kBucketNames[] = {"survive", "change", "are lost"};
+
+std::string percent(std::size_t part, std::size_t whole) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(1);
+  out << (whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole))
+      << '%';
   return out.str();
 }
 
-std::string checkJson(const std::string& file, const CheckOutcome& outcome) {
-  nlohmann::ordered_json findings = nlohmann::ordered_json::array();
-  for (const CheckFinding& finding : outcome.findings) {
-    nlohmann::ordered_json entry;
-    entry["line"] = finding.line;
-    entry["kind"] = finding.kind;
-    entry["kindName"] = checkKindName(finding.kind);
-    entry["text"] = escapeBytes(finding.text);
-    entry["detail"] = finding.detail ? nlohmann::ordered_json(escapeBytes(*finding.detail))
-                                     : nlohmann::ordered_json(nullptr);
-    entry["message"] = message(finding);
-    findings.push_back(std::move(entry));
+void writeSummaryText(const Checked& checked, std::ostream& out) {
+  const SheetAccount& account = *checked.account;
+  const Figures figures = figuresOf(account);
+  const std::string& file = checked.file;
+  out << file << ": " << figures.declarations << " declarations: " << figures.bySeverity[0]
+      << " survive (" << percent(figures.bySeverity[0], figures.declarations) << "), "
+      << figures.bySeverity[1] << " change (" << percent(figures.bySeverity[1], figures.declarations)
+      << "), " << figures.bySeverity[2] << " are lost ("
+      << percent(figures.bySeverity[2], figures.declarations) << ")\n";
+  out << file << ": " << account.counts.kept << " kept as written, " << account.counts.keptDifferently
+      << " written differently with the same meaning, " << account.counts.replaced
+      << " replaced by a later declaration; " << account.styles.size() << " styles, "
+      << account.rules.size() << " rules\n";
+  for (int severity = 0; severity < 3; ++severity) {
+    if (figures.causes[severity].empty()) continue;
+    out << file << ": " << kBucketNames[severity] << ", by cause:\n";
+    for (std::size_t i = 0; i < figures.causes[severity].size() && i < kTopCauses; ++i) {
+      const CauseFigure& figure = figures.causes[severity][i];
+      std::string count = std::to_string(figure.count);
+      out << file << ": " << std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') << count
+          << "  " << causeName(figure.cause) << ", first on line " << figure.first->at.line
+          << ": " << describe(account, *figure.first) << '\n';
+    }
   }
-  nlohmann::ordered_json json;
-  json["format"] = "kqcss-check";
-  json["formatVersion"] = 1;
-  json["file"] = file;
-  json["result"] = outcome.code;
-  json["findingCount"] = outcome.findings.size();
-  json["findings"] = std::move(findings);
-  return json.dump(2) + "\n";
+  std::size_t styleErrors = 0;
+  for (const AccountEntry& entry : account.entries) {
+    if (entry.subject != Subject::Declaration && entry.severity == Severity::Error) ++styleErrors;
+  }
+  if (styleErrors > 0) {
+    out << file << ": " << styleErrors << " errors about styles and blocks besides\n";
+  }
 }
 
-std::string summaryJsonText(const std::string& file, const CheckOutcome& outcome) {
+nlohmann::ordered_json summaryJson(const Checked& checked) {
+  const SheetAccount& account = *checked.account;
+  const Figures figures = figuresOf(account);
   nlohmann::ordered_json json;
-  json["format"] = "kqcss-check-summary";
-  json["formatVersion"] = 1;
-  json["file"] = file;
-  json["result"] = outcome.code;
-  json.update(summaryJson(summarizeCheck(outcome.findings, outcome.kept)));
-  return json.dump(2) + "\n";
+  json["declarations"] = figures.declarations;
+  json["survive"] = figures.bySeverity[0];
+  json["change"] = figures.bySeverity[1];
+  json["lost"] = figures.bySeverity[2];
+  json["kept"] = account.counts.kept;
+  json["keptDifferently"] = account.counts.keptDifferently;
+  json["replaced"] = account.counts.replaced;
+  json["styles"] = account.styles.size();
+  json["rules"] = account.rules.size();
+  const char* const keys[] = {"surviveCauses", "changeCauses", "lostCauses"};
+  for (int severity = 0; severity < 3; ++severity) {
+    nlohmann::ordered_json causes = nlohmann::ordered_json::array();
+    for (const CauseFigure& figure : figures.causes[severity]) {
+      nlohmann::ordered_json cause;
+      cause["kind"] = causeName(figure.cause);
+      cause["count"] = figure.count;
+      cause["firstLine"] = figure.first->at.line;
+      cause["firstMessage"] = jsonText(describe(account, *figure.first));
+      causes.push_back(std::move(cause));
+    }
+    json[keys[severity]] = std::move(causes);
+  }
+  return json;
 }
 
-std::string report(const CheckOptions& options, const CheckOutcome& outcome) {
-  if (options.summary) {
-    return options.json
-               ? summaryJsonText(options.input, outcome)
-               : summaryText(options.input, summarizeCheck(outcome.findings, outcome.kept));
+// The files to check: each argument, a folder standing for its *.css files in name order.
+std::vector<std::string> expandInputs(const std::vector<std::string>& inputs) {
+  std::vector<std::string> files;
+  for (const std::string& input : inputs) {
+    std::error_code error;
+    if (input != "-" && std::filesystem::is_directory(input, error)) {
+      std::vector<std::string> found;
+      for (auto it = std::filesystem::recursive_directory_iterator(input, error);
+           !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::string extension = it->path().extension().string();
+        for (char& c : extension) c = toLowerAscii(c);
+        if (extension == ".css" && !it->is_directory(error)) found.push_back(it->path().string());
+      }
+      std::sort(found.begin(), found.end());
+      files.insert(files.end(), found.begin(), found.end());
+    } else {
+      files.push_back(input);
+    }
   }
-  return options.json ? checkJson(options.input, outcome) : checkText(options.input, outcome);
+  return files;
 }
 
 int runCheck(const CheckOptions& options, ToolStreams& streams) {
-  StyleSheetText sheet = readStyleSheet(options.input, options.encoding, streams);
-  CheckOutcome outcome = callCheck(sheet.text.bytes);
-  if (outcome.lostFindings) throw std::bad_alloc();
-  std::string text = report(options, outcome);
+  const FailOn failOn = options.failOn == "warning" ? FailOn::Warning
+                        : options.failOn == "none"  ? FailOn::None
+                                                    : FailOn::Error;
+  std::vector<Checked> checked;
+  for (const std::string& file : expandInputs(options.inputs)) {
+    Checked one{file, std::nullopt, std::nullopt};
+    try {
+      StyleSheetText sheet = readStyleSheet(file, options.encoding, streams);
+      one.account = buildAccount(file, sheet.text.bytes);
+      if (one.account->result != kResultOk) {
+        one.failure = importFailure(file, one.account->result, sheet);
+      }
+    } catch (const ToolError& error) {
+      one.failure = error;
+    }
+    checked.push_back(std::move(one));
+  }
+
+  std::ostringstream out;
+  if (options.json) {
+    nlohmann::ordered_json json;
+    json["format"] = options.summary ? "kqcss-check-summary" : "kqcss-check";
+    json["formatVersion"] = 2;
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (const Checked& one : checked) {
+      nlohmann::ordered_json file;
+      file["file"] = jsonText(one.file);
+      file["result"] = one.failure ? one.failure->status() : 0;
+      file["error"] = one.failure ? nlohmann::ordered_json(jsonText(one.failure->what()))
+                                  : nlohmann::ordered_json(nullptr);
+      if (one.account) {
+        file["exportResult"] = one.account->exportResult;
+        if (options.summary) {
+          file.update(summaryJson(one));
+        } else {
+          for (const AccountEntry& entry : one.account->entries) {
+            entries.push_back(entryJson(one, entry));
+          }
+        }
+      }
+      files.push_back(std::move(file));
+    }
+    json["files"] = std::move(files);
+    if (!options.summary) json["entries"] = std::move(entries);
+    out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  } else {
+    for (const Checked& one : checked) {
+      if (!one.account) continue;
+      if (options.summary) {
+        writeSummaryText(one, out);
+      } else {
+        writeText(one, out);
+      }
+    }
+  }
+  const std::string text = out.str();
   writeOutput(options.output,
               Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), streams.out);
-  // What was dropped is the report; a text the import refuses is still its failure.
-  if (outcome.code != KQ_RESULT_OK) throw importFailure(options.input, outcome.code, sheet);
+
+  // A file that cannot be read or imported fails the call with its result code, after the
+  // report of the others; the first such failure is the exit status.
+  int status = 0;
+  for (const Checked& one : checked) {
+    if (one.failure) {
+      streams.err << "kqcss: " << one.failure->subject() << ": " << one.failure->what() << '\n';
+      if (status == 0) status = one.failure->status();
+    }
+  }
+  if (status != 0) return status;
+  for (const Checked& one : checked) {
+    if (!one.account) continue;
+    for (const AccountEntry& entry : one.account->entries) {
+      if (reaches(entry.severity, failOn)) return kStatusFailOn;
+    }
+  }
   return 0;
 }
 
 }  // namespace
 
-std::string checkMessage(const CheckFinding& finding) { return message(finding); }
-
 void addCheckCommand(CLI::App& app, CommandContext& context) {
   auto options = std::make_shared<CheckOptions>();
   CLI::App* command = app.add_subcommand(
       "check",
-      "Show what the filter's import leaves unused in a style sheet, one line each with its "
-      "line number: dropped preludes and at-rules, blocks without a selector, dropped "
-      "declarations and shorthand words, selectors that make no style, and colours the import "
-      "cannot read; in line order");
-  command->add_option("IN.css", options->input, "The style sheet, - for standard input")
+      "Tell what the host has of each declaration after the round trip convert makes (import, "
+      "placing, export), one line each as FILE:LINE:COL: severity: message [kind]: kept as "
+      "written (not shown) or in another form (note), changed in meaning (warning), lost "
+      "(error), with what to write instead");
+  command->add_option("IN", options->inputs,
+                      "Style sheets, - for standard input; a folder stands for its *.css files")
       ->required();
   command
       ->add_option("-o,--output", options->output,
                    "Where the report goes (default: standard output)")
       ->type_name("OUT");
   command->add_flag("--json", options->json,
-                    "Write the report as JSON (its form is described in the tool's README)");
+                    "Write the report as JSON, every declaration with its fate (its form is "
+                    "described in the tool's README)");
   command->add_flag("--summary", options->summary,
-                    "Instead of the findings, their figures: counts by kind, the properties and "
-                    "the kinds of values dropped most, and the share of the declarations that "
-                    "reached a record");
+                    "Instead of the lines, the figures: how many declarations survive, change "
+                    "and are lost, and the causes of each, most first, with the first line of each");
+  command
+      ->add_option("--fail-on", options->failOn,
+                   "Exit with 1 when the report holds an error (error, the default), a warning "
+                   "or an error (warning), or never (none)")
+      ->check(CLI::IsMember({"error", "warning", "none"}))
+      ->type_name("LEVEL");
   addEncodingOption(*command, options->encoding);
   command->callback([&context, options] {
     context.action = [&context, options] { return runCheck(*options, context.streams); };

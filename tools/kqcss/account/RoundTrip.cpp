@@ -1,0 +1,69 @@
+// The round trip of an account through the library: KQ_Check, KQ_Import, the placing convert
+// makes, KQ_Export.
+#include <new>
+
+#include "DocumentPlacement.h"
+#include "ResultCodes.h"
+#include "StyleTable.h"
+#include "Utf.h"
+#include "account/SheetAccount.h"
+#include "host/FilterCalls.h"
+
+namespace kqcss::tool {
+namespace {
+
+// The sheet as the filter is handed it, as text the account can point into: UTF-16 brought to
+// UTF-8, ANSI bytes as they are, both up to the zero the filter stops at.
+std::string sourceOf(Bytes filterText, bool& utf8) {
+  const bool low = filterText.size() >= 2 && filterText[0] == 0xFF && filterText[1] == 0xFE;
+  const bool high = filterText.size() >= 2 && filterText[0] == 0xFE && filterText[1] == 0xFF;
+  if (low || high) {
+    utf8 = true;
+    std::u16string units;
+    for (std::size_t at = 2; at + 1 < filterText.size(); at += 2) {
+      const auto unit = static_cast<char16_t>(low ? filterText[at] | (filterText[at + 1] << 8)
+                                                  : (filterText[at] << 8) | filterText[at + 1]);
+      if (unit == 0) break;
+      units.push_back(unit);
+    }
+    return utf16ToUtf8(units);
+  }
+  utf8 = false;
+  std::string text;
+  for (std::uint8_t byte : filterText) {
+    if (byte == 0) break;
+    text.push_back(static_cast<char>(byte));
+  }
+  return text;
+}
+
+}  // namespace
+
+SheetAccount buildAccount(std::string file, Bytes filterText) {
+  RoundTrip trip;
+  CheckOutcome check = callCheck(filterText);
+  if (check.lostFindings) throw std::bad_alloc();
+  trip.result = check.code;
+  trip.findings = std::move(check.findings);
+  if (trip.result == kResultOk) {
+    ImportOutcome imported = callImport(filterText);
+    if (imported.code == kResultOk) {
+      trip.importBlock = std::move(imported.table);
+      try {
+        PlacedDocument placed = placeInDocument(
+            trip.importBlock, [](Bytes record) { return !exportRefusesName(record); });
+        trip.leftOut = std::move(placed.leftOut);
+        ExportOutcome exported = callExportToMemory(placed.bytes);
+        trip.exportResult = exported.code;
+        trip.exported.assign(exported.text.begin(), exported.text.end());
+      } catch (const LayoutError& error) {
+        trip.exportResult = error.code();
+      }
+    }
+  }
+  bool utf8 = true;
+  std::string source = sourceOf(filterText, utf8);
+  return accountOf(std::move(file), std::move(source), utf8, std::move(trip));
+}
+
+}  // namespace kqcss::tool

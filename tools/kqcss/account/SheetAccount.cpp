@@ -1,0 +1,922 @@
+// The account of a style sheet: each declaration's fate through import, placing and export.
+#include "account/SheetAccount.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "DocumentPlacement.h"
+#include "StyleTable.h"
+#include "Utf.h"
+#include "account/SheetSource.h"
+#include "account/Values.h"
+
+namespace kqcss::tool {
+namespace {
+
+constexpr std::uint16_t kParagraphKind = 1;
+constexpr std::uint16_t kCharacterKind = 2;
+// Twips are the host's unit: a length it writes back is the sheet's within half a twip, and a
+// frame width within half a pixel, which the export rounds to.
+constexpr double kPointTolerance = 0.05;
+constexpr double kPixelTolerancePoints = 0.75;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toLowerAscii(c);
+  return out;
+}
+
+// The longhands the export can write, after the expansion of the shorthands it writes (margin,
+// padding, border-width, border-style, border-color).
+const std::vector<std::string>& exportedLonghands() {
+  static const std::vector<std::string> kLonghands = [] {
+    std::vector<std::string> out = {
+        "text-align",  "page-break-inside", "page-break-after", "page-break-before",
+        "widows",      "orphans",           "text-indent",      "line-height",
+        "list-style-type", "list-style-position", "font-family", "font-size",
+        "font-weight", "font-style",        "text-decoration",  "color",
+        "background-color"};
+    for (const char* side : {"top", "right", "bottom", "left"}) {
+      out.push_back(std::string("margin-") + side);
+      out.push_back(std::string("padding-") + side);
+      for (const char* part : {"-width", "-style", "-color"}) {
+        out.push_back(std::string("border-") + side + part);
+      }
+    }
+    return out;
+  }();
+  return kLonghands;
+}
+
+// The property of the export's rule that holds a longhand: margin, padding and the three box
+// shorthands of the frame hold their sides.
+std::string exportedPropertyOf(std::string_view longhand) {
+  if (longhand.starts_with("margin-")) return "margin";
+  if (longhand.starts_with("padding-")) return "padding";
+  if (longhand.starts_with("border-")) {
+    if (longhand.ends_with("-width")) return "border-width";
+    if (longhand.ends_with("-style")) return "border-style";
+    if (longhand.ends_with("-color")) return "border-color";
+  }
+  return std::string(longhand);
+}
+
+bool isExportedLonghand(std::string_view longhand) {
+  static const std::unordered_map<std::string_view, bool> kSet = [] {
+    std::unordered_map<std::string_view, bool> set;
+    for (const std::string& name : exportedLonghands()) set.emplace(name, true);
+    return set;
+  }();
+  return kSet.count(longhand) != 0;
+}
+
+// The elements a sheet means as text: in a browser they run inside a paragraph.
+bool isTextElement(std::string_view element) {
+  static const char* const kElements[] = {
+      "a",    "abbr", "b",   "bdi",  "bdo",    "big",  "cite", "code", "data", "dfn",
+      "em",   "font", "i",   "kbd",  "label",  "mark", "q",    "s",    "samp", "small",
+      "span", "strike", "strong", "sub", "sup", "time", "tt", "u", "var", "del", "ins"};
+  const std::string name = lower(element);
+  for (const char* text : kElements) {
+    if (name == text) return true;
+  }
+  return false;
+}
+
+// The element of a selector's last compound: "p strong" gives strong, "a:hover" a, ".x" "".
+std::string_view subjectElement(std::string_view selector) {
+  const std::size_t start = selector.find_last_of(" >+~");
+  std::string_view last = start == std::string_view::npos ? selector : selector.substr(start + 1);
+  const std::size_t end = last.find_first_of(".#:[");
+  return end == std::string_view::npos ? last : last.substr(0, end);
+}
+
+struct RecordInfo {
+  std::string name;
+  std::uint16_t kind = 0;
+  bool refused = false;
+  bool claimed = false;
+};
+
+// The export's text: a selector and " {", then a tab, a name, ": ", a value and ";" for each
+// declaration, then "}", each on a line ended by CR LF.
+std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> readExported(
+    std::string_view text) {
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> rules;
+  std::vector<std::pair<std::string, std::string>>* current = nullptr;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    at = end + 1;
+    if (line.empty()) continue;
+    if (current == nullptr) {
+      if (line.ends_with(" {")) current = &rules[std::string(line.substr(0, line.size() - 2))];
+      continue;
+    }
+    if (line == "}") {
+      current = nullptr;
+      continue;
+    }
+    if (line.front() == '\t') line.remove_prefix(1);
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) continue;
+    std::string_view value = line.substr(colon + 2);
+    if (!value.empty() && value.back() == ';') value.remove_suffix(1);
+    current->emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return rules;
+}
+
+// Bytes of the ANSI code page as UTF-8: code page 1252 reads as Latin-1 above 0xA0; other bytes
+// above 0x7F show as U+FFFD.
+std::string ansiToUtf8(std::string_view text) {
+  std::u16string units;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    units.push_back(byte < 0x80 || byte >= 0xA0 ? char16_t(byte) : u'\uFFFD');
+  }
+  return utf16ToUtf8(units);
+}
+
+// The exported rule of a style by longhand, for comparing: the shorthands the export writes
+// expanded, and for widows and orphans the last pair.
+std::unordered_map<std::string, std::string> writtenLonghands(
+    const std::vector<WrittenDeclaration>& rule) {
+  std::unordered_map<std::string, std::string> out;
+  for (const WrittenDeclaration& declaration : rule) {
+    for (auto& [longhand, value] : splitLonghands(declaration.property, declaration.value)) {
+      out[longhand] = value;
+    }
+  }
+  return out;
+}
+
+enum class Compare { Same, Equivalent, Different };
+
+struct Verdict {
+  Fate fate = Fate::Lost;
+  Cause cause = Cause::NotWrittenBack;
+};
+
+int rank(Fate fate) {
+  switch (fate) {
+    case Fate::Kept: return 5;
+    case Fate::KeptDifferently: return 4;
+    case Fate::Changed: return 3;
+    case Fate::NameRefused: return 1;
+    case Fate::Lost: return 0;
+    default: return 2;
+  }
+}
+
+std::string stripQuotes(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ')) text.remove_suffix(1);
+  if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') &&
+      text.back() == text.front()) {
+    text = text.substr(1, text.size() - 2);
+  }
+  return std::string(text);
+}
+
+std::string firstFamily(std::string_view value) {
+  const std::size_t comma = value.find(',');
+  std::string family = stripQuotes(value.substr(0, comma));
+  static const std::pair<const char*, const char*> kGeneric[] = {
+      {"serif", "Times New Roman"}, {"sans-serif", "Arial"}, {"cursive", "Comic Sans MS"},
+      {"fantasy", "Impact"},         {"monospace", "Courier New"}};
+  for (const auto& [generic, font] : kGeneric) {
+    if (family == generic) return font;
+  }
+  return family;
+}
+
+bool hasNonAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+bool isLengthLonghand(std::string_view longhand) {
+  return longhand.starts_with("margin-") || longhand.starts_with("padding-") ||
+         longhand == "text-indent" || longhand == "font-size" || longhand == "line-height" ||
+         (longhand.starts_with("border-") && longhand.ends_with("-width"));
+}
+
+bool isColorLonghand(std::string_view longhand) {
+  return longhand == "color" || longhand == "background-color" ||
+         (longhand.starts_with("border-") && longhand.ends_with("-color"));
+}
+
+std::string weightClass(std::string_view value) {
+  const std::string w = lower(value);
+  if (w == "bold" || w == "bolder" || w == "600" || w == "700" || w == "800" || w == "900") {
+    return "bold";
+  }
+  if (w == "normal" || w == "lighter" || w == "light" || w == "100" || w == "200" ||
+      w == "300" || w == "400" || w == "500") {
+    return "normal";
+  }
+  return w;
+}
+
+// How the value the sheet gives a longhand compares with what the export writes for it.
+std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_view source,
+                                       std::string_view written) {
+  const std::string a = lower(withoutImportant(source));
+  const std::string b = lower(written);
+  auto trimmedB = std::string_view(b);
+  while (!trimmedB.empty() && trimmedB.back() == ' ') trimmedB.remove_suffix(1);
+  // A var() reference reaches the host as text: a family or a size of that name.
+  if (a.find("var(") != std::string::npos) return {Compare::Different, Cause::OtherValue};
+  if (a == trimmedB) return {Compare::Same, Cause::AsWritten};
+  if (longhand == "font-family") {
+    const std::string family = firstFamily(withoutImportant(source));
+    const std::string back = stripQuotes(written);
+    if (family == back) {
+      return {family == stripQuotes(withoutImportant(source)) && source.find(',') == std::string_view::npos
+                  ? Compare::Same
+                  : Compare::Equivalent,
+              Cause::OtherForm};
+    }
+    return {Compare::Different, hasNonAscii(family) ? Cause::FamilyCodePage : Cause::OtherValue};
+  }
+  if (isLengthLonghand(longhand)) {
+    std::optional<WrittenLength> from = parseWrittenLength(a);
+    std::optional<WrittenLength> to = parseWrittenLength(b);
+    if (longhand == "line-height" && from && to && to->unit == "%") {
+      double percent = from->unit == "em" ? from->number * 100
+                       : from->unit == "%" ? from->number
+                       : from->unit.empty() ? from->number * 100
+                                            : -1;
+      if (percent >= 0 && std::fabs(percent - to->number) < 1) return {Compare::Equivalent, Cause::OtherForm};
+    }
+    if (longhand == "line-height" && a == "normal" && b == "100%") {
+      return {Compare::Equivalent, Cause::OtherForm};
+    }
+    if (from && to && to->absolute()) {
+      const double tolerance = to->unit == "px" ? kPixelTolerancePoints : kPointTolerance;
+      if (from->absolute() || (from->unit.empty() && from->number == 0)) {
+        return {std::fabs(from->points() - to->points()) <= tolerance ? Compare::Equivalent
+                                                                      : Compare::Different,
+                Cause::OtherValue};
+      }
+      if (from->relative()) return {Compare::Different, Cause::RelativeLength};
+    }
+    if (from && from->relative()) return {Compare::Different, Cause::RelativeLength};
+    if (longhand == "font-size" && !from && to && to->absolute() &&
+        a.find_first_of("(") == std::string::npos) {
+      return {Compare::Equivalent, Cause::OtherForm};  // a size keyword: the host's table
+    }
+    if (longhand.ends_with("-width") && (a == "thin" || a == "medium" || a == "thick")) {
+      return {Compare::Equivalent, Cause::OtherForm};
+    }
+    return {Compare::Different, Cause::OtherValue};
+  }
+  if (isColorLonghand(longhand)) {
+    std::optional<WrittenColor> from = parseWrittenColor(a);
+    std::optional<WrittenColor> to = parseWrittenColor(b);
+    if (from && to) {
+      const bool same = from->red == to->red && from->green == to->green && from->blue == to->blue;
+      if (from->alpha < 1) return {Compare::Different, Cause::AlphaLost};
+      return {same ? Compare::Equivalent : Compare::Different, Cause::OtherValue};
+    }
+    // A colour name the tool does not hold: the filter read it, so it wrote the name's colour.
+    if (!from && to && a.find_first_of("(#") == std::string::npos && a != "inherit" &&
+        a != "currentcolor" && a != "initial" && a != "unset" && a != "transparent") {
+      return {Compare::Equivalent, Cause::OtherForm};
+    }
+    return {Compare::Different, Cause::OtherValue};
+  }
+  if (longhand == "font-weight") {
+    return {weightClass(a) == weightClass(b) ? Compare::Equivalent : Compare::Different,
+            Cause::OtherValue};
+  }
+  if (longhand == "list-style-type") {
+    if ((a == "lower-latin" && b == "lower-alpha") || (a == "upper-latin" && b == "upper-alpha")) {
+      return {Compare::Equivalent, Cause::OtherForm};
+    }
+  }
+  if (longhand == "text-decoration") {
+    std::string words = a;
+    if (words == std::string(trimmedB)) return {Compare::Same, Cause::AsWritten};
+  }
+  return {Compare::Different, Cause::OtherValue};
+}
+
+// What is known of one declaration while the account is made.
+struct Judged {
+  Fate fate = Fate::Lost;
+  Cause cause = Cause::NotWrittenBack;
+  std::uint32_t style = kNoIndex;
+  std::string written;
+  bool judged = false;      // some style gave a verdict
+  bool winner = false;      // the declaration wins some longhand in some style
+  std::uint32_t by = kNoIndex;
+  // From the findings.
+  Cause readerCause = Cause::AsWritten;  // AsWritten for none
+  bool dropped = false;  // unknown, incomplete, too many values: nothing of it is kept
+  std::vector<std::string> refusedLonghands;
+  std::string detail;
+};
+
+class AccountBuilder {
+ public:
+  AccountBuilder(SheetAccount& account, RoundTrip& trip) : account_(account), trip_(trip) {}
+  void build();
+
+ private:
+  void readRecords();
+  void makeRulesAndStyles();
+  void matchFindings();
+  void judgeDeclarations();
+  void judgeStyle(std::uint32_t style, const std::unordered_map<std::string, std::uint32_t>& winners);
+  void finishEntries();
+  std::uint32_t styleFor(const std::string& name);
+
+  SheetAccount& account_;
+  RoundTrip& trip_;
+  SheetSource source_;
+  std::vector<RecordInfo> records_;
+  std::unordered_map<std::string, std::uint32_t> recordByName_;
+  std::unordered_map<std::string, std::uint32_t> styleByName_;
+  std::vector<std::uint32_t> declarationEntry_;  // source declaration -> entry
+  std::vector<std::uint32_t> declarationRule_;   // source declaration -> account rule
+  std::vector<std::uint32_t> ruleSource_;        // account rule -> its first source declaration
+  std::vector<std::unordered_map<std::string, std::uint32_t>> groups_;  // winners by longhand
+  std::vector<std::uint32_t> styleGroup_;        // style -> its group
+  std::vector<Judged> judged_;
+  std::vector<std::vector<std::pair<std::string, std::string>>> longhands_;
+  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> exported_;
+};
+
+void AccountBuilder::readRecords() {
+  if (trip_.importBlock.empty()) return;
+  try {
+    Bytes block(trip_.importBlock.data(), trip_.importBlock.size());
+    StyleTable table = locateStyleTable(block);
+    for (const RecordSpan& span : walkRecords(block, table)) {
+      Bytes record = block.subspan(span.offset, span.length);
+      RecordInfo info;
+      info.name = utf16ToUtf8(recordName(record));
+      info.kind = loadLe<std::uint16_t>(record, kRecordKind);
+      info.refused = exportRefusesName(record);
+      recordByName_.emplace(info.name, static_cast<std::uint32_t>(records_.size()));
+      records_.push_back(std::move(info));
+    }
+  } catch (const LayoutError&) {
+    records_.clear();
+  }
+}
+
+std::uint32_t AccountBuilder::styleFor(const std::string& name) {
+  auto found = styleByName_.find(name);
+  if (found != styleByName_.end()) return found->second;
+  const auto index = static_cast<std::uint32_t>(account_.styles.size());
+  AccountStyle style;
+  style.name = name;
+  // The filter makes the records in the order the names first appear; the name decides, and
+  // where the code page changed it the order does.
+  auto record = recordByName_.find(name);
+  std::uint32_t position = kNoIndex;
+  if (record != recordByName_.end() && !records_[record->second].claimed) {
+    position = record->second;
+  } else if (index < records_.size() && !records_[index].claimed &&
+             styleByName_.count(records_[index].name) == 0 &&
+             recordByName_.count(name) == 0) {
+    position = index;
+  }
+  if (position != kNoIndex) {
+    records_[position].claimed = true;
+    style.record = position + 1;
+    style.kind = static_cast<StyleKind>(records_[position].kind <= 2 ? records_[position].kind : 0);
+    style.name = records_[position].name;
+    // The export writes the name with every blank as "_".
+    std::string selector = style.name;
+    for (char& c : selector) {
+      if (c == ' ') c = '_';
+    }
+    auto rule = exported_.find(selector);
+    if (rule != exported_.end() && !records_[position].refused) {
+      style.exported = true;
+      for (auto& [property, value] : rule->second) {
+        style.writtenBack.push_back({property, value, kNoIndex});
+      }
+    }
+  }
+  styleByName_.emplace(name, index);
+  account_.styles.push_back(std::move(style));
+  return index;
+}
+
+void AccountBuilder::makeRulesAndStyles() {
+  std::vector<std::uint32_t> lastRuleOfStyle;
+  declarationEntry_.assign(source_.declarations.size(), kNoIndex);
+  declarationRule_.assign(source_.declarations.size(), kNoIndex);
+  for (const SourceUnit& unit : source_.units) {
+    const bool rule = unit.kind == UnitKind::Rule || unit.kind == UnitKind::AtRuleBlock;
+    std::uint32_t ruleIndex = kNoIndex;
+    if (unit.kind != UnitKind::Rule) {
+      AccountEntry block;
+      block.subject = Subject::Block;
+      block.at = unit.at;
+      block.value = unit.prelude;
+      block.fate = Fate::Lost;
+      block.severity = Severity::Error;
+      switch (unit.kind) {
+        case UnitKind::EmptyBlock:
+          block.cause = Cause::EmptyBlock;
+          block.severity = Severity::Note;
+          break;
+        case UnitKind::BlockWithoutSelector: block.cause = Cause::BlockWithoutSelector; break;
+        case UnitKind::AtRuleBlock:
+          block.cause = Cause::AtRuleBlock;
+          block.severity = Severity::Warning;
+          break;
+        case UnitKind::AtRuleStatement: {
+          block.cause = Cause::AtRuleStatement;
+          const std::string prelude = lower(account_.text(unit.prelude));
+          if (prelude.starts_with("@charset")) block.severity = Severity::Note;
+          break;
+        }
+        case UnitKind::DroppedPrelude: block.cause = Cause::DroppedPrelude; break;
+        case UnitKind::CutOffPrelude: block.cause = Cause::CutOffPrelude; break;
+        default: break;
+      }
+      block.rule = unit.kind == UnitKind::AtRuleBlock
+                       ? static_cast<std::uint32_t>(account_.rules.size())
+                       : kNoIndex;
+      account_.entries.push_back(std::move(block));
+    }
+    if (!rule && unit.kind != UnitKind::BlockWithoutSelector) continue;
+    ruleIndex = static_cast<std::uint32_t>(account_.rules.size());
+    AccountRule accountRule;
+    accountRule.at = unit.at;
+    accountRule.selectors = unit.kind == UnitKind::AtRuleBlock ? unit.nestedSelectors : unit.prelude;
+    accountRule.atRule = unit.kind == UnitKind::AtRuleBlock ? unit.prelude : unit.atRule;
+    accountRule.droppedWithAtRule = unit.kind != UnitKind::Rule;
+    if (unit.kind == UnitKind::Rule) {
+      for (std::size_t i = 0; i < unit.selectors.size(); ++i) {
+        const std::uint32_t style = styleFor(unit.selectors[i]);
+        if (lastRuleOfStyle.size() <= style) lastRuleOfStyle.resize(style + 1, kNoIndex);
+        if (lastRuleOfStyle[style] == ruleIndex) continue;
+        lastRuleOfStyle[style] = ruleIndex;
+        accountRule.styles.push_back(style);
+        AccountStyle& accountStyle = account_.styles[style];
+        accountStyle.rules.push_back(ruleIndex);
+        if (accountStyle.entry == kNoIndex) {
+          // The style's own entry stands where the selector first names it; it is filled in
+          // once the style is judged.
+          AccountEntry entry;
+          entry.subject = Subject::Style;
+          entry.at = unit.selectorAt[i];
+          entry.rule = ruleIndex;
+          entry.style = style;
+          entry.fate = Fate::Kept;
+          accountStyle.entry = static_cast<std::uint32_t>(account_.entries.size());
+          account_.entries.push_back(std::move(entry));
+        }
+      }
+    }
+    ruleSource_.push_back(unit.firstDeclaration);
+    accountRule.firstDeclaration = static_cast<std::uint32_t>(account_.entries.size());
+    accountRule.declarationCount = unit.declarationCount;
+    for (std::uint32_t k = 0; k < unit.declarationCount; ++k) {
+      const std::uint32_t d = unit.firstDeclaration + k;
+      const SourceDeclaration& declaration = source_.declarations[d];
+      AccountEntry entry;
+      entry.subject = Subject::Declaration;
+      entry.at = declaration.at;
+      entry.rule = ruleIndex;
+      entry.property = declaration.property;
+      entry.value = declaration.value;
+      declarationEntry_[d] = static_cast<std::uint32_t>(account_.entries.size());
+      declarationRule_[d] = ruleIndex;
+      account_.entries.push_back(std::move(entry));
+    }
+    account_.rules.push_back(std::move(accountRule));
+  }
+}
+
+// Each finding about a declaration goes to the declaration on its line that has its property,
+// or a shorthand of it, the first one not yet told of that property.
+void AccountBuilder::matchFindings() {
+  struct Slot {
+    std::vector<std::uint32_t> declarations;
+    std::size_t next = 0;
+  };
+  std::unordered_map<std::string, Slot> slots;
+  const auto key = [](std::uint32_t line, std::string_view name) {
+    return std::to_string(line) + ':' + std::string(name);
+  };
+  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
+    const SourceDeclaration& declaration = source_.declarations[d];
+    slots[key(declaration.at.line, declaration.name)].declarations.push_back(d);
+  }
+  for (const CheckFinding& finding : trip_.findings) {
+    const int kind = finding.kind;
+    if (kind < KQ_CHECK_UNKNOWN_PROPERTY || kind == KQ_CHECK_DUPLICATE_SELECTOR ||
+        kind == KQ_CHECK_SELECTOR_TOO_LONG) {
+      continue;
+    }
+    const std::string name = lower(finding.text);
+    Slot* slot = nullptr;
+    auto found = slots.find(key(finding.line, name));
+    if (found != slots.end()) slot = &found->second;
+    if (slot == nullptr) {
+      for (std::string_view shorthand : shorthandsOf(name)) {
+        auto candidate = slots.find(key(finding.line, shorthand));
+        if (candidate != slots.end()) {
+          slot = &candidate->second;
+          break;
+        }
+      }
+    }
+    if (slot == nullptr || slot->declarations.empty()) continue;
+    // A second finding of the same longhand belongs to the next declaration of the slot.
+    std::uint32_t d = slot->declarations[std::min(slot->next, slot->declarations.size() - 1)];
+    Judged* judged = &judged_[d];
+    const bool repeated =
+        std::find(judged->refusedLonghands.begin(), judged->refusedLonghands.end(), name) !=
+        judged->refusedLonghands.end();
+    if ((repeated || (judged->dropped && kind != KQ_CHECK_SHORTHAND_WORD)) &&
+        slot->next + 1 < slot->declarations.size()) {
+      ++slot->next;
+      d = slot->declarations[slot->next];
+      judged = &judged_[d];
+    }
+    const std::string detail = finding.detail.value_or("");
+    switch (kind) {
+      case KQ_CHECK_UNKNOWN_PROPERTY:
+        judged->readerCause = Cause::UnknownProperty;
+        judged->dropped = true;
+        break;
+      case KQ_CHECK_INCOMPLETE_DECLARATION:
+        judged->readerCause = Cause::Incomplete;
+        judged->dropped = true;
+        break;
+      case KQ_CHECK_TOO_MANY_VALUES:
+        judged->readerCause = Cause::TooManyValues;
+        judged->dropped = true;
+        break;
+      case KQ_CHECK_REFUSED_VALUE:
+        judged->readerCause = Cause::RefusedValue;
+        judged->refusedLonghands.push_back(name);
+        break;
+      case KQ_CHECK_UNREAD_COLOR:
+        judged->readerCause = Cause::UnreadColor;
+        judged->refusedLonghands.push_back(name);
+        break;
+      case KQ_CHECK_SHORTHAND_WORD: {
+        const std::string family = lower(source_.declarations[d].name);
+        const bool later = family == "font-family" || family == "font";
+        if (judged->readerCause == Cause::AsWritten) {
+          judged->readerCause = later && detail.find(' ') == std::string::npos &&
+                                        family == "font-family"
+                                    ? Cause::LaterFamily
+                                    : Cause::ShorthandWord;
+        }
+        if (!judged->detail.empty()) judged->detail += ", ";
+        judged->detail += detail;
+        break;
+      }
+      default:
+        break;
+    }
+    if (kind != KQ_CHECK_SHORTHAND_WORD && kind != KQ_CHECK_UNREAD_COLOR &&
+        judged->detail.empty()) {
+      judged->detail = detail;
+    }
+  }
+}
+
+// One style's verdicts for the longhands the export can write.
+void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
+                                const std::unordered_map<std::string, std::uint32_t>& winners) {
+  AccountStyle& style = account_.styles[styleIndex];
+  const std::unordered_map<std::string, std::string> written = writtenLonghands(style.writtenBack);
+  // The verdicts of this style per declaration, combined over its longhands.
+  std::unordered_map<std::uint32_t, std::pair<Verdict, std::string>> local;
+  for (const std::string& longhand : exportedLonghands()) {
+    auto winner = winners.find(longhand);
+    if (winner == winners.end()) continue;
+    const std::uint32_t d = winner->second;
+    Judged& judged = judged_[d];
+    if (judged.dropped) continue;
+    std::string sourceValue;
+    for (const auto& [name, value] : longhands_[d]) {
+      if (name == longhand) sourceValue = value;
+    }
+    const bool refused =
+        std::find(judged.refusedLonghands.begin(), judged.refusedLonghands.end(), longhand) !=
+        judged.refusedLonghands.end();
+    Verdict verdict;
+    auto back = written.find(longhand);
+    std::string backText;
+    if (!style.exported) {
+      verdict = {Fate::Lost, Cause::NotWrittenBack};
+    } else if (back == written.end()) {
+      std::optional<WrittenLength> length = parseWrittenLength(withoutImportant(sourceValue));
+      verdict = {Fate::Lost, refused ? judged.readerCause
+                             : (length && length->relative()) ? Cause::RelativeLength
+                                                               : Cause::NotWrittenBack};
+    } else {
+      backText = back->second;
+      auto [compare, cause] = compareValue(longhand, sourceValue, back->second);
+      if (refused) {
+        verdict = compare == Compare::Different ? Verdict{Fate::Lost, judged.readerCause}
+                                                : Verdict{Fate::KeptDifferently, Cause::HostDefault};
+      } else if (compare == Compare::Same) {
+        verdict = {Fate::Kept, Cause::AsWritten};
+      } else if (compare == Compare::Equivalent) {
+        verdict = {Fate::KeptDifferently, Cause::OtherForm};
+      } else {
+        verdict = {Fate::Changed, cause};
+      }
+      // The export writes this value back for the sheet's declaration.
+      const std::string owner = exportedPropertyOf(longhand);
+      for (WrittenDeclaration& declaration : style.writtenBack) {
+        if (declaration.from == kNoIndex && declaration.property == owner) {
+          declaration.from = declarationEntry_[d];
+        }
+      }
+    }
+    auto [slot, fresh] = local.try_emplace(d, verdict, backText);
+    if (!fresh) {
+      // Over the longhands of one declaration the worst counts, a part lost making it changed.
+      Verdict& seen = slot->second.first;
+      if (seen.fate != verdict.fate) {
+        const bool partLost = (seen.fate == Fate::Lost) != (verdict.fate == Fate::Lost);
+        if (partLost) {
+          seen = {Fate::Changed, seen.fate == Fate::Lost ? seen.cause : verdict.cause};
+        } else if (rank(verdict.fate) < rank(seen.fate)) {
+          seen = verdict;
+        }
+      }
+      if (!backText.empty() && slot->second.second != backText) {
+        if (!slot->second.second.empty()) slot->second.second += ' ';
+        slot->second.second += backText;
+      }
+    }
+  }
+  // Over the styles of a rule the best counts: the declaration reaches the host in that style,
+  // and each style that loses it has its own entry.
+  for (auto& [d, pair] : local) {
+    Judged& judged = judged_[d];
+    if (!judged.judged || rank(pair.first.fate) > rank(judged.fate)) {
+      judged.fate = pair.first.fate;
+      judged.cause = pair.first.cause;
+      judged.style = styleIndex;
+      judged.written = pair.second;
+      judged.judged = true;
+    }
+  }
+}
+
+void AccountBuilder::judgeDeclarations() {
+  judged_.assign(source_.declarations.size(), Judged());
+  longhands_.resize(source_.declarations.size());
+  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
+    const SourceDeclaration& declaration = source_.declarations[d];
+    longhands_[d] = splitLonghands(declaration.name, account_.text(declaration.value));
+  }
+  matchFindings();
+
+  // Styles named by the same rules in the same order read the same declarations: their
+  // winners are found once.
+  std::unordered_map<std::string, std::uint32_t> groupBySignature;
+  styleGroup_.assign(account_.styles.size(), kNoIndex);
+  for (std::uint32_t s = 0; s < account_.styles.size(); ++s) {
+    AccountStyle& style = account_.styles[s];
+    std::string signature;
+    for (std::uint32_t rule : style.rules) signature += std::to_string(rule) + ',';
+    auto [group, fresh] =
+        groupBySignature.try_emplace(signature, static_cast<std::uint32_t>(groups_.size()));
+    styleGroup_[s] = group->second;
+    if (fresh) {
+      groups_.emplace_back();
+      std::unordered_map<std::string, std::uint32_t>& winners = groups_.back();
+      for (std::uint32_t ruleIndex : style.rules) {
+        const AccountRule& rule = account_.rules[ruleIndex];
+        for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
+          const std::uint32_t d = ruleSource_[ruleIndex] + k;
+          if (judged_[d].dropped) continue;
+          for (const auto& [longhand, value] : longhands_[d]) winners[longhand] = d;
+        }
+      }
+      for (const auto& [longhand, d] : winners) {
+        judged_[d].winner = true;
+        if (!isExportedLonghand(longhand) && !judged_[d].judged) {
+          judged_[d].fate = Fate::Lost;
+          judged_[d].cause = Cause::NotWrittenBack;
+          judged_[d].style = s;
+        }
+      }
+    }
+    judgeStyle(s, groups_[styleGroup_[s]]);
+  }
+  // A declaration that wins nowhere is replaced, by the one that wins its first longhand in
+  // the rule's first style.
+  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
+    Judged& judged = judged_[d];
+    if (judged.winner || judged.dropped || longhands_[d].empty()) continue;
+    const std::uint32_t ruleIndex = declarationRule_[d];
+    if (ruleIndex == kNoIndex || account_.rules[ruleIndex].styles.empty()) continue;
+    judged.fate = Fate::Replaced;
+    judged.cause = Cause::LaterDeclaration;
+    judged.style = account_.rules[ruleIndex].styles.front();
+    const auto& winners = groups_[styleGroup_[judged.style]];
+    auto winner = winners.find(longhands_[d].front().first);
+    if (winner != winners.end()) judged.by = declarationEntry_[winner->second];
+  }
+}
+
+void AccountBuilder::finishEntries() {
+  // Declarations.
+  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
+    Judged& judged = judged_[d];
+    AccountEntry& entry = account_.entries[declarationEntry_[d]];
+    const AccountRule& rule = account_.rules[entry.rule];
+    entry.detail = judged.detail;
+    if (rule.droppedWithAtRule) {
+      entry.fate = Fate::Lost;
+      entry.cause = rule.atRule.length > 0 ? Cause::AtRuleBlock : Cause::BlockWithoutSelector;
+    } else if (judged.dropped) {
+      entry.fate = Fate::Lost;
+      entry.cause = judged.readerCause;
+    } else {
+      entry.fate = judged.fate;
+      entry.cause = judged.cause;
+      entry.style = judged.style;
+      entry.by = judged.by;
+      entry.writtenBack = judged.written;
+      // A style that reaches no rule loses all it reads, for the reason the style gives.
+      bool anyExported = false;
+      for (std::uint32_t style : rule.styles) anyExported = anyExported || account_.styles[style].exported;
+      if (!anyExported && entry.fate != Fate::Replaced && !rule.styles.empty()) {
+        const AccountStyle& style = account_.styles[rule.styles.front()];
+        entry.style = rule.styles.front();
+        entry.fate = Fate::Lost;
+        entry.writtenBack.clear();
+        if (style.record == 0) {
+          entry.cause = Cause::NoRecord;
+        } else if (records_[style.record - 1].refused) {
+          entry.fate = Fate::NameRefused;
+          entry.cause = Cause::RefusedName;
+        } else if (style.kind == StyleKind::None) {
+          entry.cause = Cause::StyleNotExported;
+          bool display = false;
+          for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
+            display = display || source_.declarations[ruleSource_[entry.rule] + k].name == "display";
+          }
+          if (!display) entry.cause = Cause::NoSettings;
+        }
+        // What the reader refused says more than the empty style it leaves.
+        if (judged.readerCause != Cause::AsWritten) entry.cause = judged.readerCause;
+      }
+      if (entry.fate == Fate::Lost && judged.readerCause != Cause::AsWritten &&
+          entry.cause == Cause::NotWrittenBack) {
+        entry.cause = judged.readerCause;
+      }
+      if (entry.fate == Fate::Lost && entry.cause == Cause::NotWrittenBack &&
+          source_.declarations[d].name == "display" && entry.style != kNoIndex) {
+        // display makes the style's kind, which the export shows by the rule it writes.
+        const std::string value = lower(withoutImportant(account_.text(entry.value)));
+        const AccountStyle& style = account_.styles[entry.style];
+        if ((value == "inline" && style.kind == StyleKind::Character) ||
+            (value != "inline" && value != "none" && style.kind == StyleKind::Paragraph)) {
+          entry.fate = Fate::KeptDifferently;
+          entry.cause = Cause::OtherForm;
+        }
+      }
+      if (source_.declarations[d].name == "font-family" && entry.fate != Fate::Kept &&
+          entry.fate != Fate::KeptDifferently && entry.fate != Fate::Replaced &&
+          hasNonAscii(firstFamily(withoutImportant(account_.text(entry.value))))) {
+        // The ANSI conversion turns what the code page cannot hold into characters the reader
+        // drops, so the family arrives changed or not at all.
+        entry.fate = Fate::Changed;
+        entry.cause = Cause::FamilyCodePage;
+      }
+      if (rule.atRule.length > 0 &&
+          (entry.fate == Fate::Kept || entry.fate == Fate::KeptDifferently ||
+           entry.fate == Fate::Changed)) {
+        entry.fate = Fate::FromAtRule;
+        entry.cause = Cause::ReadOutOfAtRule;
+      }
+    }
+  }
+  // Severities, now that the winners' fates are known.
+  for (AccountEntry& entry : account_.entries) {
+    if (entry.subject != Subject::Declaration) continue;
+    switch (entry.fate) {
+      case Fate::Kept:
+      case Fate::KeptDifferently: entry.severity = Severity::Note; break;
+      case Fate::Changed:
+      case Fate::FromAtRule: entry.severity = Severity::Warning; break;
+      case Fate::Lost:
+      case Fate::NameRefused: entry.severity = Severity::Error; break;
+      case Fate::Replaced: {
+        const bool byAtRule = entry.by != kNoIndex &&
+                              account_.entries[entry.by].fate == Fate::FromAtRule &&
+                              account_.rules[entry.rule].atRule.length == 0;
+        entry.severity = byAtRule ? Severity::Warning : Severity::Note;
+        break;
+      }
+    }
+  }
+  // Styles.
+  for (std::uint32_t s = 0; s < account_.styles.size(); ++s) {
+    AccountStyle& style = account_.styles[s];
+    if (style.entry == kNoIndex) continue;
+    AccountEntry& entry = account_.entries[style.entry];
+    entry.value = {entry.at.offset, 0};
+    entry.fate = Fate::Kept;
+    entry.cause = Cause::AsWritten;
+    entry.severity = Severity::Note;
+    bool anyDeclaration = false;
+    bool anyReached = false;
+    bool display = false;
+    for (std::uint32_t ruleIndex : style.rules) {
+      const AccountRule& rule = account_.rules[ruleIndex];
+      for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
+        const AccountEntry& declaration = account_.entries[rule.firstDeclaration + k];
+        anyDeclaration = true;
+        if (lower(account_.text(declaration.property)) == "display") display = true;
+        if (declaration.fate != Fate::Lost && declaration.fate != Fate::NameRefused &&
+            declaration.fate != Fate::Replaced && declaration.style == s) {
+          anyReached = true;
+        }
+      }
+    }
+    for (const WrittenDeclaration& written : style.writtenBack) {
+      anyReached = anyReached || written.from != kNoIndex;
+    }
+    if (style.record == 0) {
+      entry.fate = Fate::Lost;
+      entry.cause = Cause::NoRecord;
+      entry.severity = Severity::Error;
+    } else if (records_[style.record - 1].refused) {
+      entry.fate = Fate::NameRefused;
+      entry.cause = Cause::RefusedName;
+      entry.severity = Severity::Error;
+    } else if (!style.exported && style.kind == StyleKind::None && anyDeclaration) {
+      entry.fate = Fate::Lost;
+      entry.cause = display ? Cause::StyleNotExported : Cause::NoSettings;
+      entry.severity = Severity::Error;
+    } else if (anyDeclaration && !anyReached) {
+      entry.fate = Fate::Lost;
+      entry.cause = Cause::NoSettings;
+      entry.severity = Severity::Error;
+    } else if (style.kind == StyleKind::Paragraph && !display &&
+               isTextElement(subjectElement(style.name))) {
+      entry.fate = Fate::Changed;
+      entry.cause = Cause::ParagraphStyle;
+      entry.severity = Severity::Warning;
+    }
+  }
+}
+
+void AccountBuilder::build() {
+  source_ = readSheetSource(account_.source, account_.utf8);
+  readRecords();
+  exported_ = readExported(ansiToUtf8(trip_.exported));
+  makeRulesAndStyles();
+  judgeDeclarations();
+  finishEntries();
+  AccountCounts& counts = account_.counts;
+  for (const AccountEntry& entry : account_.entries) {
+    if (entry.subject != Subject::Declaration) continue;
+    ++counts.declarations;
+    switch (entry.fate) {
+      case Fate::Kept: ++counts.kept; break;
+      case Fate::KeptDifferently: ++counts.keptDifferently; break;
+      case Fate::Changed:
+      case Fate::FromAtRule: ++counts.changed; break;
+      case Fate::Lost:
+      case Fate::NameRefused: ++counts.lost; break;
+      case Fate::Replaced: ++counts.replaced; break;
+    }
+  }
+}
+
+}  // namespace
+
+SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTrip roundTrip) {
+  SheetAccount account;
+  account.file = std::move(file);
+  account.source = std::move(source);
+  account.utf8 = utf8;
+  account.result = roundTrip.result;
+  account.exportResult = roundTrip.exportResult;
+  account.exported = roundTrip.exported;
+  for (const std::u16string& name : roundTrip.leftOut) account.leftOut.push_back(utf16ToUtf8(name));
+  AccountBuilder(account, roundTrip).build();
+  return account;
+}
+
+}  // namespace kqcss::tool

@@ -1,0 +1,366 @@
+// Reading a style sheet as the filter's tokenizer cuts it, keeping where each unit stands.
+#include "account/SheetSource.h"
+
+#include "Utf.h"
+
+namespace kqcss::tool {
+namespace {
+
+bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
+bool isNameByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '*';
+}
+// The bytes a value keeps: letters, digits, # . - ( ) , " ' % / and every byte from 0x80 up.
+bool isValueByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
+         c == '#' || c == '.' || c == '-' || c == '(' || c == ')' || c == ',' || c == '"' ||
+         c == '\'' || c == '%' || c == '/';
+}
+
+// Line and column of offsets asked for in increasing order, in one pass over the text; an
+// offset behind the last one asked starts again from its line.
+class PositionCounter {
+ public:
+  PositionCounter(std::string_view text, bool utf8) : text_(text), utf8_(utf8) {}
+
+  SourcePosition at(std::size_t offset) {
+    if (offset < offset_) {
+      // Behind the last offset asked: count again from its line, or from the start.
+      if (offset < lineStart_) {
+        lineStart_ = 0;
+        line_ = 1;
+      }
+      offset_ = lineStart_;
+      column_ = 1;
+    }
+    for (; offset_ < offset && offset_ < text_.size(); ++offset_) {
+      const char c = text_[offset_];
+      const bool lineFeedFollows = offset_ + 1 < text_.size() && text_[offset_ + 1] == '\n';
+      if (c == '\n' || (c == '\r' && !lineFeedFollows)) {
+        ++line_;
+        column_ = 1;
+        lineStart_ = offset_ + 1;
+      } else if (!utf8_ || (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++column_;
+      }
+    }
+    return {line_, column_, static_cast<std::uint32_t>(offset)};
+  }
+
+ private:
+  std::string_view text_;
+  bool utf8_;
+  std::size_t offset_ = 0;
+  std::size_t lineStart_ = 0;
+  std::uint32_t line_ = 1;
+  std::uint32_t column_ = 1;
+};
+
+class SourceReader {
+ public:
+  SourceReader(std::string_view text, bool utf8) : text_(text), positions_(text, utf8) {}
+
+  SheetSource read();
+
+ private:
+  bool atEnd(std::size_t at) const { return at >= text_.size(); }
+  std::size_t skipSpace(std::size_t at) const {
+    while (at < text_.size() && isSpaceByte(static_cast<unsigned char>(text_[at]))) ++at;
+    return at;
+  }
+  void skipCommentsAndMarkers(std::size_t& at) const;
+  void stepOverStrayBraces(std::size_t& at);
+  void readPrelude(std::size_t& at, bool& done);
+  void readBlock(std::size_t& at);
+  void addUnit(UnitKind kind);
+  SourceSpan trimmedSpan(std::size_t from, std::size_t to) const;
+  void splitSelectors(SourceUnit& unit);
+
+  enum class State { Prelude, RuleBlock, AtRuleBlock };
+
+  std::string_view text_;
+  PositionCounter positions_;
+  SheetSource sheet_;
+  State state_ = State::Prelude;
+  // The prelude read last: its collected bytes (control characters and comments left out) with
+  // the offset of each, and its first and last bytes that are not white space.
+  std::string collected_;
+  std::vector<std::uint32_t> collectedAt_;
+  std::size_t preludeFirst_ = 0;
+  std::size_t preludeEnd_ = 0;
+  // How many blocks a browser still holds open after the filter ended an at-rule's block at its
+  // first "}", and the at-rule they belong to.
+  std::size_t openBlocks_ = 0;
+  SourceSpan openAtRule_;
+};
+
+void SourceReader::skipCommentsAndMarkers(std::size_t& at) const {
+  const std::size_t size = text_.size();
+  while (size - at >= 2 && text_[at] == '/' && text_[at + 1] == '*') {
+    const std::size_t end = text_.find("*/", at + 2);
+    at = end == std::string_view::npos ? size : end + 2;
+  }
+  // One marker test a call, and only with five bytes left, as the filter makes it.
+  if (size - at >= 5) {
+    if (text_.compare(at, 4, "<!--") == 0) at += 4;
+    if (size - at >= 3 && text_.compare(at, 3, "-->") == 0) at += 3;
+  }
+}
+
+// A "}" where a prelude begins closes nothing for the filter; a browser closes the block the
+// filter ended early with it.
+void SourceReader::stepOverStrayBraces(std::size_t& at) {
+  for (;;) {
+    std::size_t probe = at;
+    std::size_t before;
+    do {
+      before = probe;
+      probe = skipSpace(probe);
+      if (!atEnd(probe)) skipCommentsAndMarkers(probe);
+    } while (probe != before);
+    if (atEnd(probe) || text_[probe] != '}') return;
+    if (openBlocks_ > 0) --openBlocks_;
+    at = skipSpace(probe + 1);
+  }
+}
+
+SourceSpan SourceReader::trimmedSpan(std::size_t from, std::size_t to) const {
+  while (from < to && isSpaceByte(static_cast<unsigned char>(text_[from]))) ++from;
+  while (to > from && isSpaceByte(static_cast<unsigned char>(text_[to - 1]))) --to;
+  return {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)};
+}
+
+void SourceReader::addUnit(UnitKind kind) {
+  SourceUnit unit;
+  unit.kind = kind;
+  unit.at = positions_.at(preludeFirst_);
+  unit.prelude = trimmedSpan(preludeFirst_, preludeEnd_);
+  unit.firstDeclaration = static_cast<std::uint32_t>(sheet_.declarations.size());
+  if (kind == UnitKind::Rule && openBlocks_ > 0) unit.atRule = openAtRule_;
+  sheet_.units.push_back(std::move(unit));
+}
+
+void SourceReader::readPrelude(std::size_t& at, bool& done) {
+  stepOverStrayBraces(at);
+  collected_.clear();
+  collectedAt_.clear();
+  preludeFirst_ = at;
+  bool sawText = false;
+  bool sawAt = false;
+  while (!atEnd(at)) {
+    char c = text_[at];
+    if (c == '{' || c == ';') break;
+    skipCommentsAndMarkers(at);
+    if (atEnd(at)) break;
+    c = text_[at];
+    if (c == '{' || c == ';') break;
+    if (c == '@') sawAt = true;
+    const auto byte = static_cast<unsigned char>(c);
+    if (!isControlByte(byte)) {
+      collected_.push_back(c);
+      collectedAt_.push_back(static_cast<std::uint32_t>(at));
+      if (!isSpaceByte(byte)) {
+        if (!sawText) preludeFirst_ = at;
+        sawText = true;
+        preludeEnd_ = at + 1;
+      }
+    }
+    if (c == '}' && openBlocks_ > 0) --openBlocks_;
+    ++at;
+  }
+  if (!sawText) preludeEnd_ = preludeFirst_;
+  if (sawAt) state_ = State::AtRuleBlock;
+  if (atEnd(at)) {
+    if (sawText) addUnit(UnitKind::CutOffPrelude);
+    return;
+  }
+  if (state_ == State::AtRuleBlock && text_[at] == ';') {
+    addUnit(UnitKind::AtRuleStatement);
+    done = true;
+    ++at;
+    state_ = State::Prelude;
+    if (!atEnd(at) && text_[at] == '}') {
+      if (openBlocks_ > 0) --openBlocks_;
+      ++at;
+    }
+  } else if (text_[at] == '{') {
+    if (state_ != State::AtRuleBlock) state_ = State::RuleBlock;
+    done = true;
+    ++at;
+  } else {
+    if (sawText) addUnit(UnitKind::DroppedPrelude);
+    ++at;
+  }
+}
+
+std::string normaliseSelectorText(std::string_view text) {
+  if (text.size() <= 1) return std::string(text);
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && isSpaceByte(static_cast<unsigned char>(text[first]))) ++first;
+  while (last > first && isSpaceByte(static_cast<unsigned char>(text[last - 1]))) --last;
+  std::string runs;
+  for (std::size_t i = first; i < last; ++i) {
+    const bool space = isSpaceByte(static_cast<unsigned char>(text[i]));
+    if (space && !runs.empty() && isSpaceByte(static_cast<unsigned char>(runs.back()))) continue;
+    runs.push_back(text[i]);
+  }
+  std::string out;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const char c = runs[i];
+    if (c == '>' || c == '+') {
+      if (!out.empty() && isSpaceByte(static_cast<unsigned char>(out.back()))) out.pop_back();
+      out.push_back(c);
+      if (i + 1 < runs.size() && isSpaceByte(static_cast<unsigned char>(runs[i + 1]))) ++i;
+      continue;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+void SourceReader::splitSelectors(SourceUnit& unit) {
+  std::size_t partStart = 0;
+  const auto endPart = [&](std::size_t end) {
+    if (end > partStart) {
+      std::string_view part(collected_.data() + partStart, end - partStart);
+      std::size_t first = partStart;
+      while (first < end && isSpaceByte(static_cast<unsigned char>(collected_[first]))) ++first;
+      unit.selectors.push_back(normaliseSelectorText(part));
+      unit.selectorAt.push_back(positions_.at(collectedAt_[first < end ? first : partStart]));
+    }
+    partStart = end + 1;
+  };
+  for (std::size_t i = 0; i < collected_.size(); ++i) {
+    if (collected_[i] == ',') endPart(i);
+  }
+  endPart(collected_.size());
+}
+
+// The block to its first "}", cut into pairs at every ";" as the declaration filter cuts it. In an
+// at-rule's block a "{" starts the nested rule's declarations.
+void SourceReader::readBlock(std::size_t& at) {
+  const bool atRule = state_ == State::AtRuleBlock;
+  SourceUnit* unit = nullptr;
+  if (atRule) {
+    addUnit(UnitKind::AtRuleBlock);
+    openBlocks_ = 1;
+    openAtRule_ = sheet_.units.back().prelude;
+  } else {
+    bool selectors = false;
+    for (char c : collected_) selectors = selectors || (c != ',' && !isSpaceByte(static_cast<unsigned char>(c)));
+    bool any = false;
+    for (char c : collected_) any = any || c != ',';
+    addUnit(any ? UnitKind::Rule : UnitKind::BlockWithoutSelector);
+    static_cast<void>(selectors);
+  }
+  unit = &sheet_.units.back();
+  if (unit->kind == UnitKind::Rule) splitSelectors(*unit);
+
+  SourceDeclaration pair;
+  bool pairStarted = false;
+  bool inValue = false;
+  std::size_t pieceStart = at;
+  std::size_t lastText = at;  // after the last byte of the pair that is not white space
+  std::size_t colon = 0;
+  std::size_t valueFirst = 0;
+  bool valueStarted = false;
+  bool collectedAny = false;
+  const auto endPair = [&](std::size_t end) {
+    if (pairStarted && (!pair.name.empty() || pair.filteredValue)) {
+      const std::size_t nameEnd = inValue ? colon : std::min(lastText, end);
+      pair.property = trimmedSpan(pair.at.offset, std::max<std::size_t>(nameEnd, pair.at.offset));
+      if (inValue && valueStarted) {
+        pair.value = trimmedSpan(valueFirst, std::max(lastText, valueFirst));
+      } else {
+        pair.value = {static_cast<std::uint32_t>(end), 0};
+      }
+      if (!inValue) pair.property = trimmedSpan(pair.at.offset, lastText);
+      sheet_.declarations.push_back(std::move(pair));
+      ++unit->declarationCount;
+    }
+    pair = SourceDeclaration();
+    pairStarted = false;
+    inValue = false;
+    valueStarted = false;
+    pieceStart = end;
+  };
+  static_cast<void>(pieceStart);
+  while (!atEnd(at) && text_[at] != '}') {
+    skipCommentsAndMarkers(at);
+    if (atEnd(at) || text_[at] == '}') break;
+    const char c = text_[at];
+    const auto byte = static_cast<unsigned char>(c);
+    if (isControlByte(byte)) {
+      ++at;
+      continue;
+    }
+    collectedAny = true;
+    if (atRule && c == '{') {
+      // The nested rule's selector text is what came since the last pair ended.
+      ++openBlocks_;
+      unit->nestedSelectors = trimmedSpan(pairStarted ? pair.at.offset : at, at);
+      pair = SourceDeclaration();
+      pairStarted = false;
+      inValue = false;
+      valueStarted = false;
+      ++at;
+      continue;
+    }
+    if (!pairStarted && !isSpaceByte(byte)) {
+      pairStarted = true;
+      pair.at = positions_.at(at);
+    }
+    if (!isSpaceByte(byte) && c != ';') lastText = at + 1;
+    if (c == ':') {
+      if (!inValue) colon = at;
+      inValue = true;
+    } else if (!inValue) {
+      if (isNameByte(byte)) pair.name.push_back(toLowerAscii(c));
+    } else {
+      if (!valueStarted && !isSpaceByte(byte) && c != ';') {
+        valueStarted = true;
+        valueFirst = at;
+      }
+      if (isValueByte(byte)) pair.filteredValue = true;
+    }
+    ++at;
+    if (c == ';') endPair(at - 1);
+  }
+  endPair(at);
+  if (!atRule && !collectedAny && unit->kind == UnitKind::Rule) unit->kind = UnitKind::EmptyBlock;
+  if (!atEnd(at)) {
+    ++at;  // the "}"
+    if (openBlocks_ > 0 && atRule) --openBlocks_;
+  }
+}
+
+SheetSource SourceReader::read() {
+  std::size_t at = 0;
+  while (!atEnd(at)) {
+    at = skipSpace(at);
+    bool done = false;
+    while (!atEnd(at) && !done) {
+      skipCommentsAndMarkers(at);
+      if (atEnd(at)) break;
+      if (state_ == State::Prelude) {
+        readPrelude(at, done);
+      } else {
+        readBlock(at);
+        state_ = State::Prelude;
+        done = true;
+      }
+    }
+  }
+  return std::move(sheet_);
+}
+
+}  // namespace
+
+SheetSource readSheetSource(std::string_view source, bool utf8) {
+  return SourceReader(source, utf8).read();
+}
+
+}  // namespace kqcss::tool
