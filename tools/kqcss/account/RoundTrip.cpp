@@ -41,6 +41,7 @@ std::string sourceOf(Bytes filterText, bool& utf8) {
 
 SheetAccount buildAccount(std::string file, Bytes filterText) {
   RoundTrip trip;
+  trip.codePage = ansiCodePage().value_or(1252);
   CheckOutcome check = callCheck(filterText);
   if (check.lostFindings) throw std::bad_alloc();
   trip.result = check.code;

@@ -21,6 +21,12 @@ constexpr std::uint16_t kCharacterKind = 2;
 constexpr double kPointTolerance = 0.05;
 constexpr double kPixelTolerancePoints = 0.75;
 
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = toLowerAscii(c);
@@ -97,13 +103,20 @@ struct RecordInfo {
   std::uint16_t kind = 0;
   bool refused = false;
   bool claimed = false;
+  std::uint32_t exportedRule = kNoIndex;  // the rule the export wrote for it
 };
+
+constexpr std::size_t kRecordAttributeFlags = 248;
 
 // The export's text: a selector and " {", then a tab, a name, ": ", a value and ";" for each
 // declaration, then "}", each on a line ended by CR LF.
-std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> readExported(
-    std::string_view text) {
-  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> rules;
+struct ExportedRule {
+  std::string selector;
+  std::vector<std::pair<std::string, std::string>> declarations;
+};
+
+std::vector<ExportedRule> readExported(std::string_view text) {
+  std::vector<ExportedRule> rules;
   std::vector<std::pair<std::string, std::string>>* current = nullptr;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -114,7 +127,10 @@ std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>
     at = end + 1;
     if (line.empty()) continue;
     if (current == nullptr) {
-      if (line.ends_with(" {")) current = &rules[std::string(line.substr(0, line.size() - 2))];
+      if (line.ends_with(" {")) {
+        rules.push_back({std::string(line.substr(0, line.size() - 2)), {}});
+        current = &rules.back().declarations;
+      }
       continue;
     }
     if (line == "}") {
@@ -234,7 +250,11 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   while (!trimmedB.empty() && trimmedB.back() == ' ') trimmedB.remove_suffix(1);
   // A var() reference reaches the host as text: a family or a size of that name.
   if (a.find("var(") != std::string::npos) return {Compare::Different, Cause::OtherValue};
-  if (a == trimmedB) return {Compare::Same, Cause::AsWritten};
+  if (a == trimmedB) {
+    // The same but for the letter case: #fff against #FFF.
+    return {withoutImportant(source) == trim(written) ? Compare::Same : Compare::Equivalent,
+            withoutImportant(source) == trim(written) ? Cause::AsWritten : Cause::OtherValue};
+  }
   if (longhand == "font-family") {
     const std::string family = firstFamily(withoutImportant(source));
     const std::string back = stripQuotes(written);
@@ -243,6 +263,11 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
                   ? Compare::Same
                   : Compare::Equivalent,
               Cause::OtherForm};
+    }
+    // In a code page of two-byte characters the export's bytes are not UTF-8; a family it
+    // wrote back whole is taken as held.
+    if (hasNonAscii(family) && hasNonAscii(back) && !checkUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(back.data()), back.size())).valid) {
+      return {Compare::Equivalent, Cause::OtherForm};
     }
     return {Compare::Different, hasNonAscii(family) ? Cause::FamilyCodePage : Cause::OtherValue};
   }
@@ -352,7 +377,7 @@ class AccountBuilder {
   std::vector<std::uint32_t> styleGroup_;        // style -> its group
   std::vector<Judged> judged_;
   std::vector<std::vector<std::pair<std::string, std::string>>> longhands_;
-  std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> exported_;
+  std::vector<ExportedRule> exported_;
 };
 
 void AccountBuilder::readRecords() {
@@ -371,6 +396,37 @@ void AccountBuilder::readRecords() {
     }
   } catch (const LayoutError&) {
     records_.clear();
+    return;
+  }
+  // The export writes one rule for each placed paragraph style, and for each character style
+  // that sets something, in table order, passing over a nameless style and the first
+  // "[NORMAL]". The rules are matched in that order, so names in a code page of two-byte
+  // characters need no decoding; a name that differs where both are ASCII stops the matching.
+  Bytes block(trip_.importBlock.data(), trip_.importBlock.size());
+  std::vector<RecordSpan> spans = walkRecords(block, locateStyleTable(block));
+  std::size_t next = 0;
+  bool normalSeen = false;
+  for (std::size_t i = 0; i < records_.size() && next < exported_.size(); ++i) {
+    RecordInfo& info = records_[i];
+    if (info.refused || info.name.empty()) continue;
+    if (info.kind != kParagraphKind && info.kind != kCharacterKind) continue;
+    if (!normalSeen && lower(info.name) == "[normal]") {
+      normalSeen = true;
+      continue;
+    }
+    Bytes record = block.subspan(spans[i].offset, spans[i].length);
+    if (info.kind == kCharacterKind && loadLe<std::uint32_t>(record, kRecordAttributeFlags) == 0) {
+      continue;
+    }
+    std::string selector = info.name;
+    for (char& c : selector) {
+      if (c == ' ') c = '_';
+    }
+    const std::string& written = exported_[next].selector;
+    bool ascii = true;
+    for (char c : selector + written) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii && selector != written) break;
+    info.exportedRule = static_cast<std::uint32_t>(next++);
   }
 }
 
@@ -396,15 +452,10 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
     style.record = position + 1;
     style.kind = static_cast<StyleKind>(records_[position].kind <= 2 ? records_[position].kind : 0);
     style.name = records_[position].name;
-    // The export writes the name with every blank as "_".
-    std::string selector = style.name;
-    for (char& c : selector) {
-      if (c == ' ') c = '_';
-    }
-    auto rule = exported_.find(selector);
-    if (rule != exported_.end() && !records_[position].refused) {
+    const std::uint32_t rule = records_[position].exportedRule;
+    if (rule != kNoIndex) {
       style.exported = true;
-      for (auto& [property, value] : rule->second) {
+      for (auto& [property, value] : exported_[rule].declarations) {
         style.writtenBack.push_back({property, value, kNoIndex});
       }
     }
@@ -629,8 +680,12 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
       backText = back->second;
       auto [compare, cause] = compareValue(longhand, sourceValue, back->second);
       if (refused) {
-        verdict = compare == Compare::Different ? Verdict{Fate::Lost, judged.readerCause}
-                                                : Verdict{Fate::KeptDifferently, Cause::HostDefault};
+        // Only a value known to mean what the host writes anyway; a name the tool cannot
+        // look up proves nothing when the reader refused it.
+        const bool same = compare == Compare::Same ||
+                          (compare == Compare::Equivalent && cause == Cause::OtherValue);
+        verdict = same ? Verdict{Fate::KeptDifferently, Cause::HostDefault}
+                       : Verdict{Fate::Lost, judged.readerCause};
       } else if (compare == Compare::Same) {
         verdict = {Fate::Kept, Cause::AsWritten};
       } else if (compare == Compare::Equivalent) {
@@ -794,6 +849,21 @@ void AccountBuilder::finishEntries() {
           entry.cause = Cause::OtherForm;
         }
       }
+      // As written means the text comes back: a shorthand written back as other longhands,
+      // or a value in another letter case, is another form.
+      bool important = false;
+      const std::string_view asWritten = withoutImportant(account_.text(entry.value), &important);
+      const std::string_view property = source_.declarations[d].name;
+      // The export writes the longhands of its rows and the box shorthands; background, font,
+      // list-style and the border shorthands come back as other properties.
+      const bool writesSame = isExportedLonghand(property) || property == "margin" ||
+                              property == "padding" || property == "border-width" ||
+                              property == "border-style" || property == "border-color";
+      if (entry.fate == Fate::Kept &&
+          (important || trim(entry.writtenBack) != asWritten || !writesSame)) {
+        entry.fate = Fate::KeptDifferently;
+        entry.cause = Cause::OtherForm;
+      }
       if (source_.declarations[d].name == "font-family" && entry.fate != Fate::Kept &&
           entry.fate != Fate::KeptDifferently && entry.fate != Fate::Replaced &&
           hasNonAscii(firstFamily(withoutImportant(account_.text(entry.value))))) {
@@ -883,8 +953,8 @@ void AccountBuilder::finishEntries() {
 
 void AccountBuilder::build() {
   source_ = readSheetSource(account_.source, account_.utf8);
+  exported_ = readExported(trip_.codePage == 1252 ? ansiToUtf8(trip_.exported) : trip_.exported);
   readRecords();
-  exported_ = readExported(ansiToUtf8(trip_.exported));
   makeRulesAndStyles();
   judgeDeclarations();
   finishEntries();

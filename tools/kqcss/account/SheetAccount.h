@@ -186,6 +186,7 @@ struct RoundTrip {
   std::vector<std::u16string> leftOut;
   std::uint16_t exportResult = 0;
   std::string exported;
+  unsigned codePage = 1252;  // the ANSI code page the filter converted with
 };
 
 // The account of the sheet from what the round trip gave. source is the sheet as the filter was
