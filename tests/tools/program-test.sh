@@ -69,12 +69,15 @@ expect 10 "kqcss: $work/newer.doc: the document's data version 2001" -- "$kqcss"
 # check reports on standard output and keeps the import's failure as its status.
 expect 0 "" -- "$kqcss" check "$work/sheet.css"
 [ -s "$work/out" ] && fail "check of a clean sheet printed $(cat "$work/out")"
-printf 'h1 { colour: red }\n' | "$kqcss" check - >"$work/out" 2>"$work/err" || fail "check -: $(cat "$work/err")"
-grep -qx -- '-:1: unknown property dropped: colour: red' "$work/out" || fail "check - printed $(cat "$work/out")"
+# An error in the report fails the call, as a linter's does; --fail-on none reports only.
+printf 'h1 { colour: red }\n' | "$kqcss" check - >"$work/out" 2>"$work/err" && fail "check - of an error exited with 0"
+grep -qx -- "-:1:6: error: 'colour: red': the filter knows no property 'colour' \[unknown-property\]" "$work/out" ||
+  fail "check - printed $(cat "$work/out")"
+printf 'h1 { colour: red }\n' | "$kqcss" check --fail-on none - >/dev/null 2>&1 || fail "check --fail-on none failed"
 expect 1 "kqcss: $work/empty.css: the text is empty (result 1: bad input)" -- "$kqcss" check "$work/empty.css"
 printf '@media print { h1 { color: red } }' >"$work/atrule.css"
 expect 9 "kqcss: $work/atrule.css: the filter found no rule" -- "$kqcss" check "$work/atrule.css"
-grep -q '^'"$work"'/atrule.css:1: at-rule dropped' "$work/out" || fail "check printed $(cat "$work/out")"
+grep -q '^'"$work"'/atrule.css:1:1: warning: .@media print. is dropped' "$work/out" || fail "check printed $(cat "$work/out")"
 
 sheets=()
 shopt -s nullglob
@@ -88,7 +91,7 @@ shopt -u nullglob
 [ ${#sheets[@]} -gt 0 ] || fail "no style sheets in $sources or $corpus"
 for sheet in "${sheets[@]}"; do
   "$kqcss" convert "$sheet" >"$work/corpus.css" 2>"$work/err" || fail "convert $sheet: $(cat "$work/err")"
-  "$kqcss" check "$sheet" >"$work/corpus.txt" 2>"$work/err" || fail "check $sheet: $(cat "$work/err")"
+  "$kqcss" check --fail-on none "$sheet" >"$work/corpus.txt" 2>"$work/err" || fail "check $sheet: $(cat "$work/err")"
 done
 
 if [ "$failures" -ne 0 ]; then

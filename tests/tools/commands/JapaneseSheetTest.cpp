@@ -2,6 +2,8 @@
 // check read it whole from UTF-8 and from Shift-JIS, and both encodings give the same bytes.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <string>
 
 #include "ToolRun.h"
@@ -46,12 +48,16 @@ const char kConverted[] =
     "\tmargin: 0pt 0pt 0pt 0pt;\r\n\ttext-indent: 0pt;\r\n"
     "\tfont-weight: bold;\r\n\tfont-style: normal;\r\n}\r\n";
 
-// The report names the Japanese colour by its Shift-JIS bytes; before, the filter dropped them
-// and reported a declaration without a value.
+// The report, read in code page 932 from either encoding: the families come back whole, the
+// colour named in Japanese is refused with the bytes the filter saw. Shown as line, severity
+// and kind, which both encodings share (a column counts characters in UTF-8, bytes in
+// Shift-JIS).
 const char kReport[] =
-    "FILE:2: word dropped from font-family: sans-serif\n"
-    "FILE:4: value refused: color: \\x90\\xD4\n"
-    "FILE:4: unknown property dropped: colour: blue\n";
+    "2 note other-form\n"
+    "2 note other-form\n"
+    "3 note other-form\n"
+    "4 error refused-value\n"
+    "4 error unknown-property\n";
 
 class JapaneseSheet : public ToolTest {
  protected:
@@ -80,13 +86,20 @@ TEST_F(JapaneseSheet, CheckShowsTheJapaneseTexts) {
     const std::string file = write("sheet.css", sheet);
     SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
     ToolRun run = runKqcss({"check", "--codepage", "932", file});
-    EXPECT_EQ(0, run.status) << run.err;
-    std::string expected = kReport;
-    for (std::size_t at = expected.find("FILE"); at != std::string::npos;
-         at = expected.find("FILE", at + file.size())) {
-      expected.replace(at, 4, file);
+    EXPECT_EQ(1, run.status) << run.err;
+    std::string shown;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      ASSERT_EQ(0u, line.find(file + ":")) << line;
+      const std::string rest = line.substr(file.size() + 1);
+      const std::size_t severity = rest.find(": ") + 2;
+      const std::size_t kind = rest.rfind('[');
+      shown += rest.substr(0, rest.find(':')) + " " +
+               rest.substr(severity, rest.find(':', severity) - severity) + " " +
+               rest.substr(kind + 1, rest.size() - kind - 2) + "\n";
     }
-    EXPECT_EQ(expected, run.out);
+    EXPECT_EQ(kReport, shown) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("the reader refuses '\\x90\\xD4'")) << run.out;
   }
 }
 

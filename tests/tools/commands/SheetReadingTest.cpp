@@ -97,13 +97,17 @@ TEST_F(SheetReading, EnclosingQuotesGoOnlyWhereAnyValueIsAccepted) {
     EXPECT_EQ(c.text, field(record, c.field));
   }
 
-  // check names the refused values with their quotes, as the filter saw them.
+  // check names the refused values with their quotes, as the filter saw them; the size that
+  // lost its quotes comes back.
   write("quoted.css", "p {\n  color: \"red\";\n  text-align: \"center\";\n  font-size: '12pt';\n}\n");
   ToolRun check = runKqcss({"check", path("quoted.css")});
-  EXPECT_EQ(0, check.status) << check.err;
-  EXPECT_NE(std::string::npos, check.out.find(":2: value refused: color: \"red\"\n")) << check.out;
-  EXPECT_NE(std::string::npos, check.out.find(":3: value refused: text-align: \"center\"\n"));
-  EXPECT_EQ(std::string::npos, check.out.find("font-size")) << check.out;
+  EXPECT_EQ(1, check.status) << check.err;
+  EXPECT_NE(std::string::npos,
+            check.out.find(":2:3: error: 'color: \"red\"': the reader refuses '\"red\"'"))
+      << check.out;
+  EXPECT_NE(std::string::npos, check.out.find(":3:3: error: 'text-align: \"center\"'"));
+  EXPECT_NE(std::string::npos, check.out.find(":4:3: note: 'font-size: '12pt'' is written back as '12pt'"))
+      << check.out;
 }
 
 TEST_F(SheetReading, AnEmptyBlockMakesNoRecord) {

@@ -145,7 +145,13 @@ std::string codePage() {
 
 std::string declarationMessage(const SheetAccount& account, const AccountEntry& entry) {
   const std::string text = declarationText(account, entry);
-  const std::string back = entry.writtenBack.empty() ? "" : quoted(shown(account, entry.writtenBack));
+  // A family comes back between apostrophes already.
+  const std::string shownBack = shown(account, entry.writtenBack);
+  const std::string back = entry.writtenBack.empty()                                   ? ""
+                           : shownBack.size() > 1 && shownBack.front() == '\'' &&
+                                   shownBack.back() == '\''
+                               ? shownBack
+                               : quoted(shownBack);
   const std::string style = styleName(account, entry);
   const std::string inStyle = style.empty() ? "" : " in " + quoted(style);
   const std::string detail = entry.detail.empty() ? "" : shown(account, entry.detail);

@@ -952,7 +952,7 @@ void AccountBuilder::finishEntries() {
 }
 
 void AccountBuilder::build() {
-  source_ = readSheetSource(account_.source, account_.utf8);
+  source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
   exported_ = readExported(trip_.codePage == 1252 ? ansiToUtf8(trip_.exported) : trip_.exported);
   readRecords();
   makeRulesAndStyles();

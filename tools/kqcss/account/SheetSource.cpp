@@ -60,12 +60,19 @@ class PositionCounter {
 
 class SourceReader {
  public:
-  SourceReader(std::string_view text, bool utf8) : text_(text), positions_(text, utf8) {}
+  SourceReader(std::string_view text, bool utf8, bool twoByteCharacters)
+      : text_(text), positions_(text, utf8), twoByte_(twoByteCharacters) {}
 
   SheetSource read();
 
  private:
   bool atEnd(std::size_t at) const { return at >= text_.size(); }
+  // The lead byte of a character of two bytes, in code page 932.
+  bool isLead(std::size_t at) const {
+    if (!twoByte_ || at + 1 >= text_.size()) return false;
+    const auto byte = static_cast<unsigned char>(text_[at]);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+  }
   std::size_t skipSpace(std::size_t at) const {
     while (at < text_.size() && isSpaceByte(static_cast<unsigned char>(text_[at]))) ++at;
     return at;
@@ -82,6 +89,7 @@ class SourceReader {
 
   std::string_view text_;
   PositionCounter positions_;
+  bool twoByte_;
   SheetSource sheet_;
   State state_ = State::Prelude;
   // The prelude read last: its collected bytes (control characters and comments left out) with
@@ -156,6 +164,17 @@ void SourceReader::readPrelude(std::size_t& at, bool& done) {
     if (atEnd(at)) break;
     c = text_[at];
     if (c == '{' || c == ';') break;
+    if (isLead(at)) {
+      // A character of two bytes: never a brace or a ";", whatever its second byte.
+      collected_.append(text_.substr(at, 2));
+      collectedAt_.push_back(static_cast<std::uint32_t>(at));
+      collectedAt_.push_back(static_cast<std::uint32_t>(at + 1));
+      if (!sawText) preludeFirst_ = at;
+      sawText = true;
+      preludeEnd_ = at + 2;
+      at += 2;
+      continue;
+    }
     if (c == '@') sawAt = true;
     const auto byte = static_cast<unsigned char>(c);
     if (!isControlByte(byte)) {
@@ -291,6 +310,21 @@ void SourceReader::readBlock(std::size_t& at) {
   while (!atEnd(at) && text_[at] != '}') {
     skipCommentsAndMarkers(at);
     if (atEnd(at) || text_[at] == '}') break;
+    if (isLead(at)) {
+      collectedAny = true;
+      if (!pairStarted) {
+        pairStarted = true;
+        pair.at = positions_.at(at);
+      }
+      if (inValue && !valueStarted) {
+        valueStarted = true;
+        valueFirst = at;
+      }
+      if (inValue) pair.filteredValue = true;
+      at += 2;
+      lastText = at;
+      continue;
+    }
     const char c = text_[at];
     const auto byte = static_cast<unsigned char>(c);
     if (isControlByte(byte)) {
@@ -359,8 +393,8 @@ SheetSource SourceReader::read() {
 
 }  // namespace
 
-SheetSource readSheetSource(std::string_view source, bool utf8) {
-  return SourceReader(source, utf8).read();
+SheetSource readSheetSource(std::string_view source, bool utf8, unsigned codePage) {
+  return SourceReader(source, utf8, !utf8 && codePage == 932).read();
 }
 
 }  // namespace kqcss::tool

@@ -50,9 +50,9 @@ struct SheetSource {
   std::vector<SourceDeclaration> declarations;
 };
 
-// Reads the sheet (UTF-8, or bytes of an ANSI code page) as the filter's tokenizer and
-// declaration filter cut it. Never fails.
-SheetSource readSheetSource(std::string_view source, bool utf8);
+// Reads the sheet (UTF-8, or bytes of the ANSI code page codePage, where 932 has characters of
+// two bytes) as the filter's tokenizer and declaration filter cut it. Never fails.
+SheetSource readSheetSource(std::string_view source, bool utf8, unsigned codePage = 1252);
 
 // The selector text as the filter names its style: blanks at the ends removed, runs of white
 // space cut to their first character, none next to ">" or "+". A text of one byte stays.
