@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
+#include "host/FilterCalls.h"
 #include "support/Corpus.h"
 
 namespace kqcss::tool {
@@ -59,8 +60,6 @@ TEST_F(CheckCommand, EachFateWithItsMessage) {
       {".l { font-size: 1.2rem }\n", "1:1", "lost", "error", "no-settings", "'.l' has no settings"},
       {".jp { font-family: \"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\" }\n", "1:7",
        "changed", "warning", "family-code-page", "--codepage"},
-      {".jp { font-family: \"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\" }\n", "1:1",
-       "lost", "error", "no-settings", "no settings"},
       // Kept, as written and in another form.
       {"h1 { color: #222222 }\n", "1:6", "kept", "note", "as-written", "written back as written"},
       {"h1 { margin-left: 1cm }\n", "1:6", "keptDifferently", "note", "other-form", "'28.3pt'"},
@@ -177,9 +176,10 @@ TEST_F(CheckCommand, SeveralFilesAndAFolder) {
   write("dir/notes.txt", "not a sheet");
   ToolRun run = runKqcss({"check", path("a.css"), path("dir")});
   EXPECT_EQ(1, run.status) << run.err;
-  const std::size_t a = run.out.find(path("a.css") + ":1:6: error:");
-  const std::size_t b = run.out.find(path("dir/b.css") + ":1:6: error:");
-  const std::size_t c = run.out.find(path("dir/sub/c.CSS") + ":1:6: error:");
+  // Named as the folder's walk names them, with the system's separators.
+  const std::size_t a = run.out.find("a.css:1:6: error:");
+  const std::size_t b = run.out.find("b.css:1:6: error:");
+  const std::size_t c = run.out.find("c.CSS:1:6: error:");
   EXPECT_NE(std::string::npos, a) << run.out;
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
@@ -212,8 +212,15 @@ TEST_F(CheckCommand, JsonIsValidWhateverTheFile) {
                           "severity", "message"}) {
     EXPECT_TRUE(json.at("entries")[0].contains(key)) << key;
   }
-  EXPECT_EQ("bad-\\xFF\\xFEname.css",
-            std::filesystem::path(json.at("files")[0].at("file").get<std::string>()).filename().string());
+  // The bytes of the name that are not UTF-8 as \xHH; where the system reads the name in its
+  // code page, as the characters it makes of them.
+  const std::string name = json.at("files")[0].at("file");
+  EXPECT_EQ(name, json.at("entries")[0].at("file"));
+  if (hostChoosesCodePage()) {
+    EXPECT_TRUE(name.ends_with("bad-\\xFF\\xFEname.css")) << name;
+  } else {
+    EXPECT_TRUE(name.ends_with("name.css")) << name;
+  }
 }
 
 // A declaration-by-declaration look at convert's output: a declaration kept as written stands

@@ -120,6 +120,9 @@ std::string advice(const SheetAccount& account, const AccountEntry& entry) {
   }
   if (converted) return "write " + quoted(property + ": " + words) + " (em and rem of 12pt)";
   if (length && length->unit.empty()) return "give the length a unit, as " + formatPoints(length->number) + "pt";
+  if (property.starts_with("border") && entry.cause == Cause::OtherValue) {
+    return "the host keeps a frame's width and style, and writes every frame line back black";
+  }
   std::optional<WrittenColor> color = parseWrittenColor(value);
   if (color && color->alpha < 1) {
     WrittenColor onWhite;
@@ -209,14 +212,27 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
     case Cause::NoSettings:
       return text + ": nothing of it reaches the host, whose style " + quoted(style) +
              " has no settings";
-    case Cause::NotWrittenBack:
+    case Cause::NotWrittenBack: {
       if (lower(account.text(entry.property)) == "margin" ||
           lower(account.text(entry.property)).starts_with("margin-")) {
         if (!style.empty() && lower(style) == "body") {
           return text + " is not written back: the export writes no margin for the body style";
         }
       }
+      const std::string name = lower(account.text(entry.property));
+      const bool cellPart = name.starts_with("border") || name.starts_with("padding") ||
+                            name == "vertical-align";
+      if (cellPart && entry.style != kNoIndex && account.styles[entry.style].tableCell) {
+        std::string element = lower(style.substr(0, style.find_first_of(".#:[ ")));
+        const bool cell = element == "td" || element == "th";
+        return text + ": the host makes " + quoted(style) +
+               " a table cell (it sets padding, a border side or vertical-align without a "
+               "display), and the export writes nothing of a cell's frame, spacing or "
+               "alignment" +
+               (cell ? std::string() : "; add 'display: block' to keep it a paragraph");
+      }
       return text + ": the host takes it in, but the export writes nothing of it" + inStyle;
+    }
     case Cause::NoRecord:
       return text + ": its selector makes no style (the name is too long for a style record)";
     case Cause::StyleNotExported:

@@ -103,10 +103,22 @@ struct RecordInfo {
   std::uint16_t kind = 0;
   bool refused = false;
   bool claimed = false;
+  bool tableCell = false;
   std::uint32_t exportedRule = kNoIndex;  // the rule the export wrote for it
 };
 
 constexpr std::size_t kRecordAttributeFlags = 248;
+constexpr std::size_t kBlockHeadBytes = 16;
+constexpr std::uint32_t kDisplayBlock = 1;
+constexpr std::uint32_t kTableCellClass = 19;
+
+// A display block first behind the name, of class 19: the import made a table cell.
+bool isTableCell(Bytes record) {
+  const std::size_t at = kRecordHeadBytes + loadLe<std::uint16_t>(record, kRecordNameSize);
+  if (at + kBlockHeadBytes > record.size()) return false;
+  return loadLe<std::uint32_t>(record, at + 4) == kDisplayBlock &&
+         loadLe<std::uint32_t>(record, at + 8) == kTableCellClass;
+}
 
 // The export's text: a selector and " {", then a tab, a name, ": ", a value and ";" for each
 // declaration, then "}", each on a line ended by CR LF.
@@ -391,6 +403,7 @@ void AccountBuilder::readRecords() {
       info.name = utf16ToUtf8(recordName(record));
       info.kind = loadLe<std::uint16_t>(record, kRecordKind);
       info.refused = exportRefusesName(record);
+      info.tableCell = isTableCell(record);
       recordByName_.emplace(info.name, static_cast<std::uint32_t>(records_.size()));
       records_.push_back(std::move(info));
     }
@@ -452,6 +465,7 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
     style.record = position + 1;
     style.kind = static_cast<StyleKind>(records_[position].kind <= 2 ? records_[position].kind : 0);
     style.name = records_[position].name;
+    style.tableCell = records_[position].tableCell;
     const std::uint32_t rule = records_[position].exportedRule;
     if (rule != kNoIndex) {
       style.exported = true;
