@@ -806,6 +806,18 @@ void AccountBuilder::judgeDeclarations() {
 }
 
 void AccountBuilder::finishEntries() {
+  // What each rule holds, once, so that no declaration or style looks through a whole rule.
+  std::vector<std::uint8_t> ruleDisplay(account_.rules.size(), 0);
+  std::vector<std::uint8_t> ruleExported(account_.rules.size(), 0);
+  for (std::uint32_t r = 0; r < account_.rules.size(); ++r) {
+    const AccountRule& rule = account_.rules[r];
+    for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
+      if (source_.declarations[ruleSource_[r] + k].name == "display") ruleDisplay[r] = 1;
+    }
+    for (std::uint32_t style : rule.styles) {
+      if (account_.styles[style].exported) ruleExported[r] = 1;
+    }
+  }
   // Declarations.
   for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
     Judged& judged = judged_[d];
@@ -825,9 +837,7 @@ void AccountBuilder::finishEntries() {
       entry.by = judged.by;
       entry.writtenBack = judged.written;
       // A style that reaches no rule loses all it reads, for the reason the style gives.
-      bool anyExported = false;
-      for (std::uint32_t style : rule.styles) anyExported = anyExported || account_.styles[style].exported;
-      if (!anyExported && entry.fate != Fate::Replaced && !rule.styles.empty()) {
+      if (!ruleExported[entry.rule] && entry.fate != Fate::Replaced && !rule.styles.empty()) {
         const AccountStyle& style = account_.styles[rule.styles.front()];
         entry.style = rule.styles.front();
         entry.fate = Fate::Lost;
@@ -839,11 +849,7 @@ void AccountBuilder::finishEntries() {
           entry.cause = Cause::RefusedName;
         } else if (style.kind == StyleKind::None) {
           entry.cause = Cause::StyleNotExported;
-          bool display = false;
-          for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
-            display = display || source_.declarations[ruleSource_[entry.rule] + k].name == "display";
-          }
-          if (!display) entry.cause = Cause::NoSettings;
+          if (!ruleDisplay[entry.rule]) entry.cause = Cause::NoSettings;
         }
         // What the reader refused says more than the empty style it leaves.
         if (judged.readerCause != Cause::AsWritten) entry.cause = judged.readerCause;
@@ -913,7 +919,15 @@ void AccountBuilder::finishEntries() {
       }
     }
   }
-  // Styles.
+  // Styles: a style reaches the host when a declaration was judged kept or changed by it.
+  std::vector<std::uint8_t> reached(account_.styles.size(), 0);
+  for (const AccountEntry& entry : account_.entries) {
+    if (entry.subject == Subject::Declaration && entry.style != kNoIndex &&
+        entry.fate != Fate::Lost && entry.fate != Fate::NameRefused &&
+        entry.fate != Fate::Replaced) {
+      reached[entry.style] = 1;
+    }
+  }
   for (std::uint32_t s = 0; s < account_.styles.size(); ++s) {
     AccountStyle& style = account_.styles[s];
     if (style.entry == kNoIndex) continue;
@@ -923,19 +937,11 @@ void AccountBuilder::finishEntries() {
     entry.cause = Cause::AsWritten;
     entry.severity = Severity::Note;
     bool anyDeclaration = false;
-    bool anyReached = false;
+    bool anyReached = reached[s] != 0;
     bool display = false;
     for (std::uint32_t ruleIndex : style.rules) {
-      const AccountRule& rule = account_.rules[ruleIndex];
-      for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
-        const AccountEntry& declaration = account_.entries[rule.firstDeclaration + k];
-        anyDeclaration = true;
-        if (lower(account_.text(declaration.property)) == "display") display = true;
-        if (declaration.fate != Fate::Lost && declaration.fate != Fate::NameRefused &&
-            declaration.fate != Fate::Replaced && declaration.style == s) {
-          anyReached = true;
-        }
-      }
+      anyDeclaration = anyDeclaration || account_.rules[ruleIndex].declarationCount > 0;
+      display = display || ruleDisplay[ruleIndex] != 0;
     }
     for (const WrittenDeclaration& written : style.writtenBack) {
       anyReached = anyReached || written.from != kNoIndex;
