@@ -280,5 +280,27 @@ TEST_F(CheckCommand, CorpusFiguresAgreeWithConvertsOutput) {
   }
 }
 
+// The report the README and docs/css-support.md show is the one check gives for the fixture.
+TEST_F(CheckCommand, TheDocumentedReportIsTheToolsReport) {
+  if (!hostChoosesCodePage()) GTEST_SKIP() << "the system's code page decides the last line";
+  const std::string fixture = std::string(KQCSS_SOURCE_DIR) + "/tests/data/check-fates.css";
+  ToolRun run = runKqcss({"check", "--codepage", "1252", fixture});
+  EXPECT_EQ(1, run.status) << run.err;
+  std::string expected;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    expected += "    site.css" + line.substr(fixture.size()) + "\n";
+  }
+  for (const char* document : {"/README.md", "/docs/css-support.md"}) {
+    SCOPED_TRACE(document);
+    std::istringstream text(kqcss::test::readBytes(std::string(KQCSS_SOURCE_DIR) + document));
+    std::string shown;
+    for (std::string line; std::getline(text, line);) {
+      if (line.starts_with("    site.css:")) shown += line + "\n";
+    }
+    EXPECT_EQ(expected, shown);
+  }
+}
+
 }  // namespace
 }  // namespace kqcss::tool
