@@ -84,6 +84,12 @@ std::string advice(const SheetAccount& account, const AccountEntry& entry) {
     return "custom properties are not kept: write the value itself where it is used";
   }
   if (low.find("var(") != std::string::npos) return "write the value itself in place of var()";
+  if (low == "inherit" || low == "initial" || low == "unset" || low == "revert") {
+    return "the host takes the word as a value of its own; write the value itself";
+  }
+  if (property == "font-family" || property == "font") {
+    return "the host looks for a font of the first family's name; name an installed font first";
+  }
   if (low.find("calc(") != std::string::npos) return "write the length it comes to, in pt";
   if (property == "line-height") {
     std::optional<WrittenLength> length = parseWrittenLength(value);

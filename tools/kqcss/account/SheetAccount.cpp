@@ -260,8 +260,12 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   const std::string b = lower(written);
   auto trimmedB = std::string_view(b);
   while (!trimmedB.empty() && trimmedB.back() == ' ') trimmedB.remove_suffix(1);
-  // A var() reference reaches the host as text: a family or a size of that name.
-  if (a.find("var(") != std::string::npos) return {Compare::Different, Cause::OtherValue};
+  // A var() reference or a keyword of the cascade reaches the host as text where a property
+  // takes any value: a family named "inherit", a size of "var(--x)".
+  if (a.find("var(") != std::string::npos || a == "inherit" || a == "initial" || a == "unset" ||
+      a == "revert" || a == "revert-layer") {
+    return {Compare::Different, Cause::OtherValue};
+  }
   if (a == trimmedB) {
     // The same but for the letter case: #fff against #FFF.
     return {withoutImportant(source) == trim(written) ? Compare::Same : Compare::Equivalent,
@@ -269,6 +273,14 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   }
   if (longhand == "font-family") {
     const std::string family = firstFamily(withoutImportant(source));
+    // Families a browser finds for itself; the host looks for a font of that name.
+    static const char* const kSystemFamilies[] = {"system-ui", "-apple-system", "ui-serif",
+                                                  "ui-sans-serif", "ui-monospace", "ui-rounded",
+                                                  "emoji", "math", "fangsong",
+                                                  "BlinkMacSystemFont"};
+    for (const char* name : kSystemFamilies) {
+      if (lower(family) == lower(name)) return {Compare::Different, Cause::OtherValue};
+    }
     const std::string back = stripQuotes(written);
     if (family == back) {
       return {family == stripQuotes(withoutImportant(source)) && source.find(',') == std::string_view::npos
