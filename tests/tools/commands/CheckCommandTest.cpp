@@ -229,8 +229,8 @@ TEST_F(CheckCommand, JsonIsValidWhateverTheFile) {
 TEST_F(CheckCommand, CorpusFiguresAgreeWithConvertsOutput) {
   const std::vector<std::filesystem::path> sheets = kqcss::test::corpusSheets();
   ASSERT_FALSE(sheets.empty()) << "no style sheets in " << kqcss::test::corpusPlaces();
-  for (const auto& path : sheets) {
-    const std::string sheet = path.string();
+  for (const auto& file : sheets) {
+    const std::string sheet = file.string();
     SCOPED_TRACE(sheet);
     ToolRun json = runKqcss({"check", "--json", "--fail-on", "none", sheet});
     ASSERT_EQ(0, json.status) << json.err;
@@ -253,6 +253,17 @@ TEST_F(CheckCommand, CorpusFiguresAgreeWithConvertsOutput) {
         written[selector][line.substr(1, colon - 1)] = line.substr(colon + 2, line.size() - colon - 3);
       }
     }
+    // The account reads the sheet as the filter does: one style for every record the import
+    // makes, none without.
+    ToolRun imported = runKqcss({"import", sheet, "-o", path("table.bin")});
+    ASSERT_EQ(0, imported.status) << imported.err;
+    ToolRun dumped = runKqcss({"dump", "--json", path("table.bin")});
+    std::size_t styles = 0;
+    for (const Json& entry : report.at("entries")) {
+      if (entry.at("subject") == "style" && entry.at("kind") != "no-record") ++styles;
+    }
+    EXPECT_EQ(Json::parse(dumped.out).at("recordCount"), styles);
+
     std::size_t bySeverity[3] = {0, 0, 0};
     for (const Json& entry : report.at("entries")) {
       if (entry.at("subject") != "declaration") continue;
