@@ -48,8 +48,10 @@ TEST_F(CheckCommand, EachFateWithItsMessage) {
     const char* words;
   } kCases[] = {
       // The sheet of the report that asked for this account: every declaration's fate.
-      {"blockquote { margin: 1em 2em; background-color: rgba(0,0,0,0.03) }\np { margin-left: 1.5em }\n"
-       ".l { font-size: 1.2rem }\n.jp { font-family: \"\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D\" }\n",
+      {"blockquote { margin: 1em 2em; background-color: rgba(0,0,0,0.03) }\np { margin-left: 1.5em "
+       "}\n"
+       ".l { font-size: 1.2rem }\n.jp { font-family: \"\xEF\xBC\xAD\xEF\xBC\xB3 "
+       "\xE6\x98\x8E\xE6\x9C\x9D\" }\n",
        "1:14", "changed", "warning", "relative-length", "write 'margin: 12pt 24pt'"},
       {"blockquote { margin: 1em 2em; background-color: rgba(0,0,0,0.03) }\n", "1:31", "changed",
        "warning", "alpha-lost", "opaque as '#000000'; write the colour it gives on white, #F7F7F7"},
@@ -124,14 +126,14 @@ TEST_F(CheckCommand, EachFateWithItsMessage) {
 }
 
 TEST_F(CheckCommand, LinesAsLintersWriteThemWithTheSourceTextAsWritten) {
-  const std::string file = write(
-      "sheet.css",
-      "p {\n  padding: calc(0.375rem + 1px);\n  color: red !important;\n}\n"
-      ".i::before { content: \"\\f000\" }\n");
+  const std::string file =
+      write("sheet.css",
+            "p {\n  padding: calc(0.375rem + 1px);\n  color: red !important;\n}\n"
+            ".i::before { content: \"\\f000\" }\n");
   ToolRun run = runKqcss({"check", file});
   EXPECT_EQ(1, run.status);
-  EXPECT_NE(std::string::npos,
-            run.out.find(file + ":2:3: error: 'padding: calc(0.375rem + 1px)'")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find(file + ":2:3: error: 'padding: calc(0.375rem + 1px)'"))
+      << run.out;
   EXPECT_NE(std::string::npos, run.out.find(file + ":3:3: error: 'color: red !important'"));
   EXPECT_NE(std::string::npos, run.out.find("'content: \"\\f000\"'")) << run.out;
   // Every line is FILE:LINE:COL: severity: message [kind].
@@ -155,8 +157,8 @@ TEST_F(CheckCommand, FailOnExitsNonZeroExactlyWhenTheLevelIsReported) {
     const char* level;
     int status;
   } kCases[] = {
-      {clean, "error", 0},   {clean, "warning", 0}, {warned, "error", 0}, {warned, "warning", 1},
-      {failed, "error", 1},  {failed, "none", 0},   {failed, "warning", 1},
+      {clean, "error", 0},  {clean, "warning", 0}, {warned, "error", 0},   {warned, "warning", 1},
+      {failed, "error", 1}, {failed, "none", 0},   {failed, "warning", 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.file + " " + c.level);
@@ -203,13 +205,14 @@ TEST_F(CheckCommand, JsonIsValidWhateverTheFile) {
   // The empty file fails as an empty text does, and says so inside the JSON.
   ToolRun run = runKqcss({"check", "--json", empty});
   EXPECT_EQ(1, run.status);
-  EXPECT_NE(std::string::npos, Json::parse(run.out).at("files")[0].at("error").get<std::string>().find("empty"));
+  EXPECT_NE(std::string::npos,
+            Json::parse(run.out).at("files")[0].at("error").get<std::string>().find("empty"));
   // Every entry names its file, place, selector, property, value, fate, severity and message.
   run = runKqcss({"check", "--json", odd});
   Json json = Json::parse(run.out);
   ASSERT_FALSE(json.at("entries").empty());
-  for (const char* key : {"file", "line", "column", "selector", "property", "value", "fate",
-                          "severity", "message"}) {
+  for (const char* key :
+       {"file", "line", "column", "selector", "property", "value", "fate", "severity", "message"}) {
     EXPECT_TRUE(json.at("entries")[0].contains(key)) << key;
   }
   // The bytes of the name that are not UTF-8 as \xHH; where the system reads the name in its
@@ -250,7 +253,8 @@ TEST_F(CheckCommand, CorpusFiguresAgreeWithConvertsOutput) {
         selector = line.substr(0, line.size() - 2);
       } else if (line.starts_with("\t")) {
         const std::size_t colon = line.find(": ");
-        written[selector][line.substr(1, colon - 1)] = line.substr(colon + 2, line.size() - colon - 3);
+        written[selector][line.substr(1, colon - 1)] =
+            line.substr(colon + 2, line.size() - colon - 3);
       }
     }
     // The account reads the sheet as the filter does: one style for every record the import

@@ -12,13 +12,20 @@ namespace {
 
 const char* kindName(UnitKind kind) {
   switch (kind) {
-    case UnitKind::Rule: return "rule";
-    case UnitKind::EmptyBlock: return "empty";
-    case UnitKind::BlockWithoutSelector: return "noselector";
-    case UnitKind::AtRuleBlock: return "atblock";
-    case UnitKind::AtRuleStatement: return "atstatement";
-    case UnitKind::DroppedPrelude: return "dropped";
-    case UnitKind::CutOffPrelude: return "cutoff";
+    case UnitKind::Rule:
+      return "rule";
+    case UnitKind::EmptyBlock:
+      return "empty";
+    case UnitKind::BlockWithoutSelector:
+      return "noselector";
+    case UnitKind::AtRuleBlock:
+      return "atblock";
+    case UnitKind::AtRuleStatement:
+      return "atstatement";
+    case UnitKind::DroppedPrelude:
+      return "dropped";
+    case UnitKind::CutOffPrelude:
+      return "cutoff";
   }
   return "?";
 }

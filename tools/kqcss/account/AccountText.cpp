@@ -125,7 +125,8 @@ std::string advice(const SheetAccount& account, const AccountEntry& entry) {
     }
   }
   if (converted) return "write " + quoted(property + ": " + words) + " (em and rem of 12pt)";
-  if (length && length->unit.empty()) return "give the length a unit, as " + formatPoints(length->number) + "pt";
+  if (length && length->unit.empty())
+    return "give the length a unit, as " + formatPoints(length->number) + "pt";
   if (property.starts_with("border") && entry.cause == Cause::OtherValue) {
     return "the host keeps a frame's width and style, and writes every frame line back black";
   }
@@ -156,11 +157,11 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
   const std::string text = declarationText(account, entry);
   // A family comes back between apostrophes already.
   const std::string shownBack = shown(account, entry.writtenBack);
-  const std::string back = entry.writtenBack.empty()                                   ? ""
-                           : shownBack.size() > 1 && shownBack.front() == '\'' &&
-                                   shownBack.back() == '\''
-                               ? shownBack
-                               : quoted(shownBack);
+  const std::string back =
+      entry.writtenBack.empty() ? ""
+      : shownBack.size() > 1 && shownBack.front() == '\'' && shownBack.back() == '\''
+          ? shownBack
+          : quoted(shownBack);
   const std::string style = styleName(account, entry);
   const std::string inStyle = style.empty() ? "" : " in " + quoted(style);
   const std::string detail = entry.detail.empty() ? "" : shown(account, entry.detail);
@@ -174,12 +175,13 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
       return withAdvice(text + " is written back as " + back + ", which means the same",
                         entry.detail.empty() ? "" : "dropped: " + detail);
     case Cause::HostDefault:
-      return withAdvice(text + ": the reader refuses the value, but the host writes " + back +
-                            " anyway",
-                        advice(account, entry));
+      return withAdvice(
+          text + ": the reader refuses the value, but the host writes " + back + " anyway",
+          advice(account, entry));
     case Cause::RelativeLength:
-      return withAdvice(text + (back.empty() ? " is not written back" + inStyle
-                                             : " is written back as " + back + inStyle) +
+      return withAdvice(text +
+                            (back.empty() ? " is not written back" + inStyle
+                                          : " is written back as " + back + inStyle) +
                             ": the host keeps no such relative length here",
                         advice(account, entry));
     case Cause::AlphaLost:
@@ -226,8 +228,8 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
         }
       }
       const std::string name = lower(account.text(entry.property));
-      const bool cellPart = name.starts_with("border") || name.starts_with("padding") ||
-                            name == "vertical-align";
+      const bool cellPart =
+          name.starts_with("border") || name.starts_with("padding") || name == "vertical-align";
       if (cellPart && entry.style != kNoIndex && account.styles[entry.style].tableCell) {
         std::string element = lower(style.substr(0, style.find_first_of(".#:[ ")));
         const bool cell = element == "td" || element == "th";
@@ -245,7 +247,8 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
       return text + ": the style " + quoted(style) +
              " is made without a paragraph or character kind (display), and the export skips it";
     case Cause::AtRuleBlock:
-      return text + ": the import drops " + quoted(shown(account, account.text(account.rules[entry.rule].atRule))) +
+      return text + ": the import drops " +
+             quoted(shown(account, account.text(account.rules[entry.rule].atRule))) +
              " with its block up to the first \"}\", this rule with it";
     case Cause::BlockWithoutSelector:
       return text + ": the block has no selector and is dropped";
@@ -319,20 +322,24 @@ std::string blockMessage(const SheetAccount& account, const AccountEntry& entry)
   const std::string prelude = quoted(shown(account, account.text(entry.value)));
   switch (entry.cause) {
     case Cause::AtRuleBlock: {
-      std::string message = prelude + " is dropped with its block, which the import ends at the "
+      std::string message = prelude +
+                            " is dropped with its block, which the import ends at the "
                             "first \"}\"";
       // Rules read out of the block follow it.
       for (std::uint32_t r = entry.rule + 1; r < account.rules.size(); ++r) {
         const AccountRule& rule = account.rules[r];
-        if (rule.atRule.length == 0 || rule.atRule.offset != account.rules[entry.rule].atRule.offset) break;
+        if (rule.atRule.length == 0 ||
+            rule.atRule.offset != account.rules[entry.rule].atRule.offset)
+          break;
         return message + "; its later rules are read as ordinary rules and apply to every medium";
       }
       return message;
     }
     case Cause::AtRuleStatement:
       if (lower(account.text(entry.value)).starts_with("@import")) {
-        return prelude + " is dropped: the filter imports no other sheet; put its rules into this "
-                         "sheet";
+        return prelude +
+               " is dropped: the filter imports no other sheet; put its rules into this "
+               "sheet";
       }
       return prelude + " is dropped";
     case Cause::BlockWithoutSelector:
@@ -353,31 +360,44 @@ std::string blockMessage(const SheetAccount& account, const AccountEntry& entry)
 
 std::string describe(const SheetAccount& account, const AccountEntry& entry) {
   switch (entry.subject) {
-    case Subject::Declaration: return declarationMessage(account, entry);
-    case Subject::Style: return styleMessage(account, entry);
-    case Subject::Block: return blockMessage(account, entry);
+    case Subject::Declaration:
+      return declarationMessage(account, entry);
+    case Subject::Style:
+      return styleMessage(account, entry);
+    case Subject::Block:
+      return blockMessage(account, entry);
   }
   return "";
 }
 
 const char* fateName(Fate fate) {
   switch (fate) {
-    case Fate::Kept: return "kept";
-    case Fate::KeptDifferently: return "keptDifferently";
-    case Fate::Changed: return "changed";
-    case Fate::Lost: return "lost";
-    case Fate::NameRefused: return "nameRefused";
-    case Fate::Replaced: return "replaced";
-    case Fate::FromAtRule: return "fromAtRule";
+    case Fate::Kept:
+      return "kept";
+    case Fate::KeptDifferently:
+      return "keptDifferently";
+    case Fate::Changed:
+      return "changed";
+    case Fate::Lost:
+      return "lost";
+    case Fate::NameRefused:
+      return "nameRefused";
+    case Fate::Replaced:
+      return "replaced";
+    case Fate::FromAtRule:
+      return "fromAtRule";
   }
   return "unknown";
 }
 
 const char* severityName(Severity severity) {
   switch (severity) {
-    case Severity::Note: return "note";
-    case Severity::Warning: return "warning";
-    case Severity::Error: return "error";
+    case Severity::Note:
+      return "note";
+    case Severity::Warning:
+      return "warning";
+    case Severity::Error:
+      return "error";
   }
   return "unknown";
 }

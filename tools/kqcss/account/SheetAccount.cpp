@@ -37,12 +37,15 @@ std::string lower(std::string_view text) {
 // padding, border-width, border-style, border-color).
 const std::vector<std::string>& exportedLonghands() {
   static const std::vector<std::string> kLonghands = [] {
-    std::vector<std::string> out = {
-        "text-align",  "page-break-inside", "page-break-after", "page-break-before",
-        "widows",      "orphans",           "text-indent",      "line-height",
-        "list-style-type", "list-style-position", "font-family", "font-size",
-        "font-weight", "font-style",        "text-decoration",  "color",
-        "background-color"};
+    std::vector<std::string> out = {"text-align",       "page-break-inside",
+                                    "page-break-after", "page-break-before",
+                                    "widows",           "orphans",
+                                    "text-indent",      "line-height",
+                                    "list-style-type",  "list-style-position",
+                                    "font-family",      "font-size",
+                                    "font-weight",      "font-style",
+                                    "text-decoration",  "color",
+                                    "background-color"};
     for (const char* side : {"top", "right", "bottom", "left"}) {
       out.push_back(std::string("margin-") + side);
       out.push_back(std::string("padding-") + side);
@@ -80,9 +83,9 @@ bool isExportedLonghand(std::string_view longhand) {
 // The elements a sheet means as text: in a browser they run inside a paragraph.
 bool isTextElement(std::string_view element) {
   static const char* const kElements[] = {
-      "a",    "abbr", "b",   "bdi",  "bdo",    "big",  "cite", "code", "data", "dfn",
-      "em",   "font", "i",   "kbd",  "label",  "mark", "q",    "s",    "samp", "small",
-      "span", "strike", "strong", "sub", "sup", "time", "tt", "u", "var", "del", "ins"};
+      "a",      "abbr", "b",   "bdi",   "bdo",  "big", "cite", "code", "data",  "dfn",  "em",
+      "font",   "i",    "kbd", "label", "mark", "q",   "s",    "samp", "small", "span", "strike",
+      "strong", "sub",  "sup", "time",  "tt",   "u",   "var",  "del",  "ins"};
   const std::string name = lower(element);
   for (const char* text : kElements) {
     if (name == text) return true;
@@ -192,12 +195,18 @@ struct Verdict {
 
 int rank(Fate fate) {
   switch (fate) {
-    case Fate::Kept: return 5;
-    case Fate::KeptDifferently: return 4;
-    case Fate::Changed: return 3;
-    case Fate::NameRefused: return 1;
-    case Fate::Lost: return 0;
-    default: return 2;
+    case Fate::Kept:
+      return 5;
+    case Fate::KeptDifferently:
+      return 4;
+    case Fate::Changed:
+      return 3;
+    case Fate::NameRefused:
+      return 1;
+    case Fate::Lost:
+      return 0;
+    default:
+      return 2;
   }
 }
 
@@ -214,9 +223,11 @@ std::string stripQuotes(std::string_view text) {
 std::string firstFamily(std::string_view value) {
   const std::size_t comma = value.find(',');
   std::string family = stripQuotes(value.substr(0, comma));
-  static const std::pair<const char*, const char*> kGeneric[] = {
-      {"serif", "Times New Roman"}, {"sans-serif", "Arial"}, {"cursive", "Comic Sans MS"},
-      {"fantasy", "Impact"},         {"monospace", "Courier New"}};
+  static const std::pair<const char*, const char*> kGeneric[] = {{"serif", "Times New Roman"},
+                                                                 {"sans-serif", "Arial"},
+                                                                 {"cursive", "Comic Sans MS"},
+                                                                 {"fantasy", "Impact"},
+                                                                 {"monospace", "Courier New"}};
   for (const auto& [generic, font] : kGeneric) {
     if (family == generic) return font;
   }
@@ -246,8 +257,8 @@ std::string weightClass(std::string_view value) {
   if (w == "bold" || w == "bolder" || w == "600" || w == "700" || w == "800" || w == "900") {
     return "bold";
   }
-  if (w == "normal" || w == "lighter" || w == "light" || w == "100" || w == "200" ||
-      w == "300" || w == "400" || w == "500") {
+  if (w == "normal" || w == "lighter" || w == "light" || w == "100" || w == "200" || w == "300" ||
+      w == "400" || w == "500") {
     return "normal";
   }
   return w;
@@ -274,23 +285,24 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   if (longhand == "font-family") {
     const std::string family = firstFamily(withoutImportant(source));
     // Families a browser finds for itself; the host looks for a font of that name.
-    static const char* const kSystemFamilies[] = {"system-ui", "-apple-system", "ui-serif",
-                                                  "ui-sans-serif", "ui-monospace", "ui-rounded",
-                                                  "emoji", "math", "fangsong",
-                                                  "BlinkMacSystemFont"};
+    static const char* const kSystemFamilies[] = {
+        "system-ui",  "-apple-system", "ui-serif", "ui-sans-serif", "ui-monospace",
+        "ui-rounded", "emoji",         "math",     "fangsong",      "BlinkMacSystemFont"};
     for (const char* name : kSystemFamilies) {
       if (lower(family) == lower(name)) return {Compare::Different, Cause::OtherValue};
     }
     const std::string back = stripQuotes(written);
     if (family == back) {
-      return {family == stripQuotes(withoutImportant(source)) && source.find(',') == std::string_view::npos
+      return {family == stripQuotes(withoutImportant(source)) &&
+                      source.find(',') == std::string_view::npos
                   ? Compare::Same
                   : Compare::Equivalent,
               Cause::OtherForm};
     }
     // In a code page of two-byte characters the export's bytes are not UTF-8; a family it
     // wrote back whole is taken as held.
-    if (hasNonAscii(family) && hasNonAscii(back) && !checkUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(back.data()), back.size())).valid) {
+    if (hasNonAscii(family) && hasNonAscii(back) &&
+        !checkUtf8(Bytes(reinterpret_cast<const std::uint8_t*>(back.data()), back.size())).valid) {
       return {Compare::Equivalent, Cause::OtherForm};
     }
     return {Compare::Different, hasNonAscii(family) ? Cause::FamilyCodePage : Cause::OtherValue};
@@ -299,11 +311,12 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
     std::optional<WrittenLength> from = parseWrittenLength(a);
     std::optional<WrittenLength> to = parseWrittenLength(b);
     if (longhand == "line-height" && from && to && to->unit == "%") {
-      double percent = from->unit == "em" ? from->number * 100
-                       : from->unit == "%" ? from->number
+      double percent = from->unit == "em"   ? from->number * 100
+                       : from->unit == "%"  ? from->number
                        : from->unit.empty() ? from->number * 100
                                             : -1;
-      if (percent >= 0 && std::fabs(percent - to->number) < 1) return {Compare::Equivalent, Cause::OtherForm};
+      if (percent >= 0 && std::fabs(percent - to->number) < 1)
+        return {Compare::Equivalent, Cause::OtherForm};
     }
     if (longhand == "line-height" && a == "normal" && b == "100%") {
       return {Compare::Equivalent, Cause::OtherForm};
@@ -364,8 +377,8 @@ struct Judged {
   Cause cause = Cause::NotWrittenBack;
   std::uint32_t style = kNoIndex;
   std::string written;
-  bool judged = false;      // some style gave a verdict
-  bool winner = false;      // the declaration wins some longhand in some style
+  bool judged = false;  // some style gave a verdict
+  bool winner = false;  // the declaration wins some longhand in some style
   std::uint32_t by = kNoIndex;
   // From the findings.
   Cause readerCause = Cause::AsWritten;  // AsWritten for none
@@ -384,7 +397,8 @@ class AccountBuilder {
   void makeRulesAndStyles();
   void matchFindings();
   void judgeDeclarations();
-  void judgeStyle(std::uint32_t style, const std::unordered_map<std::string, std::uint32_t>& winners);
+  void judgeStyle(std::uint32_t style,
+                  const std::unordered_map<std::string, std::uint32_t>& winners);
   void finishEntries();
   std::uint32_t styleFor(const std::string& name);
 
@@ -398,7 +412,7 @@ class AccountBuilder {
   std::vector<std::uint32_t> declarationRule_;   // source declaration -> account rule
   std::vector<std::uint32_t> ruleSource_;        // account rule -> its first source declaration
   std::vector<std::unordered_map<std::string, std::uint32_t>> groups_;  // winners by longhand
-  std::vector<std::uint32_t> styleGroup_;        // style -> its group
+  std::vector<std::uint32_t> styleGroup_;                               // style -> its group
   std::vector<Judged> judged_;
   std::vector<std::vector<std::pair<std::string, std::string>>> longhands_;
   std::vector<ExportedRule> exported_;
@@ -468,8 +482,7 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
   if (record != recordByName_.end() && !records_[record->second].claimed) {
     position = record->second;
   } else if (index < records_.size() && !records_[index].claimed &&
-             styleByName_.count(records_[index].name) == 0 &&
-             recordByName_.count(name) == 0) {
+             styleByName_.count(records_[index].name) == 0 && recordByName_.count(name) == 0) {
     position = index;
   }
   if (position != kNoIndex) {
@@ -510,7 +523,9 @@ void AccountBuilder::makeRulesAndStyles() {
           block.cause = Cause::EmptyBlock;
           block.severity = Severity::Note;
           break;
-        case UnitKind::BlockWithoutSelector: block.cause = Cause::BlockWithoutSelector; break;
+        case UnitKind::BlockWithoutSelector:
+          block.cause = Cause::BlockWithoutSelector;
+          break;
         case UnitKind::AtRuleBlock:
           block.cause = Cause::AtRuleBlock;
           block.severity = Severity::Warning;
@@ -521,9 +536,14 @@ void AccountBuilder::makeRulesAndStyles() {
           if (prelude.starts_with("@charset")) block.severity = Severity::Note;
           break;
         }
-        case UnitKind::DroppedPrelude: block.cause = Cause::DroppedPrelude; break;
-        case UnitKind::CutOffPrelude: block.cause = Cause::CutOffPrelude; break;
-        default: break;
+        case UnitKind::DroppedPrelude:
+          block.cause = Cause::DroppedPrelude;
+          break;
+        case UnitKind::CutOffPrelude:
+          block.cause = Cause::CutOffPrelude;
+          break;
+        default:
+          break;
       }
       block.rule = unit.kind == UnitKind::AtRuleBlock
                        ? static_cast<std::uint32_t>(account_.rules.size())
@@ -534,7 +554,8 @@ void AccountBuilder::makeRulesAndStyles() {
     ruleIndex = static_cast<std::uint32_t>(account_.rules.size());
     AccountRule accountRule;
     accountRule.at = unit.at;
-    accountRule.selectors = unit.kind == UnitKind::AtRuleBlock ? unit.nestedSelectors : unit.prelude;
+    accountRule.selectors =
+        unit.kind == UnitKind::AtRuleBlock ? unit.nestedSelectors : unit.prelude;
     accountRule.atRule = unit.kind == UnitKind::AtRuleBlock ? unit.prelude : unit.atRule;
     accountRule.droppedWithAtRule = unit.kind != UnitKind::Rule;
     if (unit.kind == UnitKind::Rule) {
@@ -653,10 +674,10 @@ void AccountBuilder::matchFindings() {
         const std::string family = lower(source_.declarations[d].name);
         const bool later = family == "font-family" || family == "font";
         if (judged->readerCause == Cause::AsWritten) {
-          judged->readerCause = later && detail.find(' ') == std::string::npos &&
-                                        family == "font-family"
-                                    ? Cause::LaterFamily
-                                    : Cause::ShorthandWord;
+          judged->readerCause =
+              later && detail.find(' ') == std::string::npos && family == "font-family"
+                  ? Cause::LaterFamily
+                  : Cause::ShorthandWord;
         }
         if (!judged->detail.empty()) judged->detail += ", ";
         judged->detail += detail;
@@ -689,9 +710,8 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
     for (const auto& [name, value] : longhands_[d]) {
       if (name == longhand) sourceValue = value;
     }
-    const bool refused =
-        std::find(judged.refusedLonghands.begin(), judged.refusedLonghands.end(), longhand) !=
-        judged.refusedLonghands.end();
+    const bool refused = std::find(judged.refusedLonghands.begin(), judged.refusedLonghands.end(),
+                                   longhand) != judged.refusedLonghands.end();
     Verdict verdict;
     auto back = written.find(longhand);
     std::string backText;
@@ -699,9 +719,9 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
       verdict = {Fate::Lost, Cause::NotWrittenBack};
     } else if (back == written.end()) {
       std::optional<WrittenLength> length = parseWrittenLength(withoutImportant(sourceValue));
-      verdict = {Fate::Lost, refused ? judged.readerCause
+      verdict = {Fate::Lost, refused                          ? judged.readerCause
                              : (length && length->relative()) ? Cause::RelativeLength
-                                                               : Cause::NotWrittenBack};
+                                                              : Cause::NotWrittenBack};
     } else {
       backText = back->second;
       auto [compare, cause] = compareValue(longhand, sourceValue, back->second);
@@ -917,11 +937,17 @@ void AccountBuilder::finishEntries() {
     if (entry.subject != Subject::Declaration) continue;
     switch (entry.fate) {
       case Fate::Kept:
-      case Fate::KeptDifferently: entry.severity = Severity::Note; break;
+      case Fate::KeptDifferently:
+        entry.severity = Severity::Note;
+        break;
       case Fate::Changed:
-      case Fate::FromAtRule: entry.severity = Severity::Warning; break;
+      case Fate::FromAtRule:
+        entry.severity = Severity::Warning;
+        break;
       case Fate::Lost:
-      case Fate::NameRefused: entry.severity = Severity::Error; break;
+      case Fate::NameRefused:
+        entry.severity = Severity::Error;
+        break;
       case Fate::Replaced: {
         const bool byAtRule = entry.by != kNoIndex &&
                               account_.entries[entry.by].fate == Fate::FromAtRule &&
@@ -995,13 +1021,23 @@ void AccountBuilder::build() {
     if (entry.subject != Subject::Declaration) continue;
     ++counts.declarations;
     switch (entry.fate) {
-      case Fate::Kept: ++counts.kept; break;
-      case Fate::KeptDifferently: ++counts.keptDifferently; break;
+      case Fate::Kept:
+        ++counts.kept;
+        break;
+      case Fate::KeptDifferently:
+        ++counts.keptDifferently;
+        break;
       case Fate::Changed:
-      case Fate::FromAtRule: ++counts.changed; break;
+      case Fate::FromAtRule:
+        ++counts.changed;
+        break;
       case Fate::Lost:
-      case Fate::NameRefused: ++counts.lost; break;
-      case Fate::Replaced: ++counts.replaced; break;
+      case Fate::NameRefused:
+        ++counts.lost;
+        break;
+      case Fate::Replaced:
+        ++counts.replaced;
+        break;
     }
   }
 }

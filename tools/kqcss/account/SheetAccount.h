@@ -50,38 +50,38 @@ enum class Severity : std::uint8_t { Note, Warning, Error };
 // Why, one step finer than the fate; its name is the [kind] of a report line.
 enum class Cause : std::uint8_t {
   // Kept, KeptDifferently
-  AsWritten,           // the same text
-  OtherForm,           // another text of the same meaning
-  HostDefault,         // the reader refuses the value, but the host writes the same anyway
-                       // (margin: 0 written back as 0pt)
+  AsWritten,    // the same text
+  OtherForm,    // another text of the same meaning
+  HostDefault,  // the reader refuses the value, but the host writes the same anyway
+                // (margin: 0 written back as 0pt)
   // Changed
-  RelativeLength,      // em, rem, %, vw and the like written back as another size, or as 0pt
-  AlphaLost,           // an rgba colour written back opaque
-  FamilyCodePage,      // a family the ANSI code page cannot hold
-  OtherValue,          // any other value written back as something else
-  ParagraphStyle,      // a style the sheet means as text (strong, em, a, code) becomes a
-                       // paragraph style
+  RelativeLength,  // em, rem, %, vw and the like written back as another size, or as 0pt
+  AlphaLost,       // an rgba colour written back opaque
+  FamilyCodePage,  // a family the ANSI code page cannot hold
+  OtherValue,      // any other value written back as something else
+  ParagraphStyle,  // a style the sheet means as text (strong, em, a, code) becomes a
+                   // paragraph style
   // Lost
-  UnknownProperty,     // the reader knows no such property
-  RefusedValue,        // the reader refuses the value for the property
-  Incomplete,          // a name without a value, or a value without a name
-  TooManyValues,       // a box shorthand with more than four values
-  ShorthandWord,       // a word of a shorthand that no longhand takes
-  LaterFamily,         // a family after the first, which the filter does not keep
-  UnreadColor,         // a colour the reader lets through and the import cannot read
-  NotWrittenBack,      // the reader keeps it, but the export writes nothing for it
-  NoSettings,          // the style is made with no settings, so nothing of it is written back
-  NoRecord,            // the selector makes no style (a name too long for a record)
-  StyleNotExported,    // the style is made, but is not a paragraph or character style
-                       // (display: none and the like)
-  AtRuleBlock,         // inside an at-rule's block, which the import drops to its first "}"
-  AtRuleStatement,     // an at-rule ended by ";"
+  UnknownProperty,   // the reader knows no such property
+  RefusedValue,      // the reader refuses the value for the property
+  Incomplete,        // a name without a value, or a value without a name
+  TooManyValues,     // a box shorthand with more than four values
+  ShorthandWord,     // a word of a shorthand that no longhand takes
+  LaterFamily,       // a family after the first, which the filter does not keep
+  UnreadColor,       // a colour the reader lets through and the import cannot read
+  NotWrittenBack,    // the reader keeps it, but the export writes nothing for it
+  NoSettings,        // the style is made with no settings, so nothing of it is written back
+  NoRecord,          // the selector makes no style (a name too long for a record)
+  StyleNotExported,  // the style is made, but is not a paragraph or character style
+                     // (display: none and the like)
+  AtRuleBlock,       // inside an at-rule's block, which the import drops to its first "}"
+  AtRuleStatement,   // an at-rule ended by ";"
   BlockWithoutSelector,
-  DroppedPrelude,      // a prelude ended by ";"
-  CutOffPrelude,       // a prelude cut off by the end of the text
-  EmptyBlock,          // a rule whose block holds nothing
+  DroppedPrelude,  // a prelude ended by ";"
+  CutOffPrelude,   // a prelude cut off by the end of the text
+  EmptyBlock,      // a rule whose block holds nothing
   // NameRefused
-  RefusedName,         // an id selector, or a name holding one of # { } / @ backslash
+  RefusedName,  // an id selector, or a name holding one of # { } / @ backslash
   // Replaced
   LaterDeclaration,
   // FromAtRule
@@ -100,29 +100,29 @@ struct AccountEntry {
   Fate fate = Fate::Kept;
   Severity severity = Severity::Note;
   Cause cause = Cause::AsWritten;
-  SourcePosition at;                 // the property's first character; a style's selector; a
-                                     // block's prelude
-  std::uint32_t rule = kNoIndex;     // SheetAccount::rules, for declarations and styles
-  std::uint32_t style = kNoIndex;    // SheetAccount::styles: the style the fate was judged by
-  std::uint32_t by = kNoIndex;       // Replaced: the entry of the declaration that wins
-  SourceSpan property;               // as written; empty for styles and blocks
-  SourceSpan value;                  // as written, trimmed, with its !important; a style: its
-                                     // selector; a block: its prelude
-  std::string writtenBack;           // what the export writes for it ("0pt", "#000000"), empty
-                                     // for nothing; for a shorthand its longhands' values
-  std::string detail;                // the filter's text where the cause has one: the refused
-                                     // longhand and value, the word dropped
+  SourcePosition at;               // the property's first character; a style's selector; a
+                                   // block's prelude
+  std::uint32_t rule = kNoIndex;   // SheetAccount::rules, for declarations and styles
+  std::uint32_t style = kNoIndex;  // SheetAccount::styles: the style the fate was judged by
+  std::uint32_t by = kNoIndex;     // Replaced: the entry of the declaration that wins
+  SourceSpan property;             // as written; empty for styles and blocks
+  SourceSpan value;                // as written, trimmed, with its !important; a style: its
+                                   // selector; a block: its prelude
+  std::string writtenBack;         // what the export writes for it ("0pt", "#000000"), empty
+                                   // for nothing; for a shorthand its longhands' values
+  std::string detail;              // the filter's text where the cause has one: the refused
+                                   // longhand and value, the word dropped
 };
 
 struct AccountRule {
-  SourcePosition at;                     // where the prelude begins
-  SourceSpan selectors;                  // the selector text as written, trimmed
-  std::uint32_t firstDeclaration = 0;    // its declarations' entries lie together in entries
+  SourcePosition at;                   // where the prelude begins
+  SourceSpan selectors;                // the selector text as written, trimmed
+  std::uint32_t firstDeclaration = 0;  // its declarations' entries lie together in entries
   std::uint32_t declarationCount = 0;
-  std::vector<std::uint32_t> styles;     // the distinct styles it names, in selector order
-  SourceSpan atRule;                     // an at-rule's prelude when the rule was read out of
-                                         // its block (FromAtRule), else empty
-  bool droppedWithAtRule = false;        // the first rule of an at-rule's block, dropped with it
+  std::vector<std::uint32_t> styles;  // the distinct styles it names, in selector order
+  SourceSpan atRule;                  // an at-rule's prelude when the rule was read out of
+                                      // its block (FromAtRule), else empty
+  bool droppedWithAtRule = false;     // the first rule of an at-rule's block, dropped with it
 };
 
 enum class StyleKind : std::uint8_t { None = 0, Paragraph = 1, Character = 2 };
@@ -136,40 +136,41 @@ struct WrittenDeclaration {
 };
 
 struct AccountStyle {
-  std::string name;                  // the record's name as UTF-8, or the selector as the
-                                     // filter names it when there is no record
-  std::uint32_t record = 0;          // position in the import block from 1; 0 for none
+  std::string name;          // the record's name as UTF-8, or the selector as the
+                             // filter names it when there is no record
+  std::uint32_t record = 0;  // position in the import block from 1; 0 for none
   StyleKind kind = StyleKind::None;
-  bool tableCell = false;            // a paragraph style the import made a table cell
-  bool exported = false;             // the export wrote a rule for it
-  std::uint32_t entry = kNoIndex;    // the style's own entry, when it has one
-  std::vector<std::uint32_t> rules;  // the rules that name it, in text order
+  bool tableCell = false;                       // a paragraph style the import made a table cell
+  bool exported = false;                        // the export wrote a rule for it
+  std::uint32_t entry = kNoIndex;               // the style's own entry, when it has one
+  std::vector<std::uint32_t> rules;             // the rules that name it, in text order
   std::vector<WrittenDeclaration> writtenBack;  // the rule the export writes, empty for none
 };
 
-// How many declarations of the sheet end in each fate.
+// How many declarations of the sheet end in each fate. The summary's three figures go by
+// severity instead: survive (notes), change (warnings), are lost (errors).
 struct AccountCounts {
   std::size_t declarations = 0;
   std::size_t kept = 0;             // Kept
   std::size_t keptDifferently = 0;  // KeptDifferently
   std::size_t changed = 0;          // Changed, FromAtRule
   std::size_t lost = 0;             // Lost, NameRefused
-  std::size_t replaced = 0;         // Replaced
+  std::size_t replaced = 0;         // Replaced, also by a rule read out of an at-rule
   std::size_t survived() const { return kept + keptDifferently; }
 };
 
 struct SheetAccount {
-  std::string file;         // the name given, "-" for standard input
-  std::string source;       // the sheet as the tool read it: UTF-8, or the ANSI bytes
-  bool utf8 = true;         // false: source is in the ANSI code page
-  std::uint16_t result = 0; // the result code KQ_Import gives for the text
-  std::uint16_t exportResult = 0;  // KQ_Export's, with the refused names left out
-  std::vector<AccountRule> rules;    // every rule of the sheet as the filter reads it, in text
-                                     // order, also those it drops
-  std::vector<AccountStyle> styles;  // in the order the import makes them
-  std::vector<AccountEntry> entries; // in text order; the declarations of a rule lie together
-  std::vector<std::string> leftOut;  // the styles left out of the export, whose names it refuses
-  std::string exported;              // the CSS the export writes (convert's output)
+  std::string file;                   // the name given, "-" for standard input
+  std::string source;                 // the sheet as the tool read it: UTF-8, or the ANSI bytes
+  bool utf8 = true;                   // false: source is in the ANSI code page
+  std::uint16_t result = 0;           // the result code KQ_Import gives for the text
+  std::uint16_t exportResult = 0;     // KQ_Export's, with the refused names left out
+  std::vector<AccountRule> rules;     // every rule of the sheet as the filter reads it, in text
+                                      // order, also those it drops
+  std::vector<AccountStyle> styles;   // in the order the import makes them
+  std::vector<AccountEntry> entries;  // in text order; the declarations of a rule lie together
+  std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
+  std::string exported;               // the CSS the export writes (convert's output)
   AccountCounts counts;
 
   std::string_view text(SourceSpan span) const {
@@ -204,8 +205,8 @@ SheetAccount buildAccount(std::string file, Bytes filterText);
 std::string describe(const SheetAccount& account, const AccountEntry& entry);
 
 // Stable names for the JSON form and the [kind] of a report line.
-const char* fateName(Fate fate);          // "kept", "keptDifferently", "changed", "lost", ...
+const char* fateName(Fate fate);              // "kept", "keptDifferently", "changed", "lost", ...
 const char* severityName(Severity severity);  // "note", "warning", "error"
-const char* causeName(Cause cause);       // "refused-value", "relative-length", ...
+const char* causeName(Cause cause);           // "refused-value", "relative-length", ...
 
 }  // namespace kqcss::tool

@@ -268,12 +268,10 @@ void SourceReader::readBlock(std::size_t& at) {
     openBlocks_ = 1;
     openAtRule_ = sheet_.units.back().prelude;
   } else {
-    bool selectors = false;
-    for (char c : collected_) selectors = selectors || (c != ',' && !isSpaceByte(static_cast<unsigned char>(c)));
+    // Nothing or only commas before the "{" names no style; a blank between commas does.
     bool any = false;
     for (char c : collected_) any = any || c != ',';
     addUnit(any ? UnitKind::Rule : UnitKind::BlockWithoutSelector);
-    static_cast<void>(selectors);
   }
   unit = &sheet_.units.back();
   if (unit->kind == UnitKind::Rule) splitSelectors(*unit);
@@ -281,7 +279,6 @@ void SourceReader::readBlock(std::size_t& at) {
   SourceDeclaration pair;
   bool pairStarted = false;
   bool inValue = false;
-  std::size_t pieceStart = at;
   std::size_t lastText = at;  // after the last byte of the pair that is not white space
   std::size_t colon = 0;
   std::size_t valueFirst = 0;
@@ -304,9 +301,7 @@ void SourceReader::readBlock(std::size_t& at) {
     pairStarted = false;
     inValue = false;
     valueStarted = false;
-    pieceStart = end;
   };
-  static_cast<void>(pieceStart);
   while (!atEnd(at) && text_[at] != '}') {
     skipCommentsAndMarkers(at);
     if (atEnd(at) || text_[at] == '}') break;

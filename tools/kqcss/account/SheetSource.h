@@ -14,11 +14,11 @@ namespace kqcss::tool {
 
 // One name/value pair of a block, as the filter cuts it: up to a ";" or the block's end.
 struct SourceDeclaration {
-  SourcePosition at;     // the pair's first character that is not white space
-  SourceSpan property;   // as written, up to the ":" (trimmed); empty without a name
-  SourceSpan value;      // as written after the ":", trimmed; empty without a value
-  std::string name;      // the name as the filter keeps it (letters, digits, "-", "*"),
-                         // lower-cased: what the vocabulary looks up
+  SourcePosition at;           // the pair's first character that is not white space
+  SourceSpan property;         // as written, up to the ":" (trimmed); empty without a name
+  SourceSpan value;            // as written after the ":", trimmed; empty without a value
+  std::string name;            // the name as the filter keeps it (letters, digits, "-", "*"),
+                               // lower-cased: what the vocabulary looks up
   bool filteredValue = false;  // the filter keeps some byte of the value
 };
 
@@ -34,15 +34,15 @@ enum class UnitKind : std::uint8_t {
 
 struct SourceUnit {
   UnitKind kind = UnitKind::Rule;
-  SourcePosition at;               // the prelude's first character that is not white space
-  SourceSpan prelude;              // as written, trimmed
-  std::vector<std::string> selectors;  // Rule, EmptyBlock: each as the filter names its style
+  SourcePosition at;                       // the prelude's first character that is not white space
+  SourceSpan prelude;                      // as written, trimmed
+  std::vector<std::string> selectors;      // Rule, EmptyBlock: each as the filter names its style
   std::vector<SourcePosition> selectorAt;  // where each selector begins
-  SourceSpan nestedSelectors;      // AtRuleBlock: the selector text of the rule nested in it
+  SourceSpan nestedSelectors;          // AtRuleBlock: the selector text of the rule nested in it
   std::uint32_t firstDeclaration = 0;  // into SheetSource::declarations
   std::uint32_t declarationCount = 0;
-  SourceSpan atRule;               // Rule: the at-rule whose block a browser reads it in, when
-                                   // the filter has ended that block already
+  SourceSpan atRule;  // Rule: the at-rule whose block a browser reads it in, when
+                      // the filter has ended that block already
 };
 
 struct SheetSource {

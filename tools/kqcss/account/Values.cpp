@@ -128,7 +128,8 @@ void font(std::string_view value, std::vector<std::pair<std::string, std::string
     const std::size_t slash = size.find('/');
     if (slash != std::string_view::npos) {
       out.emplace_back("font-size", std::string(size.substr(0, slash)));
-      if (slash + 1 < size.size()) out.emplace_back("line-height", std::string(size.substr(slash + 1)));
+      if (slash + 1 < size.size())
+        out.emplace_back("line-height", std::string(size.substr(slash + 1)));
     } else {
       out.emplace_back("font-size", std::string(size));
     }
@@ -291,7 +292,7 @@ std::string_view withoutImportant(std::string_view value, bool* important) {
 }
 
 std::vector<std::pair<std::string, std::string>> splitLonghands(std::string_view property,
-                                                             std::string_view value) {
+                                                                std::string_view value) {
   value = withoutImportant(value);
   std::vector<std::pair<std::string, std::string>> out;
   if (property == "margin") return box("margin-", "", value);
@@ -328,12 +329,12 @@ std::vector<std::pair<std::string, std::string>> splitLonghands(std::string_view
   if (property == "background") {
     for (std::string_view word : words(value)) {
       const std::string w = lower(word);
-      if (parseWrittenColor(word) || (!w.starts_with("url(") && !parseWrittenLength(word) &&
-                                      w.find_first_of("(") == std::string::npos &&
-                                      w != "none" && w != "repeat" && w != "no-repeat" &&
-                                      w != "repeat-x" && w != "repeat-y" && w != "fixed" &&
-                                      w != "scroll" && w != "center" && w != "top" &&
-                                      w != "left" && w != "right" && w != "bottom")) {
+      if (parseWrittenColor(word) ||
+          (!w.starts_with("url(") && !parseWrittenLength(word) &&
+           w.find_first_of("(") == std::string::npos && w != "none" && w != "repeat" &&
+           w != "no-repeat" && w != "repeat-x" && w != "repeat-y" && w != "fixed" &&
+           w != "scroll" && w != "center" && w != "top" && w != "left" && w != "right" &&
+           w != "bottom")) {
         out.emplace_back("background-color", std::string(word));
       } else if (w.starts_with("rgb") || w.starts_with("hsl")) {
         out.emplace_back("background-color", std::string(word));

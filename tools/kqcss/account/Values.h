@@ -42,7 +42,7 @@ std::string formatPoints(double points);
 // font, list-style, background). Any other property is its own longhand with the whole value.
 // property is lower case.
 std::vector<std::pair<std::string, std::string>> splitLonghands(std::string_view property,
-                                                             std::string_view value);
+                                                                std::string_view value);
 
 // The shorthands a longhand belongs to, nearest first ("margin-top": "margin").
 std::vector<std::string_view> shorthandsOf(std::string_view longhand);

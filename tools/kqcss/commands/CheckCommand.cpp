@@ -71,7 +71,8 @@ bool shownInText(const AccountEntry& entry) {
 
 bool reaches(Severity severity, FailOn failOn) {
   if (failOn == FailOn::None) return false;
-  return severity == Severity::Error || (failOn == FailOn::Warning && severity == Severity::Warning);
+  return severity == Severity::Error ||
+         (failOn == FailOn::Warning && severity == Severity::Warning);
 }
 
 // One checked file: its account, or the failure that kept it from having one.
@@ -121,8 +122,9 @@ nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& ent
   json["fate"] = fateName(entry.fate);
   json["severity"] = severityName(entry.severity);
   json["kind"] = causeName(entry.cause);
-  json["writtenBack"] = entry.writtenBack.empty() ? nlohmann::ordered_json(nullptr)
-                                                  : nlohmann::ordered_json(jsonText(entry.writtenBack));
+  json["writtenBack"] = entry.writtenBack.empty()
+                            ? nlohmann::ordered_json(nullptr)
+                            : nlohmann::ordered_json(jsonText(entry.writtenBack));
   json["message"] = jsonText(describe(account, entry));
   return json;
 }
@@ -149,7 +151,8 @@ Figures figuresOf(const SheetAccount& account) {
     ++figures.declarations;
     const int severity = static_cast<int>(entry.severity);
     ++figures.bySeverity[severity];
-    auto [slot, fresh] = where.try_emplace({severity, entry.cause}, figures.causes[severity].size());
+    auto [slot, fresh] =
+        where.try_emplace({severity, entry.cause}, figures.causes[severity].size());
     if (fresh) figures.causes[severity].push_back({entry.cause, 0, &entry});
     ++figures.causes[severity][slot->second].count;
   }
@@ -178,13 +181,13 @@ void writeSummaryText(const Checked& checked, std::ostream& out) {
   const std::string& file = checked.file;
   out << file << ": " << figures.declarations << " declarations: " << figures.bySeverity[0]
       << " survive (" << percent(figures.bySeverity[0], figures.declarations) << "), "
-      << figures.bySeverity[1] << " change (" << percent(figures.bySeverity[1], figures.declarations)
-      << "), " << figures.bySeverity[2] << " are lost ("
-      << percent(figures.bySeverity[2], figures.declarations) << ")\n";
-  out << file << ": " << account.counts.kept << " kept as written, " << account.counts.keptDifferently
-      << " written differently with the same meaning, " << account.counts.replaced
-      << " replaced by a later declaration; " << account.styles.size() << " styles, "
-      << account.rules.size() << " rules\n";
+      << figures.bySeverity[1] << " change ("
+      << percent(figures.bySeverity[1], figures.declarations) << "), " << figures.bySeverity[2]
+      << " are lost (" << percent(figures.bySeverity[2], figures.declarations) << ")\n";
+  out << file << ": " << account.counts.kept << " kept as written, "
+      << account.counts.keptDifferently << " written differently with the same meaning, "
+      << account.counts.replaced << " replaced by a later declaration; " << account.styles.size()
+      << " styles, " << account.rules.size() << " rules\n";
   for (int severity = 0; severity < 3; ++severity) {
     if (figures.causes[severity].empty()) continue;
     out << file << ": " << kBucketNames[severity] << ", by cause:\n";
@@ -192,8 +195,8 @@ void writeSummaryText(const Checked& checked, std::ostream& out) {
       const CauseFigure& figure = figures.causes[severity][i];
       std::string count = std::to_string(figure.count);
       out << file << ": " << std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') << count
-          << "  " << causeName(figure.cause) << ", first on line " << figure.first->at.line
-          << ": " << describe(account, *figure.first) << '\n';
+          << "  " << causeName(figure.cause) << ", first on line " << figure.first->at.line << ": "
+          << describe(account, *figure.first) << '\n';
     }
   }
   std::size_t styleErrors = 0;
@@ -346,8 +349,9 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
       "placing, export), one line each as FILE:LINE:COL: severity: message [kind]: kept as "
       "written (not shown) or in another form (note), changed in meaning (warning), lost "
       "(error), with what to write instead");
-  command->add_option("IN", options->inputs,
-                      "Style sheets, - for standard input; a folder stands for its *.css files")
+  command
+      ->add_option("IN", options->inputs,
+                   "Style sheets, - for standard input; a folder stands for its *.css files")
       ->required();
   command
       ->add_option("-o,--output", options->output,
@@ -356,9 +360,10 @@ void addCheckCommand(CLI::App& app, CommandContext& context) {
   command->add_flag("--json", options->json,
                     "Write the report as JSON, every declaration with its fate (its form is "
                     "described in the tool's README)");
-  command->add_flag("--summary", options->summary,
-                    "Instead of the lines, the figures: how many declarations survive, change "
-                    "and are lost, and the causes of each, most first, with the first line of each");
+  command->add_flag(
+      "--summary", options->summary,
+      "Instead of the lines, the figures: how many declarations survive, change "
+      "and are lost, and the causes of each, most first, with the first line of each");
   command
       ->add_option("--fail-on", options->failOn,
                    "Exit with 1 when the report holds an error (error, the default), a warning "
