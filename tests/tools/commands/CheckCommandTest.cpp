@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <nlohmann/json.hpp>
@@ -315,6 +316,42 @@ TEST_F(CheckCommand, TheDocumentedReportIsTheToolsReport) {
     }
     EXPECT_EQ(expected, shown);
   }
+}
+
+// The figures docs/css-support.md gives for the two bootstraps are check's, where the sheets are.
+TEST_F(CheckCommand, TheDocumentedFiguresAreTheToolsFigures) {
+  const std::string document =
+      kqcss::test::readBytes(std::string(KQCSS_SOURCE_DIR) + "/docs/css-support.md");
+  const struct {
+    const char* pathEnd;
+    const char* row;
+  } kSheets[] = {
+      {"nodejs/bootstrap/dist/css/bootstrap.css",
+       "| bootstrap 4 `bootstrap.css` (Debian's package) "},
+      {"bootstrap__bootstrap.css", "| bootstrap 5 `bootstrap.css` (the corpus) "},
+  };
+  std::size_t compared = 0;
+  for (const auto& file : kqcss::test::corpusSheets()) {
+    for (const auto& sheet : kSheets) {
+      if (!file.generic_string().ends_with(sheet.pathEnd)) continue;
+      SCOPED_TRACE(file.string());
+      ToolRun run = runKqcss({"check", "--summary", "--fail-on", "none", file.string()});
+      const std::string first = run.out.substr(0, run.out.find('\n'));
+      std::smatch figures;
+      ASSERT_TRUE(std::regex_search(
+          first, figures,
+          std::regex(R"((\d+) declarations: (\d+) survive \(([\d.]+%)\), )"
+                     R"((\d+) change \(([\d.]+%)\), (\d+) are lost \(([\d.]+%)\))")))
+          << first;
+      const std::string row = std::string(sheet.row) + "| " + figures[1].str() + " | " +
+                              figures[2].str() + " (" + figures[3].str() + ") | " +
+                              figures[4].str() + " (" + figures[5].str() + ") | " +
+                              figures[6].str() + " (" + figures[7].str() + ") |";
+      EXPECT_NE(std::string::npos, document.find(row)) << row;
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "neither bootstrap is in " << kqcss::test::corpusPlaces();
 }
 
 }  // namespace
