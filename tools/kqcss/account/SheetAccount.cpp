@@ -494,9 +494,12 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
     const std::uint32_t rule = records_[position].exportedRule;
     if (rule != kNoIndex) {
       style.exported = true;
+      // Each exported rule belongs to one record, so its declarations move to the style.
+      style.writtenBack.reserve(exported_[rule].declarations.size());
       for (auto& [property, value] : exported_[rule].declarations) {
-        style.writtenBack.push_back({property, value, kNoIndex});
+        style.writtenBack.push_back({std::move(property), std::move(value), kNoIndex});
       }
+      exported_[rule].declarations = {};
     }
   }
   styleByName_.emplace(name, index);
@@ -1011,10 +1014,19 @@ void AccountBuilder::finishEntries() {
 
 void AccountBuilder::build() {
   source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
-  exported_ = readExported(trip_.codePage == 1252 ? ansiToUtf8(trip_.exported) : trip_.exported);
+  exported_ = readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported)
+                                                  : account_.exported);
   readRecords();
+  // What the round trip gave is read; only the account's own copy of the export stays.
+  trip_.importBlock = ByteVector();
+  std::size_t selectors = 0;
+  for (const SourceUnit& unit : source_.units) selectors += unit.selectors.size();
+  account_.entries.reserve(source_.units.size() + source_.declarations.size() + selectors);
+  account_.rules.reserve(source_.units.size());
   makeRulesAndStyles();
+  exported_ = std::vector<ExportedRule>();
   judgeDeclarations();
+  trip_.findings = std::vector<CheckFinding>();
   finishEntries();
   AccountCounts& counts = account_.counts;
   for (const AccountEntry& entry : account_.entries) {
@@ -1051,7 +1063,7 @@ SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTri
   account.utf8 = utf8;
   account.result = roundTrip.result;
   account.exportResult = roundTrip.exportResult;
-  account.exported = roundTrip.exported;
+  account.exported = std::move(roundTrip.exported);
   for (const std::u16string& name : roundTrip.leftOut) account.leftOut.push_back(utf16ToUtf8(name));
   AccountBuilder(account, roundTrip).build();
   return account;
