@@ -104,6 +104,11 @@ TEST_F(CheckCommand, EachFateWithItsMessage) {
       // Replaced by a later declaration of the same style, and read out of an at-rule.
       {"h1 { color: red }\nh1 { color: blue }\n", "1:6", "replaced", "note", "replaced",
        "'color: blue' on line 2"},
+      // An earlier !important wins in a browser; the reader refuses it, so that is the loss.
+      {"h1 { color: red !important }\nh1 { color: blue }\n", "1:6", "lost", "error",
+       "refused-value", "without !important"},
+      {"h1 { color: red !important }\nh1 { color: blue }\n", "2:6", "replaced", "note", "replaced",
+       "'color: red !important' on line 1"},
       {"table { font-size: 9.5pt }\n@media (max-width: 600px) { .x { color: red }\n"
        "table { font-size: 8pt } }\n",
        "3:9", "fromAtRule", "warning", "from-at-rule", "every medium"},

@@ -810,7 +810,17 @@ void AccountBuilder::judgeDeclarations() {
         for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
           const std::uint32_t d = ruleSource_[ruleIndex] + k;
           if (judged_[d].dropped) continue;
-          for (const auto& [longhand, value] : longhands_[d]) winners[longhand] = d;
+          // As in a browser, a later declaration wins, except over an earlier !important.
+          bool important = false;
+          withoutImportant(account_.text(source_.declarations[d].value), &important);
+          for (const auto& [longhand, value] : longhands_[d]) {
+            auto [slot, fresh] = winners.try_emplace(longhand, d);
+            if (fresh) continue;
+            bool earlierImportant = false;
+            withoutImportant(account_.text(source_.declarations[slot->second].value),
+                             &earlierImportant);
+            if (important || !earlierImportant) slot->second = d;
+          }
         }
       }
       for (const auto& [longhand, d] : winners) {
@@ -1014,8 +1024,8 @@ void AccountBuilder::finishEntries() {
 
 void AccountBuilder::build() {
   source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
-  exported_ = readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported)
-                                                  : account_.exported);
+  exported_ =
+      readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported) : account_.exported);
   readRecords();
   // What the round trip gave is read; only the account's own copy of the export stays.
   trip_.importBlock = ByteVector();
