@@ -106,8 +106,8 @@ struct AccountEntry {
   std::uint32_t style = kNoIndex;  // SheetAccount::styles: the style the fate was judged by
   std::uint32_t by = kNoIndex;     // Replaced: the entry of the declaration that wins
   SourceSpan property;             // as written; empty for styles and blocks
-  SourceSpan value;                // as written, trimmed, with its !important; a style: its
-                                   // selector; a block: its prelude
+  SourceSpan value;                // as written, trimmed, with its !important; a block: its
+                                   // prelude; empty for a style (its name is the style's)
   std::string writtenBack;         // what the export writes for it ("0pt", "#000000"), empty
                                    // for nothing; for a shorthand its longhands' values
   std::string detail;              // the filter's text where the cause has one: the refused
@@ -123,6 +123,7 @@ struct AccountRule {
   SourceSpan atRule;                  // an at-rule's prelude when the rule was read out of
                                       // its block (FromAtRule), else empty
   bool droppedWithAtRule = false;     // the first rule of an at-rule's block, dropped with it
+                                      // (atRule is its prelude), or a block without a selector
 };
 
 enum class StyleKind : std::uint8_t { None = 0, Paragraph = 1, Character = 2 };
@@ -131,7 +132,8 @@ enum class StyleKind : std::uint8_t { None = 0, Paragraph = 1, Character = 2 };
 struct WrittenDeclaration {
   std::string property;
   std::string value;
-  std::uint32_t from = kNoIndex;  // the entry of the sheet's declaration it comes from; kNoIndex
+  std::uint32_t from = kNoIndex;  // the entry of the sheet's declaration it comes from (the
+                                  // first, where several give parts of a shorthand); kNoIndex
                                   // for what the export adds (text-align: left, margin: 0pt)
 };
 
@@ -168,7 +170,8 @@ struct SheetAccount {
   std::vector<AccountRule> rules;     // every rule of the sheet as the filter reads it, in text
                                       // order, also those it drops
   std::vector<AccountStyle> styles;   // in the order the import makes them
-  std::vector<AccountEntry> entries;  // in text order; the declarations of a rule lie together
+  std::vector<AccountEntry> entries;  // unit by unit in text order: a block's entry, a rule's
+                                      // styles met first, then its declarations, together
   std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
   std::string exported;               // the CSS the export writes (convert's output)
   AccountCounts counts;
