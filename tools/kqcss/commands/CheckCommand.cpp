@@ -100,7 +100,30 @@ void writeText(const Checked& checked, std::ostream& out) {
   }
 }
 
-nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& entry) {
+// The selector texts of the rules for JSON, made once a rule: a rule of many selectors has many
+// declarations too.
+class SelectorTexts {
+ public:
+  explicit SelectorTexts(const SheetAccount& account)
+      : account_(account), texts_(account.rules.size()) {}
+  const std::string& of(const AccountEntry& entry) {
+    if (entry.subject == Subject::Style || entry.rule == kNoIndex) {
+      single_ = selectorOf(account_, entry);
+      return single_;
+    }
+    std::optional<std::string>& text = texts_[entry.rule];
+    if (!text) text = selectorOf(account_, entry);
+    return *text;
+  }
+
+ private:
+  const SheetAccount& account_;
+  std::vector<std::optional<std::string>> texts_;
+  std::string single_;
+};
+
+nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& entry,
+                                 SelectorTexts& selectors) {
   const SheetAccount& account = *checked.account;
   nlohmann::ordered_json json;
   json["file"] = jsonText(checked.file);
@@ -109,7 +132,7 @@ nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& ent
   json["subject"] = entry.subject == Subject::Declaration ? "declaration"
                     : entry.subject == Subject::Style     ? "style"
                                                           : "block";
-  json["selector"] = selectorOf(account, entry);
+  json["selector"] = selectors.of(entry);
   if (entry.subject == Subject::Declaration) {
     json["property"] = sheetText(account, entry.property);
     json["value"] = sheetText(account, entry.value);
@@ -280,11 +303,11 @@ int runCheck(const CheckOptions& options, ToolStreams& streams) {
 
   std::ostringstream out;
   if (options.json) {
-    nlohmann::ordered_json json;
-    json["format"] = options.summary ? "kqcss-check-summary" : "kqcss-check";
-    json["formatVersion"] = 2;
+    constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+    nlohmann::ordered_json head;
+    head["format"] = options.summary ? "kqcss-check-summary" : "kqcss-check";
+    head["formatVersion"] = 2;
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const Checked& one : checked) {
       nlohmann::ordered_json file;
       file["file"] = jsonText(one.file);
@@ -293,19 +316,32 @@ int runCheck(const CheckOptions& options, ToolStreams& streams) {
                                   : nlohmann::ordered_json(nullptr);
       if (one.account) {
         file["exportResult"] = one.account->exportResult;
-        if (options.summary) {
-          file.update(summaryJson(one));
-        } else {
-          for (const AccountEntry& entry : one.account->entries) {
-            entries.push_back(entryJson(one, entry));
-          }
-        }
+        if (options.summary) file.update(summaryJson(one));
       }
       files.push_back(std::move(file));
     }
-    json["files"] = std::move(files);
-    if (!options.summary) json["entries"] = std::move(entries);
-    out << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    head["files"] = std::move(files);
+    std::string text = head.dump(2, ' ', false, kReplace);
+    if (!options.summary) {
+      // The entries go out one a line as they are made: a sheet has thousands, and a tree of
+      // them all would cost more than the account.
+      text.erase(text.rfind('}'));
+      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+      out << text << ",\n  \"entries\": [";
+      bool first = true;
+      for (const Checked& one : checked) {
+        if (!one.account) continue;
+        SelectorTexts selectors(*one.account);
+        for (const AccountEntry& entry : one.account->entries) {
+          out << (first ? "\n    " : ",\n    ")
+              << entryJson(one, entry, selectors).dump(-1, ' ', false, kReplace);
+          first = false;
+        }
+      }
+      out << (first ? "]\n}\n" : "\n  ]\n}\n");
+    } else {
+      out << text << '\n';
+    }
   } else {
     for (const Checked& one : checked) {
       if (!one.account) continue;
