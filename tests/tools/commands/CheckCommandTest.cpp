@@ -75,6 +75,12 @@ TEST_F(CheckCommand, EachFateWithItsMessage) {
       {"h1 { margin: 0 }\n", "1:6", "lost", "error", "refused-value", "write 'margin: 0pt'"},
       {"h1 { margin: 0 }\n", "1:1", "lost", "error", "no-settings", "no settings"},
       {"h1 { line-height: 1.5em }\n", "1:6", "keptDifferently", "note", "other-form", "'150%'"},
+      // On one line, a finding goes to the declaration whose value it names, not the first
+      // of its property.
+      {"h1{text-align:left}h2{text-align:center;text-align:start}", "1:4", "kept", "note",
+       "as-written", "written back as written"},
+      {"h1{text-align:left}h2{text-align:center;text-align:start}", "1:41", "lost", "error",
+       "refused-value", "the reader refuses 'start'"},
       // Lost, each with why.
       {"h1 { line-height: 1.5 }\n", "1:6", "lost", "error", "refused-value",
        "write 'line-height: 150%'"},

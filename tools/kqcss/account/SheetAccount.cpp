@@ -71,6 +71,21 @@ std::string exportedPropertyOf(std::string_view longhand) {
   return std::string(longhand);
 }
 
+// How far a finding looks for its declaration among those of its line with its property, from
+// the last one told: findings come in text order, so the one it belongs to is near.
+constexpr std::size_t kMostDeclarationsScanned = 256;
+
+// The ASCII bytes of a text the filter read, blanks at the end left out: the bytes the sheet and
+// the filter's code page have alike.
+std::string asciiOf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x80) out.push_back(c);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 bool isExportedLonghand(std::string_view longhand) {
   static const std::unordered_map<std::string_view, bool> kSet = [] {
     std::unordered_map<std::string_view, bool> set;
@@ -639,18 +654,33 @@ void AccountBuilder::matchFindings() {
       }
     }
     if (slot == nullptr || slot->declarations.empty()) continue;
-    // A second finding of the same longhand belongs to the next declaration of the slot.
-    std::uint32_t d = slot->declarations[std::min(slot->next, slot->declarations.size() - 1)];
-    Judged* judged = &judged_[d];
-    const bool repeated =
-        std::find(judged->refusedLonghands.begin(), judged->refusedLonghands.end(), name) !=
-        judged->refusedLonghands.end();
-    if ((repeated || (judged->dropped && kind != KQ_CHECK_SHORTHAND_WORD)) &&
-        slot->next + 1 < slot->declarations.size()) {
-      ++slot->next;
-      d = slot->declarations[slot->next];
-      judged = &judged_[d];
+    // Findings come in text order, but not every declaration has one: the finding goes to the
+    // first declaration from the last one told whose value holds the finding's, and that has
+    // not been told of this longhand yet.
+    const std::string detailKept = asciiOf(finding.detail.value_or(""));
+    const bool part = kind == KQ_CHECK_SHORTHAND_WORD ||
+                      name != source_.declarations[slot->declarations.front()].name;
+    std::uint32_t d = kNoIndex;
+    const std::size_t last =
+        std::min(slot->declarations.size(), slot->next + kMostDeclarationsScanned);
+    for (std::size_t i = slot->next; i < last; ++i) {
+      const std::uint32_t candidate = slot->declarations[i];
+      const Judged& seen = judged_[candidate];
+      const std::string& kept = source_.declarations[candidate].kept;
+      const bool holds = kind == KQ_CHECK_INCOMPLETE_DECLARATION ? kept == detailKept
+                         : part ? kept.find(detailKept) != std::string::npos
+                                : kept == detailKept;
+      const bool told = (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
+                        std::find(seen.refusedLonghands.begin(), seen.refusedLonghands.end(),
+                                  name) != seen.refusedLonghands.end();
+      if (holds && !told) {
+        d = candidate;
+        slot->next = i;
+        break;
+      }
     }
+    if (d == kNoIndex) continue;
+    Judged* judged = &judged_[d];
     const std::string detail = finding.detail.value_or("");
     switch (kind) {
       case KQ_CHECK_UNKNOWN_PROPERTY:

@@ -294,6 +294,7 @@ void SourceReader::readBlock(std::size_t& at) {
         pair.value = {static_cast<std::uint32_t>(end), 0};
       }
       if (!inValue) pair.property = trimmedSpan(pair.at.offset, lastText);
+      while (!pair.kept.empty() && pair.kept.back() == ' ') pair.kept.pop_back();
       sheet_.declarations.push_back(std::move(pair));
       ++unit->declarationCount;
     }
@@ -354,6 +355,9 @@ void SourceReader::readBlock(std::size_t& at) {
         valueFirst = at;
       }
       if (isValueByte(byte)) pair.filteredValue = true;
+      if ((isValueByte(byte) && byte < 0x80) || (byte == ' ' && !pair.kept.empty())) {
+        pair.kept.push_back(c);
+      }
     }
     ++at;
     if (c == ';') endPair(at - 1);
