@@ -252,6 +252,8 @@ TEST_F(CheckCommand, CorpusFiguresAgreeWithConvertsOutput) {
     Json report = Json::parse(json.out);
     ToolRun summary = runKqcss({"check", "--json", "--summary", "--fail-on", "none", sheet});
     Json figures = Json::parse(summary.out).at("files")[0];
+    // Every finding of the reader about a declaration found its declaration.
+    EXPECT_EQ(0, figures.at("unplacedFindings"));
 
     // The rules convert writes, by selector.
     ToolRun convert = runKqcss({"convert", sheet});

@@ -80,6 +80,8 @@ constexpr std::size_t kMostDeclarationsScanned = 256;
 std::string asciiOf(std::string_view text) {
   std::string out;
   for (char c : text) {
+    // A shorthand tells its values with single blanks; a dropped "+" leaves two in the value.
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     if (static_cast<unsigned char>(c) < 0x80) out.push_back(c);
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -622,9 +624,12 @@ void AccountBuilder::makeRulesAndStyles() {
 // Each finding about a declaration goes to the declaration on its line that has its property,
 // or a shorthand of it, the first one not yet told of that property.
 void AccountBuilder::matchFindings() {
+  // The declarations of a line by property, with where the last finding stood: findings come
+  // in text order, those of the import's colours after the rest of their line.
   struct Slot {
     std::vector<std::uint32_t> declarations;
     std::size_t next = 0;
+    std::size_t nextColor = 0;
   };
   std::unordered_map<std::string, Slot> slots;
   const auto key = [](std::uint32_t line, std::string_view name) {
@@ -641,45 +646,44 @@ void AccountBuilder::matchFindings() {
       continue;
     }
     const std::string name = lower(finding.text);
-    Slot* slot = nullptr;
-    auto found = slots.find(key(finding.line, name));
-    if (found != slots.end()) slot = &found->second;
-    if (slot == nullptr) {
-      for (std::string_view shorthand : shorthandsOf(name)) {
-        auto candidate = slots.find(key(finding.line, shorthand));
-        if (candidate != slots.end()) {
-          slot = &candidate->second;
+    const std::string detailKept = asciiOf(finding.detail.value_or(""));
+    // The finding goes to the first declaration in text order, among those of its line with
+    // its property or a shorthand of it, from where the last finding of each stood, whose value
+    // is the finding's (holds it, for a shorthand) and that was not told of this longhand yet.
+    std::uint32_t d = kNoIndex;
+    Slot* chosen = nullptr;
+    std::size_t chosenAt = 0;
+    std::vector<std::string_view> names = shorthandsOf(name);
+    names.insert(names.begin(), name);
+    for (std::string_view candidateName : names) {
+      auto found = slots.find(key(finding.line, candidateName));
+      if (found == slots.end()) continue;
+      Slot& slot = found->second;
+      const bool part = kind == KQ_CHECK_SHORTHAND_WORD || candidateName != name;
+      std::size_t& from = kind == KQ_CHECK_UNREAD_COLOR ? slot.nextColor : slot.next;
+      const std::size_t last = std::min(slot.declarations.size(), from + kMostDeclarationsScanned);
+      for (std::size_t i = from; i < last; ++i) {
+        const std::uint32_t candidate = slot.declarations[i];
+        if (d != kNoIndex && candidate > d) break;
+        const Judged& seen = judged_[candidate];
+        const std::string& kept = source_.declarations[candidate].kept;
+        const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
+        const bool told = (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
+                          std::find(seen.refusedLonghands.begin(), seen.refusedLonghands.end(),
+                                    name) != seen.refusedLonghands.end();
+        if (holds && !told) {
+          d = candidate;
+          chosen = &slot;
+          chosenAt = i;
           break;
         }
       }
     }
-    if (slot == nullptr || slot->declarations.empty()) continue;
-    // Findings come in text order, but not every declaration has one: the finding goes to the
-    // first declaration from the last one told whose value holds the finding's, and that has
-    // not been told of this longhand yet.
-    const std::string detailKept = asciiOf(finding.detail.value_or(""));
-    const bool part = kind == KQ_CHECK_SHORTHAND_WORD ||
-                      name != source_.declarations[slot->declarations.front()].name;
-    std::uint32_t d = kNoIndex;
-    const std::size_t last =
-        std::min(slot->declarations.size(), slot->next + kMostDeclarationsScanned);
-    for (std::size_t i = slot->next; i < last; ++i) {
-      const std::uint32_t candidate = slot->declarations[i];
-      const Judged& seen = judged_[candidate];
-      const std::string& kept = source_.declarations[candidate].kept;
-      const bool holds = kind == KQ_CHECK_INCOMPLETE_DECLARATION ? kept == detailKept
-                         : part ? kept.find(detailKept) != std::string::npos
-                                : kept == detailKept;
-      const bool told = (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
-                        std::find(seen.refusedLonghands.begin(), seen.refusedLonghands.end(),
-                                  name) != seen.refusedLonghands.end();
-      if (holds && !told) {
-        d = candidate;
-        slot->next = i;
-        break;
-      }
+    if (d == kNoIndex) {
+      ++account_.unplacedFindings;
+      continue;
     }
-    if (d == kNoIndex) continue;
+    (kind == KQ_CHECK_UNREAD_COLOR ? chosen->nextColor : chosen->next) = chosenAt;
     Judged* judged = &judged_[d];
     const std::string detail = finding.detail.value_or("");
     switch (kind) {

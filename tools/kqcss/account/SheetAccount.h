@@ -175,6 +175,9 @@ struct SheetAccount {
   std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
   std::string exported;               // the CSS the export writes (convert's output)
   AccountCounts counts;
+  // The reader's findings about declarations that found no declaration of the account's
+  // reading; 0 where the account reads the sheet as the filter does.
+  std::size_t unplacedFindings = 0;
 
   std::string_view text(SourceSpan span) const {
     return std::string_view(source).substr(span.offset, span.length);

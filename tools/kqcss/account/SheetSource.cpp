@@ -355,7 +355,8 @@ void SourceReader::readBlock(std::size_t& at) {
         valueFirst = at;
       }
       if (isValueByte(byte)) pair.filteredValue = true;
-      if ((isValueByte(byte) && byte < 0x80) || (byte == ' ' && !pair.kept.empty())) {
+      if ((isValueByte(byte) && byte < 0x80) ||
+          (byte == ' ' && !pair.kept.empty() && pair.kept.back() != ' ')) {
         pair.kept.push_back(c);
       }
     }

@@ -20,8 +20,8 @@ struct SourceDeclaration {
   std::string name;            // the name as the filter keeps it (letters, digits, "-", "*"),
                                // lower-cased: what the vocabulary looks up
   bool filteredValue = false;  // the filter keeps some byte of the value
-  std::string kept;            // the ASCII bytes of the value the filter keeps, blanks inside
-                               // included: what a finding's value is matched with
+  std::string kept;            // the ASCII bytes of the value the filter keeps, each run of
+                               // blanks as one: what a finding's value is matched with
 };
 
 enum class UnitKind : std::uint8_t {

@@ -316,6 +316,7 @@ int runCheck(const CheckOptions& options, ToolStreams& streams) {
                                   : nlohmann::ordered_json(nullptr);
       if (one.account) {
         file["exportResult"] = one.account->exportResult;
+        file["unplacedFindings"] = one.account->unplacedFindings;
         if (options.summary) file.update(summaryJson(one));
       }
       files.push_back(std::move(file));
