@@ -249,7 +249,8 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
     case Cause::AtRuleBlock:
       return text + ": the import drops " +
              quoted(shown(account, account.text(account.rules[entry.rule].atRule))) +
-             " with its block up to the first \"}\", this rule with it";
+             " with its block up to the first \"}\"" +
+             (account.rules[entry.rule].selectors.length > 0 ? ", this rule with it" : "");
     case Cause::BlockWithoutSelector:
       return text + ": the block has no selector and is dropped";
     case Cause::RefusedName:
