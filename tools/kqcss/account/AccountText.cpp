@@ -39,12 +39,6 @@ std::string shown(const SheetAccount& account, std::string_view text) {
   return out;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = toLowerAscii(c);
-  return out;
-}
-
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // "margin-top: 0" as the sheet writes it.

@@ -27,12 +27,6 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = toLowerAscii(c);
-  return out;
-}
-
 // The longhands the export can write, after the expansion of the shorthands it writes (margin,
 // padding, border-width, border-style, border-color).
 const std::vector<std::string>& exportedLonghands() {

@@ -10,12 +10,6 @@
 namespace kqcss::tool {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = toLowerAscii(c);
-  return out;
-}
-
 bool isBlank(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 std::string_view trim(std::string_view text) {
@@ -155,6 +149,12 @@ bool isListPosition(std::string_view word) {
 }
 
 }  // namespace
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toLowerAscii(c);
+  return out;
+}
 
 bool WrittenLength::absolute() const {
   return unit == "pt" || unit == "px" || unit == "cm" || unit == "mm" || unit == "in" ||

@@ -47,6 +47,9 @@ std::vector<std::pair<std::string, std::string>> splitLonghands(std::string_view
 // The shorthands a longhand belongs to, nearest first ("margin-top": "margin").
 std::vector<std::string_view> shorthandsOf(std::string_view longhand);
 
+// The text with A to Z folded to a to z.
+std::string lower(std::string_view text);
+
 // The value without "!important" and blanks at its ends; important tells whether it had one.
 std::string_view withoutImportant(std::string_view value, bool* important = nullptr);
 
