@@ -95,6 +95,11 @@ std::string advice(const SheetAccount& account, const AccountEntry& entry) {
   if (length && length->unit.empty() && length->number == 0) {
     return "write " + quoted(property + ": 0pt");
   }
+  // A percentage of a box is one of its width, which a style does not know; of a font size,
+  // one of the size around it.
+  if (length && length->unit == "%" && property != "font-size") {
+    return "write a length in pt: a share of the page's width has no size in a style";
+  }
   if (length && length->relative()) return "write " + inPoints(*length);
   // A box shorthand: each relative word in points.
   std::string words;
