@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   abigail-tools dpkg-dev unzip
   chromium
+  fonts-wqy-microhei  # a small CJK font, so the preview's Japanese, Chinese and Korean samples draw
 )
 # The packages whose real-world style sheets the corpus tests and the fuzzers read.
 while read -r package _; do
