@@ -74,14 +74,23 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
 
   const std::string h1 = cardOf(html, "h1");
   EXPECT_NE(std::string::npos, h1.find("paragraph style"));
+  EXPECT_NE(std::string::npos, h1.find("<span class=\"fate f-lost\">loses something</span>"));
   EXPECT_NE(std::string::npos, h1.find("<li>line 1: unknown property dropped: colour: red</li>"));
   EXPECT_NE(std::string::npos,
             h1.find("<li>font-family: serif is written back as &#39;Times New Roman&#39;</li>"));
-  EXPECT_NE(std::string::npos, h1.find("\nfont-size: 20pt;</pre>")) << "the later rule for h1";
+  EXPECT_NE(std::string::npos, h1.find("data-rules=\"1 7\"")) << "the later rule for h1";
+  EXPECT_NE(std::string::npos, h1.find("data-rule=\"7\">font-size: 20pt;</pre>"));
   EXPECT_NE(std::string::npos, h1.find("<li>line 8: selector makes no style of its own"));
+  // What the export adds of its own is one collapsed line, not a change each.
+  EXPECT_NE(std::string::npos,
+            h1.find("<details class=\"defaults\"><summary>The export adds its defaults for "
+                    "text-align, widows, orphans, margin, text-indent, font-style</summary>"));
+  EXPECT_EQ(std::string::npos, h1.find("is added by the export"));
 
   const std::string note = cardOf(html, "p.n");
-  EXPECT_NE(std::string::npos, note.find("<li>margin-left: 1cm is written back as 28.3pt</li>"));
+  EXPECT_NE(std::string::npos,
+            note.find("<h3>Written in another form, same meaning</h3><ul><li>margin-top: 1cm is "
+                      "written back as 28.3pt</li>"));
   EXPECT_NE(std::string::npos, note.find("<li>line 3: word dropped from font: serif</li>"));
   EXPECT_NE(std::string::npos,
             note.find("<li>font-family: Georgia, serif is written back as &#39;Georgia&#39;</li>"));
@@ -89,9 +98,14 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
   EXPECT_NE(std::string::npos, cardOf(html, "em").find("character style"));
   EXPECT_NE(std::string::npos, cardOf(html, "em").find("<span class=\"sample"));
   EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("table-cell style"));
+  EXPECT_NE(std::string::npos,
+            cardOf(html, "td.c").find("<p class=\"why\">Drawn as a table cell: it sets padding: "
+                                      "2pt and no display"));
   EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("<td class=\"sample"));
   EXPECT_NE(std::string::npos,
             cardOf(html, "td.c").find("<li>vertical-align: top is not written back</li>"));
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("<h3>Lost on the way back</h3><ul><li>"
+                                                       "display: inline is not written back"));
 
   EXPECT_EQ("", cardOf(html, "p.gone"));
   EXPECT_EQ("", cardOf(html, "#main"));
@@ -102,6 +116,64 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
   EXPECT_NE(std::string::npos, html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles that lose something</dt><dd>4</dd>"));
+
+  // The first screen: the figures, the losses with links to their styles, then the contents
+  // with every style, and only then the cards.
+  EXPECT_NE(std::string::npos,
+            html.find("<li>unknown property dropped: colour <small>(1 time)</small>: <a "
+                      "href=\"#style-1\">h1</a></li>"));
+  EXPECT_NE(std::string::npos, html.find("<li>not written back: display <small>(1 time)</small>: "
+                                         "<a href=\"#style-3\">em</a></li>"));
+  for (const char* entry : {"<a href=\"#style-1\">h1</a>", "<a href=\"#style-2\">p.n</a>",
+                            "<a href=\"#style-3\">em</a>", "<a href=\"#style-4\">td.c</a>",
+                            "<a href=\"#left-1\">p.gone</a>", "<a href=\"#left-2\">#main</a>"}) {
+    EXPECT_NE(std::string::npos, html.find("<li>" + std::string(entry) + "<span class=\"fate"))
+        << entry;
+  }
+  EXPECT_LT(html.find("id=\"losses\""), html.find("<nav class=\"toc\""));
+  EXPECT_LT(html.find("<nav class=\"toc\""), html.find("<article"));
+}
+
+// The styles that lose something or change in meaning come first; the rest one link away.
+TEST_F(Preview, PutsTheStylesThatLoseFirst) {
+  std::string sheet = write("order.css",
+                            "p.a { color: red }\n"
+                            "p.b { colour: red }\n"
+                            "p.c { margin-left: 1cm }\n"
+                            "p.d { text-indent: 1em }\n");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  const std::string& html = run.out;
+  EXPECT_NE(std::string::npos, cardOf(html, "p.a").find("kept, in another form"));
+  EXPECT_NE(std::string::npos, cardOf(html, "p.c").find("kept, in another form"));
+  EXPECT_NE(std::string::npos, cardOf(html, "p.d").find("changes in meaning"));
+  EXPECT_NE(std::string::npos,
+            cardOf(html, "p.d").find("<li>text-indent: 1em is written back as 0pt</li>"));
+  // p.b keeps nothing and makes no style; p.d changes: it comes first, the kept ones after.
+  EXPECT_LT(html.find("id=\"style-3\""), html.find("id=\"style-1\""));
+  EXPECT_LT(html.find("id=\"style-1\""), html.find("id=\"style-2\""));
+  EXPECT_LT(html.find("<h2 id=\"kept\">"), html.find("id=\"style-1\""));
+  EXPECT_NE(std::string::npos, html.find("1 styles lose something or change in meaning; <a "
+                                         "href=\"#contents-kept\">2 come back"));
+}
+
+// A rule named by a thousand selectors is written once and its findings told once: the page
+// grows with the sheet, not with selectors times declarations.
+TEST_F(Preview, ARuleOfManySelectorsIsShownOnce) {
+  std::string group;
+  for (int i = 0; i < 1000; ++i) group += (i ? ",p.a" : "p.a") + std::to_string(i);
+  std::string body;
+  for (int i = 0; i < 1000; ++i) body += "foo;";
+  ToolRun run = runKqcss({"preview", write("many.css", group + "{color:red;" + body + "}")});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_EQ(1000u, count(run.out, "<article class=\"card\""));
+  EXPECT_EQ(1u, count(run.out, "<pre class=\"rule\" id=\"rule-1\""));
+  EXPECT_EQ(999u, count(run.out, "The rule of line 1 and its findings, shown with <a "
+                                 "href=\"#style-1\">p.a0</a>"));
+  EXPECT_EQ(1u, count(run.out, "declaration without a value dropped: foo (1000 times)"))
+      << cardOf(run.out, "p.a0");
+  EXPECT_LT(run.out.size(), 2500000u);
 }
 
 // A minified sheet has every rule on line 1: each finding still goes to its own rule only.
@@ -133,8 +205,8 @@ TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
   // A style that keeps nothing is left out, with what its rules lost.
   EXPECT_NE(std::string::npos,
             run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "
-                         "is of no style kind, which the export skips<ul><li>line 1: unknown "
-                         "property dropped: colour: green</li></ul>"));
+                         "is of no style kind, which the export skips<ul class=\"findings\"><li>"
+                         "line 1: unknown property dropped: colour: green</li></ul>"));
 }
 
 TEST_F(Preview, AnImportBlockShowsWhatItsSheetWritesBack) {
@@ -245,7 +317,7 @@ TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
 TEST_F(Preview, ReadsStandardInputOnce) {
   ToolRun run = runKqcss({"preview", "-"}, "p { color: red }\n");
   ASSERT_EQ(0, run.status) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find(".s1w { color: red; }"));
+  EXPECT_NE(std::string::npos, run.out.find(".r1 { color: red; }"));
   EXPECT_NE(std::string::npos, run.out.find("standard input"));
 }
 
@@ -263,7 +335,9 @@ TEST_F(Preview, WorksOnEveryCorpusSheet) {
     // One written-back sample for every rule the export writes, and nothing of the sheet's
     // markup in the page.
     EXPECT_EQ(count(converted.out, " {\r\n"), count(html, "data-side=\"back\""));
-    EXPECT_EQ(count(html, "<article class=\"card\""), count(html, "data-side=\"written\""));
+    EXPECT_EQ(count(html, "<article class=\"card\""),
+              count(html, "data-side=\"written\"") +
+                  count(html, "The sheet sets nothing for this selector."));
     EXPECT_EQ(0u, count(html, "<script"));
     EXPECT_EQ(1u, count(html, "<style>"));
     EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));

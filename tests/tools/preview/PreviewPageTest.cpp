@@ -28,14 +28,16 @@ TEST(EscapeHtml, LeavesNoMarkupAndOnlyGoodText) {
   }
 }
 
-PreviewCard card(std::string name, SampleForm form) {
+// A page of one rule per card: rule i is the card's "as written" side.
+PreviewCard card(PreviewPage& page, std::string name, SampleForm form) {
   PreviewCard card;
   card.name = std::move(name);
   card.kind = "paragraph style";
   card.form = form;
-  card.written = {{"color", "red"}};
+  card.rules = {static_cast<std::uint32_t>(page.rules.size())};
+  page.rules.push_back({1, {{"color", "red", false, {}}}, {}});
   card.writtenBack = true;
-  card.back = {{"color", "#FF0000"}};
+  card.back = {{"color", "#FF0000", false, {}}};
   return card;
 }
 
@@ -52,22 +54,28 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
   page.file = "x</title><script>alert(1)</script>.css";
   page.container = "A style sheet";
   page.hasSource = true;
-  PreviewCard hostile = card("p.a<img src=x onerror=alert(2)>", SampleForm::Paragraph);
-  hostile.written = {{"color", "red;} aside { background: url(http://x/) } p {"},
-                     {"font-family", "'</style><script>alert(3)</script>'"},
-                     {"position", "absolute"}};
-  hostile.dropped = {"line 1: unknown property dropped: x: <b>"};
+  page.messages = {"unknown property dropped: x: <b>", "<u>", "at-rule dropped: @import url(<x>)"};
+  PreviewCard hostile = card(page, "p.a<img src=x onerror=alert(2)>", SampleForm::Paragraph);
+  page.rules[0].declarations = {{"color", "red;} aside { background: url(http://x/) } p {", false, {}},
+                                {"font-family", "'</style><script>alert(3)</script>'", false, {}},
+                                {"position", "absolute", false, {}}};
+  page.rules[0].findings = {{0, 1, 1}};
+  hostile.fate = Fate::Lost;
   page.cards.push_back(hostile);
-  page.leftOut.push_back({"#main<script>", "why <i>", {"line 2: <u>"}});
-  page.sheetFindings.push_back("line 9: at-rule dropped: @import url(<x>)");
-  const std::string html = writePreviewHtml(page);
+  page.rules.push_back({2, {{"color", "blue", false, {}}}, {{1, 2, 1}}});
+  page.leftOut.push_back({"#main<script>", "why <i>", {1}});
+  page.sheetFindings.push_back({2, 9, 1});
+  page.topLosses.push_back({"lost <s>", 3, {0}});
+  const std::string html = writePreviewHtml(page).html;
 
   EXPECT_EQ(0u, count(html, "<script")) << html;
   EXPECT_EQ(0u, count(html, "<img"));
   EXPECT_EQ(0u, count(html, "<b>"));
   EXPECT_EQ(0u, count(html, "<i>"));
   EXPECT_EQ(0u, count(html, "<u>"));
+  EXPECT_EQ(0u, count(html, "<s>"));
   EXPECT_NE(std::string::npos, html.find("<li>line 2: &lt;u&gt;</li>"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 9: at-rule dropped: @import url(&lt;x&gt;)</li>"));
   EXPECT_EQ(1u, count(html, "<style>"));
   EXPECT_EQ(1u, count(html, "</style>"));
   const std::string style =
@@ -79,7 +87,7 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
       count(html, "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "));
   // The refused colour is not drawn but shown; the family is drawn through hex escapes.
   EXPECT_NE(std::string::npos,
-            html.find(".s1w { font-family: \"\\3C \\2F style\\3E \\3C script\\3E alert\\28 3\\29 "
+            html.find(".r1 { font-family: \"\\3C \\2F style\\3E \\3C script\\3E alert\\28 3\\29 "
                       "\\3C \\2F script\\3E \"; }"));
   EXPECT_NE(std::string::npos, html.find("<code>color: red;} aside { background: "));
   EXPECT_NE(std::string::npos, html.find("<code>position: absolute</code>"));
@@ -91,26 +99,91 @@ TEST(PreviewPage, SetsEachFormAndEachMissingSide) {
   PreviewPage page;
   page.file = "s.css";
   page.hasSource = true;
-  page.cards = {card("p", SampleForm::Paragraph), card("em", SampleForm::Character),
-                card("td", SampleForm::TableCell), card("q", SampleForm::Character)};
+  page.cards = {card(page, "p", SampleForm::Paragraph), card(page, "em", SampleForm::Character),
+                card(page, "td", SampleForm::TableCell), card(page, "q", SampleForm::Character),
+                card(page, "ul", SampleForm::ListItem)};
+  page.cards[2].formReason = "Drawn as a table cell: because.";
   page.cards[3].writtenBack = false;
   page.cards[3].back.clear();
-  const std::string html = writePreviewHtml(page);
-  EXPECT_NE(std::string::npos, html.find("<div class=\"sample s1w\" data-side=\"written\">"));
+  page.cards[4].script = SampleScript::Japanese;
+  const std::string html = writePreviewHtml(page).html;
+  EXPECT_NE(std::string::npos,
+            html.find("<div class=\"sample r1\" data-side=\"written\" data-rules=\"1\">"));
   EXPECT_NE(std::string::npos, html.find("<div class=\"sample s1b\" data-side=\"back\">"));
   EXPECT_NE(std::string::npos, html.find("<p class=\"plain\">A plain paragraph with <span "
-                                         "class=\"sample s2w\" data-side=\"written\">"));
+                                         "class=\"sample r2\" data-side=\"written\""));
   EXPECT_NE(std::string::npos, html.find("<td class=\"sample s3b\" data-side=\"back\">"));
+  EXPECT_NE(std::string::npos, html.find("<p class=\"why\">Drawn as a table cell: because.</p>"));
   EXPECT_EQ(std::string::npos, html.find("s4b\" data-side"));
   EXPECT_NE(std::string::npos, html.find("The export writes no rule for this style"));
   EXPECT_NE(std::string::npos, html.find(".s1b { color: #ff0000; }"));
-  EXPECT_EQ(4u, count(html, "data-side=\"written\""));
-  EXPECT_EQ(3u, count(html, "data-side=\"back\""));
+  // A list draws two items, so that the markers show; Japanese text for a Japanese family.
+  EXPECT_NE(std::string::npos,
+            html.find("<div class=\"list\"><div class=\"sample li s5b\" data-side=\"back\" "
+                      "lang=\"ja\" data-item=\"1\">"));
+  EXPECT_NE(std::string::npos, html.find("<div class=\"li s5b\" lang=\"ja\">"));
+  EXPECT_EQ(5u, count(html, "data-side=\"written\""));
+  EXPECT_EQ(4u, count(html, "data-side=\"back\""));
 
   page.hasSource = false;
-  const std::string blockPage = writePreviewHtml(page);
+  const std::string blockPage = writePreviewHtml(page).html;
   EXPECT_EQ(0u, count(blockPage, "data-side=\"written\""));
-  EXPECT_EQ(3u, count(blockPage, "data-side=\"back\""));
+  EXPECT_EQ(4u, count(blockPage, "data-side=\"back\""));
+}
+
+// A rule many styles share is written once; the others point at it. The styles that lose
+// something come first, and the contents link every style.
+TEST(PreviewPage, WritesEachRuleOnceAndLossesFirst) {
+  PreviewPage page;
+  page.file = "s.css";
+  page.hasSource = true;
+  page.messages = {"unknown property dropped: x: y"};
+  page.rules.push_back({4, {{"color", "red", false, {}}}, {{0, 4, 3}}});
+  for (const char* name : {"a", "b", "c"}) {
+    PreviewCard shared;
+    shared.name = name;
+    shared.rules = {0};
+    shared.fate = std::string(name) == "c" ? Fate::Lost : Fate::Kept;
+    page.cards.push_back(shared);
+  }
+  WrittenPage written = writePreviewHtml(page);
+  const std::string& html = written.html;
+  EXPECT_EQ(1u, count(html, "<pre class=\"rule\" id=\"rule-1\""));
+  EXPECT_EQ(1u, count(html, "line 4: unknown property dropped: x: y (3 times)"));
+  EXPECT_EQ(3u, written.findingsPlaced);
+  EXPECT_EQ(2u, count(html, "The rule of line 4 and its findings, shown with <a href=\"#style-3\">c</a>"));
+  EXPECT_EQ(1u, count(html, ".r1 {"));
+  EXPECT_LT(html.find("id=\"style-3\""), html.find("id=\"style-1\""));
+  for (const char* link : {"href=\"#style-1\"", "href=\"#style-2\"", "href=\"#style-3\""}) {
+    EXPECT_NE(std::string::npos, html.find(link)) << link;
+  }
+  EXPECT_LT(html.find("<nav class=\"toc\""), html.find("<article"));
+
+  // Past the budget the cards stop, and the page says so.
+  WrittenPage cut = writePreviewHtml(page, 1);
+  EXPECT_EQ(1u, cut.cardsShown);
+  EXPECT_NE(std::string::npos, cut.html.find("<p class=\"cut\" id=\"cut\">The page stops here"));
+  EXPECT_NE(std::string::npos, cut.html.find("a <small>(not on this page)</small>"));
+}
+
+TEST(ScriptOfFamilies, TellsTheScriptFromTheNames) {
+  const struct {
+    const char* families;
+    SampleScript script;
+  } kCases[] = {
+      {"Georgia, serif", SampleScript::Latin},
+      {"'ＭＳ 明朝', serif", SampleScript::Japanese},
+      {"\"メイリオ\"", SampleScript::Japanese},
+      {"'MS Gothic'", SampleScript::Japanese},
+      {"宋体, SimSun", SampleScript::Chinese},
+      {"'Microsoft YaHei'", SampleScript::Chinese},
+      {"'맑은 고딕'", SampleScript::Korean},
+      {"Malgun Gothic, sans-serif", SampleScript::Korean},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.families);
+    EXPECT_EQ(c.script, scriptOfFamilies(c.families));
+  }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // kqcss preview: one self-contained HTML page that shows what the host makes of each style.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
+#include <thread>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "CheckSummary.h"
+#include "ContainerCheck.h"
 #include "DocumentPlacement.h"
 #include "Files.h"
 #include "RecordDecoder.h"
@@ -21,6 +27,10 @@
 #include "commands/StyleSheetImport.h"
 #include "host/FilterCalls.h"
 #include "host/HostApi.h"
+#include "kqcss/check.h"
+#include "preview/Changes.h"
+#include "preview/CustomProperties.h"
+#include "preview/FindingPlaces.h"
 #include "preview/PreviewPage.h"
 #include "preview/SafeCss.h"
 #include "preview/SheetReader.h"
@@ -37,17 +47,38 @@ struct PreviewOptions {
 constexpr std::uint16_t kParagraphStyle = 1;
 constexpr std::uint16_t kCharacterStyle = 2;
 
+// Where a record keeps its face name: in the ANSI code page and in UTF-16, both zero-ended.
+constexpr std::size_t kAnsiFaceName = 28;
+constexpr std::size_t kAnsiFaceNameBytes = 32;
+constexpr std::size_t kWideFaceName = 76;
+constexpr std::size_t kWideFaceNameUnits = 32;
+constexpr std::uint32_t kFaceNameFlag = 0x1;  // of the record's attribute flags
+
+// A rule named by several styles whose declarations are worth adding up once, not per style.
+constexpr std::size_t kSharedRuleDeclarations = 16;
+constexpr std::size_t kTopLosses = 10;
+constexpr std::size_t kCardsPerLoss = 5;
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Text in the ANSI code page as UTF-8, for showing: the code page 1252 reads as Latin-1 above
 // 0xA0; other bytes above 0x7F (and every one of a multi-byte page) show as U+FFFD.
-std::string ansiToUtf8(Bytes text) {
+std::string ansiToUtf8(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  if (isAscii(text)) return std::string(text);
   const bool singleByte = ansiCodePage().value_or(1252) == 1252;
   std::u16string units;
-  for (std::uint8_t byte : text) {
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
     if (byte == 0) break;
     units.push_back(byte < 0x80 || (singleByte && byte >= 0xA0) ? char16_t(byte) : u'\uFFFD');
   }
   return utf16ToUtf8(units);
 }
+
 
 // The sheet as the tool handed it to the filter, in UTF-8.
 std::string sheetUtf8(const StyleSheetText& sheet) {
@@ -56,6 +87,7 @@ std::string sheetUtf8(const StyleSheetText& sheet) {
   const bool high = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
   if (low || high) {
     std::u16string units;
+    units.reserve(bytes.size() / 2);
     for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
       char16_t unit = static_cast<char16_t>(low ? bytes[at] | (bytes[at + 1] << 8)
                                                 : (bytes[at] << 8) | bytes[at + 1]);
@@ -64,7 +96,7 @@ std::string sheetUtf8(const StyleSheetText& sheet) {
     }
     return utf16ToUtf8(units);
   }
-  return ansiToUtf8(bytes);
+  return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Bytes asBytes(const std::string& text) {
@@ -79,90 +111,19 @@ std::string exportSelector(std::string name) {
   return name;
 }
 
-bool isNormalStyle(const std::string& name) {
+std::string lowered(std::string_view text) {
   std::string lower;
-  for (char c : name) lower.push_back(toLowerAscii(c));
-  return lower == "[normal]";
+  for (char c : text) lower.push_back(toLowerAscii(c));
+  return lower;
 }
 
-std::vector<PreviewDeclaration> toPreview(const std::vector<SheetDeclaration>& declarations) {
-  std::vector<PreviewDeclaration> out;
-  for (const SheetDeclaration& declaration : declarations) {
-    out.push_back({declaration.property, declaration.value, declaration.important});
-  }
-  return out;
-}
-
-// The value each longhand ends with, as a browser applies the declarations in order:
-// a later one wins, except over an earlier !important.
-std::map<std::string, std::pair<std::string, bool>> finalLonghands(
-    const std::vector<PreviewDeclaration>& declarations) {
-  std::map<std::string, std::pair<std::string, bool>> values;
-  for (const PreviewDeclaration& declaration : declarations) {
-    for (auto& [property, value] : longhandsOf(declaration.property, declaration.value)) {
-      auto found = values.find(property);
-      if (found != values.end() && found->second.second && !declaration.important) continue;
-      values[property] = {value, declaration.important};
-    }
-  }
-  return values;
-}
-
-// What changed between the sheet's declarations and the rule written back, declaration by
-// declaration: a shorthand whose longhands all went the same way is told once. Properties the
-// import dropped are told by the check findings already.
-std::vector<std::string> changesOf(const std::vector<PreviewDeclaration>& written,
-                                   const std::vector<PreviewDeclaration>& back,
-                                   const std::set<std::string>& dropped) {
-  std::vector<std::string> changes;
-  auto told = [&changes](const std::string& change) {
-    if (std::find(changes.begin(), changes.end(), change) == changes.end()) {
-      changes.push_back(change);
-    }
-  };
-  auto before = finalLonghands(written);
-  auto after = finalLonghands(back);
-  for (const PreviewDeclaration& declaration : back) {
-    std::vector<std::string> added;
-    std::vector<std::string> parts;
-    auto longhands = longhandsOf(declaration.property, declaration.value);
-    for (auto& [property, value] : longhands) {
-      auto found = before.find(property);
-      if (found == before.end()) {
-        added.push_back(property + ": " + value);
-      } else if (comparableValue(found->second.first) != comparableValue(value)) {
-        parts.push_back(property + ": " + found->second.first + " is written back as " + value);
-      }
-    }
-    if (added.size() == longhands.size()) {
-      told(declaration.property + ": " + declaration.value + " is added by the export");
-    } else {
-      for (const std::string& part : added) told(part + " is added by the export");
-    }
-    for (const std::string& part : parts) told(part);
-  }
-  for (const PreviewDeclaration& declaration : written) {
-    std::vector<std::string> lost;
-    auto longhands = longhandsOf(declaration.property, declaration.value);
-    for (auto& [property, value] : longhands) {
-      // Only the value that stands at the end counts; an earlier one was replaced in the sheet.
-      if (after.count(property) || dropped.count(property) || before[property].first != value) {
-        continue;
-      }
-      lost.push_back(property + ": " + value);
-    }
-    if (lost.size() == longhands.size() && !lost.empty()) {
-      told(declaration.property + ": " + declaration.value + " is not written back");
-    } else {
-      for (const std::string& part : lost) told(part + " is not written back");
-    }
-  }
-  return changes;
-}
+bool isNormalStyle(const std::string& name) { return lowered(name) == "[normal]"; }
 
 struct TableStyle {
   DecodedRecord record;
   bool nameRefused = false;  // the export refuses the name; the placement left it out
+  std::string ansiFace;      // the face name's bytes in the code page, when the record has one
+  std::string wideFace;      // the same name from its UTF-16 copy, in UTF-8
 };
 
 // The sample form and the kind shown, from the record's kind and its display block.
@@ -186,19 +147,10 @@ std::string skippedReason(const DecodedRecord& record) {
   return "sets nothing the import keeps: its record is of no style kind, which the export skips";
 }
 
-struct Inputs {
-  std::string container;
-  bool isDocument = false;
-  std::optional<std::string> sheet;    // UTF-8, for a style sheet
-  std::vector<CheckFinding> findings;  // for a style sheet
-  CheckKept kept;                      // for a style sheet
-  ByteVector table;                    // an import block or a document
-};
-
 // The document the export reads, and the styles of its table in order.
 struct Exported {
   std::vector<TableStyle> styles;
-  std::string css;  // UTF-8 of the export's text
+  std::string css;  // the export's text, bytes in the ANSI code page
 };
 
 // The placement gives a record without the list flag the host's default list type, as a host
@@ -217,6 +169,23 @@ void keepListTypes(ByteVector& placed, Bytes document, const std::vector<RecordS
   }
 }
 
+void readFaceNames(Bytes record, TableStyle& style) {
+  if (!(style.record.attributeFlags & kFaceNameFlag) ||
+      record.size() < kWideFaceName + 2 * kWideFaceNameUnits) {
+    return;
+  }
+  for (std::size_t i = 0; i < kAnsiFaceNameBytes && record[kAnsiFaceName + i] != 0; ++i) {
+    style.ansiFace.push_back(static_cast<char>(record[kAnsiFaceName + i]));
+  }
+  std::u16string units;
+  for (std::size_t i = 0; i < kWideFaceNameUnits; ++i) {
+    auto unit = loadLe<char16_t>(record, kWideFaceName + 2 * i);
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  style.wideFace = utf16ToUtf8(units);
+}
+
 Exported exportForPreview(const std::string& subject, Bytes input) {
   Exported exported;
   PlacedDocument placed;
@@ -228,7 +197,9 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
     std::uint32_t position = 0;
     for (const RecordSpan& span : spans) {
       Bytes record = input.subspan(span.offset, span.length);
-      TableStyle style{decodeRecord(record, ++position, span.offset), exportRefusesName(record)};
+      TableStyle style{decodeRecord(record, ++position, span.offset), exportRefusesName(record),
+                       {}, {}};
+      readFaceNames(record, style);
       refused = refused || style.nameRefused;
       exported.styles.push_back(std::move(style));
     }
@@ -260,8 +231,29 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
     throw ToolError(outcome.code, subject,
                     withResult("the filter refused to export the style table", outcome.code));
   }
-  exported.css = ansiToUtf8(outcome.text);
+  exported.css.assign(outcome.text.begin(), outcome.text.end());
   return exported;
+}
+
+// The rule written back, in UTF-8. The export writes in the ANSI code page; the one text in it
+// beyond ASCII that a style sets is its family, which the record holds in UTF-16 as well, so
+// the family reads as the host has it whatever the code page.
+std::vector<PreviewDeclaration> decodeBack(std::vector<SheetDeclaration>& declarations,
+                                           const TableStyle& style) {
+  std::vector<PreviewDeclaration> out;
+  for (SheetDeclaration& declaration : declarations) {
+    std::string value = std::move(declaration.value);
+    if (!isAscii(value)) {
+      if (declaration.property == "font-family" && !style.ansiFace.empty() &&
+          value == "'" + style.ansiFace + "'") {
+        value = "'" + style.wideFace + "'";
+      } else {
+        value = ansiToUtf8(value);
+      }
+    }
+    out.push_back({std::move(declaration.property), std::move(value), false, {}});
+  }
+  return out;
 }
 
 // The findings about one declaration, which belong to the styles of the rule that holds it.
@@ -270,199 +262,476 @@ bool isDeclarationFinding(int kind) {
          kind == KQ_CHECK_UNREAD_COLOR;
 }
 
-std::string findingText(const CheckFinding& finding) {
-  return "line " + std::to_string(finding.line) + ": " + checkMessage(finding);
+// Adds the finding, or counts it once more when it repeats the last one.
+void addFinding(std::vector<PreviewFinding>& findings, std::uint32_t message, std::uint32_t line) {
+  if (!findings.empty() && findings.back().message == message && findings.back().line == line) {
+    ++findings.back().times;
+    return;
+  }
+  findings.push_back({message, line, 1});
 }
 
-// Finds the rule of each declaration finding. The reader's findings come in text order and name
-// their line and property, so a cursor walks the sheet's declarations forward: a minified sheet
-// has all its rules on one line, where the line alone tells nothing. The colours the import
-// cannot read are told once the styles are made, after the reader's findings of their line, so
-// they walk with a cursor of their own.
-class FindingPlaces {
- public:
-  explicit FindingPlaces(const std::vector<SheetRule>& rules) : rules_(rules) {}
+// Why a style is drawn as a table cell, from what its rules set, in the sheet's order.
+std::string tableCellReason(const std::vector<PreviewRule>& rules,
+                            const std::vector<std::uint32_t>& named, bool hasSource) {
+  const PreviewDeclaration* display = nullptr;
+  const PreviewDeclaration* box = nullptr;
+  for (std::uint32_t r : named) {
+    for (const PreviewDeclaration& declaration : rules[r].declarations) {
+      const std::string& property = declaration.property;
+      if (property == "display") display = &declaration;
+      const bool boxProperty = property.starts_with("border") || property.starts_with("padding") ||
+                               property == "vertical-align";
+      if (boxProperty && box == nullptr) box = &declaration;
+    }
+  }
+  if (display != nullptr) {
+    return "Drawn as a table cell: its display: " + display->value + " makes a table-cell style.";
+  }
+  if (box != nullptr) {
+    return "Drawn as a table cell: it sets " + box->property + ": " + box->value +
+           " and no display, and the import takes a style with a border, padding or "
+           "vertical-align for a table cell (display: block keeps it a paragraph).";
+  }
+  return hasSource ? "Drawn as a table cell: the import gave its record a table-cell display "
+                     "block."
+                   : "Drawn as a table cell: its record has a table-cell display block.";
+}
 
-  // The rule that holds the finding's declaration, or nullptr when none does (the finding is
-  // then the sheet's, not a style's).
-  const SheetRule* ruleOf(const CheckFinding& finding) {
-    Cursor& cursor = finding.kind == KQ_CHECK_UNREAD_COLOR ? colors_ : reader_;
-    for (std::size_t rule = cursor.rule; rule < rules_.size(); ++rule) {
-      const std::vector<SheetDeclaration>& list = rules_[rule].declarations;
-      for (std::size_t at = rule == cursor.rule ? cursor.declaration : 0; at < list.size(); ++at) {
-        if (list[at].line == finding.line && names(list[at].property, finding.text)) {
-          // A shorthand gives a finding for each longhand it fills and each word it drops, so
-          // the next finding may be about it as well; any other finding is its declaration's
-          // only one.
-          const bool more =
-              finding.kind == KQ_CHECK_SHORTHAND_WORD || !sameName(list[at].property, finding.text);
-          cursor.rule = rule;
-          cursor.declaration = more ? at : at + 1;
-          return &rules_[rule];
-        }
-        if (list[at].line > finding.line) break;
-      }
-      if (rules_[rule].firstLine > finding.line) break;
+bool setsList(const FinalValues& values) {
+  auto type = values.find("list-style-type");
+  return type != values.end() && lowered(type->second.value) != "none";
+}
+
+// The losses of the whole sheet by cause, with the first styles each one hits.
+class LossCauses {
+ public:
+  std::uint32_t cause(const std::string& text) {
+    auto [found, added] = index_.try_emplace(text, static_cast<std::uint32_t>(losses_.size()));
+    if (added) losses_.push_back({text, 0, {}});
+    return found->second;
+  }
+  void count(std::uint32_t cause) { ++losses_[cause].count; }
+  void hits(std::uint32_t cause, std::size_t card) {
+    std::vector<std::size_t>& cards = losses_[cause].cards;
+    if (cards.size() < kCardsPerLoss && (cards.empty() || cards.back() != card)) {
+      cards.push_back(card);
     }
-    // A declaration the browser's reading drops too (a name without a value): the first rule
-    // from the cursor on that holds the line.
-    for (std::size_t rule = cursor.rule; rule < rules_.size(); ++rule) {
-      if (rules_[rule].firstLine > finding.line) break;
-      if (finding.line <= rules_[rule].lastLine &&
-          finding.kind == KQ_CHECK_INCOMPLETE_DECLARATION) {
-        return &rules_[rule];
-      }
-    }
-    return nullptr;
+  }
+  std::vector<TopLoss> top() {
+    std::stable_sort(losses_.begin(), losses_.end(),
+                     [](const TopLoss& a, const TopLoss& b) { return a.count > b.count; });
+    while (!losses_.empty() && losses_.back().count == 0) losses_.pop_back();
+    if (losses_.size() > kTopLosses) losses_.resize(kTopLosses);
+    return std::move(losses_);
   }
 
  private:
-  struct Cursor {
-    std::size_t rule = 0;
-    std::size_t declaration = 0;
-  };
-
-  // The declaration's property is the finding's, or the shorthand of the longhand it names
-  // (margin for margin-top, border for border-top-width).
-  static bool names(const std::string& property, const std::string& named) {
-    return sameName(property, named) || lowered(named).starts_with(property + "-");
-  }
-  static bool sameName(const std::string& property, const std::string& named) {
-    return lowered(named) == property;
-  }
-  static std::string lowered(const std::string& text) {
-    std::string lower;
-    for (char c : text) lower.push_back(toLowerAscii(c));
-    return lower;
-  }
-
-  const std::vector<SheetRule>& rules_;
-  Cursor reader_;
-  Cursor colors_;
+  std::unordered_map<std::string, std::uint32_t> index_;
+  std::vector<TopLoss> losses_;
 };
 
-PreviewPage buildPage(const std::string& file, const Inputs& inputs) {
-  PreviewPage page;
-  page.file = file;
-  page.container = inputs.container;
-  page.hasSource = inputs.sheet.has_value();
+// The cause a finding about a declaration counts under, as check --summary groups properties.
+std::string findingCause(const CheckFinding& finding) {
+  std::string entry;
+  classifyProperty(finding.text, &entry);
+  return std::string(checkKindLabel(finding.kind)) + ": " + entry;
+}
 
-  Exported exported = exportForPreview(file, inputs.table);
-  std::vector<SheetRule> backRules = readExportedRules(exported.css);
-  std::vector<SheetRule> sheetRules;
-  if (inputs.sheet) sheetRules = readSheetRules(*inputs.sheet);
+// The property a change line is about: its text up to the colon.
+std::string propertyOf(const std::string& change) { return change.substr(0, change.find(':')); }
 
-  // The findings of each selector, by the declarations of its rules.
-  FindingPlaces declarations(sheetRules);
-  std::map<std::string, std::vector<std::string>> findingsOf;
-  std::map<std::string, std::set<std::string>> droppedOf;
-  std::set<std::string> styleNames;
-  for (const TableStyle& style : exported.styles) styleNames.insert(style.record.name);
-  for (const CheckFinding& finding : inputs.findings) {
-    const std::string text = findingText(finding);
-    if (finding.kind == KQ_CHECK_DUPLICATE_SELECTOR && styleNames.count(finding.text)) {
-      findingsOf[finding.text].push_back(text);
-      continue;
+// Builds the page in the order the inputs come: the sheet's rules, the style table and what the
+// export writes back, then check's findings one at a time as the filter reports them (a large
+// sheet has millions, which are placed and let go, never kept all at once), then the cards.
+class PageBuilder {
+ public:
+  PageBuilder(const std::string& file, const std::string& container, bool isDocument)
+      : isDocument_(isDocument) {
+    page_.file = file;
+    page_.container = container;
+  }
+
+  void readSheet(std::vector<SheetRule> rules);
+  void exportTable(const std::string& subject, Bytes table);
+  // Each finding as check tells it; placeFindings puts them in the rules once those are read.
+  void addFinding(const CheckFinding& finding);
+  void placeFindings();
+  void setKept(const CheckKept& kept) { kept_ = kept; }
+  PreviewPage finish();
+
+ private:
+  struct KindFigures {
+    std::size_t dropped = 0;
+    std::size_t unreadColors = 0;
+  };
+  const KindFigures& figuresOf(const CheckFinding& finding);
+  std::vector<std::uint32_t> rulesNamed(const std::string& name) const {
+    auto found = rulesOf_.find(name);
+    return found == rulesOf_.end() ? std::vector<std::uint32_t>{} : found->second;
+  }
+  FinalValues finalValuesOf(const std::vector<std::uint32_t>& rules);
+  void makeRules();
+
+  PreviewPage page_;
+  bool isDocument_ = false;
+  std::vector<SheetRule> sheetRules_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>> rulesOf_;  // by selector
+  CustomProperties custom_;
+  std::vector<std::size_t> groupSizes_;  // selectors of each rule
+
+  std::vector<TableStyle> styles_;
+  std::vector<SheetRule> backRules_;
+  std::unordered_set<std::string> styleNames_;
+
+  std::optional<FindingPlaces> places_;
+  std::vector<std::int8_t> namesStyle_;  // a selector of the rule names a style; -1 not known
+  std::vector<std::vector<PreviewFinding>> ruleFindings_;
+  // A kind of finding about a property: the loss it counts under, and the property dropped.
+  struct CauseEntry {
+    int kind = 0;
+    std::string text;      // the finding's first text: a property, a selector
+    std::string property;  // the text in lower case
+    std::uint32_t cause = 0;
+  };
+  // A finding as check told it, kept until the sheet's rules are there to place it in.
+  struct ToldFinding {
+    std::uint32_t message = 0;
+    std::uint32_t entry = 0;
+    std::uint32_t line = 0;
+  };
+  std::vector<ToldFinding> told_;
+  std::vector<CauseEntry> entries_;
+  std::unordered_map<std::string, std::uint32_t> entryOf_;  // by kind and property
+  std::vector<std::vector<std::uint32_t>> ruleEntries_;     // of each rule's findings, each once
+  std::unordered_map<std::string, std::uint32_t> messageOf_;  // by kind and texts, the words
+  std::string key_;
+  std::unordered_map<std::string, std::vector<PreviewFinding>> styleFindings_;
+  LossCauses causes_;
+
+  // The figures of kqcss check --summary, added up finding by finding.
+  std::unordered_map<int, KindFigures> kindFigures_;
+  std::size_t findings_ = 0;
+  std::size_t dropped_ = 0;
+  std::size_t unreadColors_ = 0;
+  CheckKept kept_;
+
+  std::unordered_map<std::uint32_t, FinalValues> sharedFinals_;
+};
+
+void PageBuilder::readSheet(std::vector<SheetRule> rules) {
+  page_.hasSource = true;
+  sheetRules_ = std::move(rules);
+  groupSizes_.resize(sheetRules_.size());
+  for (std::uint32_t r = 0; r < sheetRules_.size(); ++r) {
+    groupSizes_[r] = sheetRules_[r].selectors.size();
+    // The rules of each selector, each rule once however often its group names the selector.
+    for (const std::string& selector : sheetRules_[r].selectors) {
+      std::vector<std::uint32_t>& rules = rulesOf_[selector];
+      if (rules.empty() || rules.back() != r) rules.push_back(r);
     }
-    if (finding.kind == KQ_CHECK_EMPTY_BLOCK || finding.kind == KQ_CHECK_SELECTOR_TOO_LONG ||
-        finding.kind == KQ_CHECK_DUPLICATE_SELECTOR) {
-      page.leftOut.push_back({escapeBytes(finding.text), checkMessage(finding), {}});
-      continue;
-    }
-    bool placed = false;
-    if (isDeclarationFinding(finding.kind)) {
-      if (const SheetRule* rule = declarations.ruleOf(finding)) {
-        for (const std::string& selector : rule->selectors) {
-          if (!styleNames.count(selector)) continue;
-          findingsOf[selector].push_back(text);
-          droppedOf[selector].insert(finding.text);
-          placed = true;
-        }
+    for (const SheetDeclaration& declaration : sheetRules_[r].declarations) {
+      if (declaration.property.starts_with("--")) {
+        custom_.define(declaration.property, declaration.value);
       }
     }
-    if (!placed) page.sheetFindings.push_back(text);
   }
+  places_.emplace(sheetRules_);
+  namesStyle_.assign(sheetRules_.size(), -1);
+  ruleFindings_.resize(sheetRules_.size());
+  ruleEntries_.resize(sheetRules_.size());
+}
+
+void PageBuilder::exportTable(const std::string& subject, Bytes table) {
+  Exported exported = exportForPreview(subject, table);
+  styles_ = std::move(exported.styles);
+  backRules_ = readExportedRules(exported.css);
+  for (const TableStyle& style : styles_) styleNames_.insert(style.record.name);
+}
+
+// What a finding of the kind adds to the figures, as check --summary counts it.
+const PageBuilder::KindFigures& PageBuilder::figuresOf(const CheckFinding& finding) {
+  auto [found, added] = kindFigures_.try_emplace(finding.kind);
+  if (added) {
+    CheckSummary one = summarizeCheck(std::span<const CheckFinding>(&finding, 1), {});
+    found->second = {one.dropped, one.unreadColors};
+  }
+  return found->second;
+}
+
+void PageBuilder::addFinding(const CheckFinding& finding) {
+  const KindFigures& figures = figuresOf(finding);
+  ++findings_;
+  dropped_ += figures.dropped;
+  unreadColors_ += figures.unreadColors;
+
+  // The words of each finding are made once and kept once, however often they are told.
+  key_.clear();
+  key_.push_back(static_cast<char>('A' + finding.kind));
+  key_ += finding.text;
+  auto [knownEntry, addedEntry] = entryOf_.try_emplace(key_, 0);
+  if (addedEntry) {
+    knownEntry->second = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back({finding.kind, finding.text, lowered(finding.text),
+                        isDeclarationFinding(finding.kind) ? causes_.cause(findingCause(finding))
+                                                           : 0});
+  }
+  key_.push_back('\x1F');
+  if (finding.detail) key_ += *finding.detail;
+  auto [known, added] = messageOf_.try_emplace(key_, 0);
+  if (added) {
+    known->second = static_cast<std::uint32_t>(page_.messages.size());
+    page_.messages.push_back(checkMessage(finding));
+  }
+  told_.push_back({known->second, knownEntry->second, finding.line});
+}
+
+void PageBuilder::placeFindings() {
+  for (const ToldFinding& told : told_) {
+    const CauseEntry& entry = entries_[told.entry];
+    if (entry.kind == KQ_CHECK_DUPLICATE_SELECTOR && styleNames_.count(entry.text)) {
+      kqcss::tool::addFinding(styleFindings_[entry.text], told.message, told.line);
+      continue;
+    }
+    if (entry.kind == KQ_CHECK_EMPTY_BLOCK || entry.kind == KQ_CHECK_SELECTOR_TOO_LONG ||
+        entry.kind == KQ_CHECK_DUPLICATE_SELECTOR) {
+      page_.leftOut.push_back({escapeBytes(entry.text), page_.messages[told.message], {}});
+      continue;
+    }
+    std::optional<std::uint32_t> rule;
+    if (places_ && isDeclarationFinding(entry.kind)) {
+      rule = places_->ruleOf(entry.kind, told.line, entry.property);
+    }
+    if (rule && namesStyle_[*rule] < 0) {
+      const std::vector<std::string>& selectors = sheetRules_[*rule].selectors;
+      namesStyle_[*rule] = std::any_of(selectors.begin(), selectors.end(),
+                                       [this](const std::string& s) { return styleNames_.count(s); });
+    }
+    if (!rule || namesStyle_[*rule] == 0) {
+      kqcss::tool::addFinding(page_.sheetFindings, told.message, told.line);
+      continue;
+    }
+    kqcss::tool::addFinding(ruleFindings_[*rule], told.message, told.line);
+    causes_.count(entry.cause);
+    std::vector<std::uint32_t>& ruleEntries = ruleEntries_[*rule];
+    if (std::find(ruleEntries.begin(), ruleEntries.end(), told.entry) == ruleEntries.end()) {
+      ruleEntries.push_back(told.entry);
+    }
+  }
+  told_ = {};
+}
+
+// The rules as the page shows them, var() resolved for drawing; the sheet's reading goes.
+void PageBuilder::makeRules() {
+  places_.reset();
+  page_.rules.reserve(sheetRules_.size());
+  for (std::uint32_t r = 0; r < sheetRules_.size(); ++r) {
+    SheetRule& rule = sheetRules_[r];
+    PreviewRule shown;
+    shown.line = rule.firstLine;
+    shown.declarations.reserve(rule.declarations.size());
+    for (SheetDeclaration& declaration : rule.declarations) {
+      PreviewDeclaration out{std::move(declaration.property), std::move(declaration.value),
+                             declaration.important, {}};
+      if (!custom_.empty() && hasVarReference(out.value)) {
+        if (std::optional<std::string> resolved = custom_.resolve(out.value)) out.drawn = *resolved;
+      }
+      shown.declarations.push_back(std::move(out));
+    }
+    shown.findings = std::move(ruleFindings_[r]);
+    page_.rules.push_back(std::move(shown));
+    rule = {};
+  }
+  sheetRules_ = {};
+  ruleFindings_ = {};
+}
+
+FinalValues PageBuilder::finalValuesOf(const std::vector<std::uint32_t>& rules) {
+  FinalValues values;
+  for (std::uint32_t r : rules) {
+    const std::vector<PreviewDeclaration>& declarations = page_.rules[r].declarations;
+    if (groupSizes_[r] > 1 && declarations.size() >= kSharedRuleDeclarations) {
+      auto [found, added] = sharedFinals_.try_emplace(r);
+      if (added) applyDeclarations(found->second, declarations, r);
+      applyFinalValues(values, found->second);
+    } else {
+      applyDeclarations(values, declarations, r);
+    }
+  }
+  return values;
+}
+
+PreviewPage PageBuilder::finish() {
+  makeRules();
 
   std::size_t nextRule = 0;
   bool normalSeen = false;
   std::uint64_t writtenBack = 0;
-  for (const TableStyle& style : exported.styles) {
+  std::array<std::uint64_t, 4> fates{};
+  for (const TableStyle& style : styles_) {
     const DecodedRecord& record = style.record;
     const bool styleKind = record.kind == kParagraphStyle || record.kind == kCharacterStyle;
     if (!styleKind) {
-      page.leftOut.push_back({record.name, skippedReason(record), findingsOf[record.name]});
+      page_.leftOut.push_back({record.name, skippedReason(record), rulesNamed(record.name)});
       continue;
     }
     if (record.name.empty()) {
-      page.leftOut.push_back({"(record " + std::to_string(record.position) + ")",
-                              "a style without a name, which the export skips",
-                              {}});
+      page_.leftOut.push_back({"(record " + std::to_string(record.position) + ")",
+                               "a style without a name, which the export skips",
+                               {}});
       continue;
     }
     if (style.nameRefused) {
-      page.leftOut.push_back(
+      page_.leftOut.push_back(
           {record.name,
-           inputs.isDocument ? "the name holds one of # { } / @ \\ and cannot be a selector: the "
-                               "export of this document ends with result 11 on it; the other "
-                               "styles are shown as the export writes them without it"
-                             : "the name holds one of # { } / @ \\ and cannot be a selector, so "
-                               "the export refuses it (result 11); convert leaves it out",
-           {}});
+           isDocument_ ? "the name holds one of # { } / @ \\ and cannot be a selector: the "
+                         "export of this document ends with result 11 on it; the other "
+                         "styles are shown as the export writes them without it"
+                       : "the name holds one of # { } / @ \\ and cannot be a selector, so "
+                         "the export refuses it (result 11); convert leaves it out",
+           rulesNamed(record.name)});
       continue;
     }
     if (isNormalStyle(record.name) && !normalSeen) {
       normalSeen = true;
-      page.leftOut.push_back({record.name, "the host's default style, which the export skips", {}});
+      page_.leftOut.push_back({record.name, "the host's default style, which the export skips", {}});
       continue;
     }
     PreviewCard card;
     card.name = record.name;
     std::tie(card.form, card.kind) = formOf(record);
-    if (inputs.sheet) card.written = toPreview(declarationsFor(sheetRules, record.name));
+    card.rules = rulesNamed(record.name);
     // A character style that sets no attribute writes no rule; every other style writes one.
     const bool writes = record.kind == kParagraphStyle || record.attributeFlags != 0;
     // The export writes its rules in table order; a name above ASCII may come back in other
     // bytes through the code page, so only an ASCII name is held to its selector.
-    const bool ascii = std::all_of(record.name.begin(), record.name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (writes && nextRule < backRules.size() &&
-        (!ascii || backRules[nextRule].selectors.front() == exportSelector(record.name))) {
+    if (writes && nextRule < backRules_.size() &&
+        (!isAscii(record.name) ||
+         backRules_[nextRule].selectors.front() == exportSelector(record.name))) {
       card.writtenBack = true;
-      card.back = toPreview(backRules[nextRule++].declarations);
+      card.back = decodeBack(backRules_[nextRule++].declarations, style);
       ++writtenBack;
     }
-    card.dropped = findingsOf[record.name];
-    if (inputs.sheet && card.writtenBack) {
-      card.changed = changesOf(card.written, card.back, droppedOf[record.name]);
+    if (auto own = styleFindings_.find(record.name); own != styleFindings_.end()) {
+      card.dropped = std::move(own->second);
     }
-    page.cards.push_back(std::move(card));
-  }
 
-  page.summary = {
-      {"styles made", exported.styles.size()},
-      {"styles written back", writtenBack},
-      {"styles left out", page.leftOut.size()},
-  };
-  if (inputs.sheet) {
-    // The figures of kqcss check --summary.
-    CheckSummary summary = summarizeCheck(inputs.findings, inputs.kept);
-    page.summary.push_back({"rules read", summary.rules});
-    page.summary.push_back({"declarations", summary.declarations()});
-    page.summary.push_back({"declarations that reached a record", summary.reached()});
-    page.summary.push_back({"declarations dropped", summary.dropped});
-    page.summary.push_back({"colours unread", summary.unreadColors});
-    page.summary.push_back({"findings", summary.findings});
+    const FinalValues before = finalValuesOf(card.rules);
+    FinalValues after;
+    applyDeclarations(after, card.back, 0);
+    bool rulesLose = false;
+    for (std::uint32_t r : card.rules) rulesLose = rulesLose || !page_.rules[r].findings.empty();
+    if (page_.hasSource && card.writtenBack) {
+      std::set<std::string> dropped;
+      for (std::uint32_t r : card.rules) {
+        for (std::uint32_t entry : ruleEntries_[r]) dropped.insert(entries_[entry].property);
+      }
+      Changes changes = changesOf(before, page_.rules, card.back, dropped);
+      card.lost = std::move(changes.lost);
+      card.changed = std::move(changes.changed);
+      card.rewritten = std::move(changes.rewritten);
+      card.defaults = std::move(changes.defaults);
+    }
+    card.fate = rulesLose || !card.lost.empty() ? Fate::Lost
+                : !card.changed.empty()         ? Fate::Changed
+                : !card.rewritten.empty()       ? Fate::Rewritten
+                                                : Fate::Kept;
+    ++fates[static_cast<std::size_t>(card.fate)];
+
+    const std::size_t index = page_.cards.size();
+    for (std::uint32_t r : card.rules) {
+      for (std::uint32_t entry : ruleEntries_[r]) causes_.hits(entries_[entry].cause, index);
+    }
+    for (const std::string& loss : card.lost) {
+      std::uint32_t cause = causes_.cause("not written back: " + propertyOf(loss));
+      causes_.count(cause);
+      causes_.hits(cause, index);
+    }
+
+    if (card.form == SampleForm::TableCell) {
+      card.formReason = tableCellReason(page_.rules, card.rules, page_.hasSource);
+    } else if (card.form == SampleForm::Paragraph && (setsList(before) || setsList(after))) {
+      card.form = SampleForm::ListItem;
+    }
+    std::string families;
+    if (auto family = before.find("font-family"); family != before.end()) {
+      families = family->second.value;
+    }
+    if (auto family = after.find("font-family"); family != after.end()) {
+      families += ", " + family->second.value;
+    }
+    card.script = scriptOfFamilies(families);
+    page_.cards.push_back(std::move(card));
   }
-  return page;
+  page_.topLosses = causes_.top();
+
+  page_.summary = {
+      {"styles made", styles_.size()},
+      {"styles written back", writtenBack},
+      {"styles left out", page_.leftOut.size()},
+  };
+  if (page_.hasSource) {
+    page_.summary.push_back({"styles that lose something", fates[3]});
+    page_.summary.push_back({"styles that change in meaning", fates[2]});
+    page_.summary.push_back({"styles kept, some in another form", fates[1] + fates[0]});
+    // The figures of kqcss check --summary.
+    page_.summary.push_back({"rules read", kept_.rules});
+    page_.summary.push_back({"declarations", kept_.declarations + dropped_});
+    page_.summary.push_back({"declarations that reached a record",
+                             kept_.declarations >= unreadColors_ ? kept_.declarations - unreadColors_ : 0});
+    page_.summary.push_back({"declarations dropped", dropped_});
+    page_.summary.push_back({"colours unread", unreadColors_});
+    page_.summary.push_back({"findings", findings_});
+  }
+  return std::move(page_);
 }
 
-// Bytes that start as text: a style sheet rather than a binary block.
+// KQ_CheckCounted, handing each finding to the builder as it comes.
+struct CheckStream {
+  PageBuilder& builder;
+  CheckFinding finding;  // reused, so that a finding costs no allocation of its own
+  bool failed = false;
+};
+
+void streamFinding(void* context, std::int32_t kind, std::uint32_t line, const char* text,
+                   const char* detail) {
+  auto& stream = *static_cast<CheckStream*>(context);
+  if (stream.failed) return;
+  // The callback must return to the filter, so running out of memory is only noted here.
+  try {
+    stream.finding.kind = kind;
+    stream.finding.line = line;
+    stream.finding.text.assign(text);
+    if (detail != nullptr) {
+      if (!stream.finding.detail) stream.finding.detail.emplace();
+      stream.finding.detail->assign(detail);
+    } else {
+      stream.finding.detail.reset();
+    }
+    stream.builder.addFinding(stream.finding);
+  } catch (const std::bad_alloc&) {
+    stream.failed = true;
+  }
+}
+
+// Bytes that start as text: a style sheet rather than a binary block. A sheet in UTF-16 without
+// a byte-order mark starts with @charset, which the reading of import takes for its mark.
 bool looksLikeStyleSheet(Bytes bytes) {
   if (bytes.size() >= 2 &&
       ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
     return true;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return true;
+  static constexpr std::string_view kCharset = "@charset";
+  if (bytes.size() >= 2 * kCharset.size()) {
+    bool low = true;
+    bool high = true;
+    for (std::size_t i = 0; i < kCharset.size(); ++i) {
+      low = low && bytes[2 * i] == kCharset[i] && bytes[2 * i + 1] == 0;
+      high = high && bytes[2 * i] == 0 && bytes[2 * i + 1] == kCharset[i];
+    }
+    if (low || high) return true;
+  }
   std::size_t look = std::min<std::size_t>(bytes.size(), 16);
   for (std::size_t i = 0; i < look; ++i) {
     std::uint8_t byte = bytes[i];
@@ -473,40 +742,76 @@ bool looksLikeStyleSheet(Bytes bytes) {
 }
 
 int runPreview(const PreviewOptions& options, ToolStreams& streams) {
-  Inputs inputs;
   ByteVector bytes = readInput(options.input, streams.in);
   if (bytes.empty()) {
     throw ToolError(kResultBadInput, options.input,
                     withResult("the file is empty", kResultBadInput));
   }
-  if (!options.encoding.empty() || looksLikeStyleSheet(bytes)) {
-    // The same reading as import and check; standard input can be read only once.
-    std::istringstream again(std::string(bytes.begin(), bytes.end()));
-    ToolStreams reread{again, streams.out, streams.err};
-    StyleSheetText sheet = readStyleSheet(options.input, options.encoding, reread);
-    ImportOutcome imported = callImport(sheet.text.bytes);
-    if (imported.code != kResultOk) throw importFailure(options.input, imported.code, sheet);
-    CheckOutcome checked = callCheck(sheet.text.bytes);
-    if (checked.lostFindings) throw std::bad_alloc();
-    inputs.container = "A style sheet";
-    inputs.sheet = sheetUtf8(sheet);
-    inputs.findings = std::move(checked.findings);
-    inputs.kept = checked.kept;
-    inputs.table = std::move(imported.table);
-  } else {
-    try {
-      inputs.isDocument = identifyContainer(bytes) == Container::Document;
-      inputs.container = inputs.isDocument ? "A document" : "An import block";
-    } catch (const LayoutError& error) {
-      throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
-    }
-    inputs.table = std::move(bytes);
-  }
   std::string shownName = options.input == kStandardStream
                               ? "standard input"
                               : std::filesystem::path(options.input).filename().string();
-  std::string html = writePreviewHtml(buildPage(shownName, inputs));
-  writeOutput(options.output, asBytes(html), streams.out);
+  std::optional<PageBuilder> builder;
+  if (!options.encoding.empty() || looksLikeStyleSheet(bytes)) {
+    // The same reading as import and check. Standard input can be read only once, so its bytes
+    // are read again from memory; a file is read again from its place.
+    StyleSheetText sheet;
+    if (options.input == kStandardStream) {
+      std::istringstream again(std::string(bytes.begin(), bytes.end()));
+      bytes = {};
+      ToolStreams reread{again, streams.out, streams.err};
+      sheet = readStyleSheet(options.input, options.encoding, reread);
+    } else {
+      bytes = {};
+      sheet = readStyleSheet(options.input, options.encoding, streams);
+    }
+    builder.emplace(shownName, "A style sheet", false);
+    // The sheet is read as a browser reads it while the filter imports, exports and checks it.
+    std::string text = sheetUtf8(sheet);
+    std::vector<SheetRule> rules;
+    std::thread reader([&rules, &text] { rules = readSheetRules(text); });
+    try {
+      ImportOutcome imported = callImport(sheet.text.bytes);
+      if (imported.code != kResultOk) throw importFailure(options.input, imported.code, sheet);
+      builder->exportTable(options.input, imported.table);
+      imported = {};
+      CheckStream stream{*builder, {}, false};
+      KQ_CheckCounts counts{};
+      counts.size = sizeof counts;
+      KQ_CheckCounted(sheet.text.bytes.data(), streamFinding, &stream, &counts);
+      if (stream.failed) throw std::bad_alloc();
+      builder->setKept({counts.rules, counts.declarations});
+    } catch (...) {
+      reader.join();
+      throw;
+    }
+    reader.join();
+    text = {};
+    sheet = {};
+    builder->readSheet(std::move(rules));
+    builder->placeFindings();
+  } else {
+    if (auto neither = neitherContainer(bytes)) {
+      throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
+    }
+    bool isDocument = false;
+    try {
+      isDocument = identifyContainer(bytes) == Container::Document;
+    } catch (const LayoutError& error) {
+      throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+    }
+    builder.emplace(shownName, isDocument ? "A document" : "An import block", isDocument);
+    builder->exportTable(options.input, bytes);
+  }
+  PreviewPage page = builder->finish();
+  WrittenPage written = writePreviewHtml(page);
+  if (written.cardsShown < page.cards.size()) {
+    streams.err << "kqcss: " << options.input << ": the page shows " << written.cardsShown
+                << " of " << page.cards.size() << " styles; the other "
+                << page.cards.size() - written.cardsShown << " would take it past "
+                << (kPageBudgetBytes >> 20) << " MB and are listed by name only\n";
+  }
+  page = {};
+  writeOutput(options.output, asBytes(written.html), streams.out);
   return 0;
 }
 

@@ -96,6 +96,14 @@ class Scanner {
     std::string out;
     int depth = 0;
     while (!atEnd()) {
+      // A run of plain characters goes in at once.
+      std::size_t run = at_;
+      while (run < text_.size() && !isSpecial(text_[run], stops)) ++run;
+      if (run > at_) {
+        out.append(text_.substr(at_, run - at_));
+        at_ = run;
+        continue;
+      }
       char c = peek();
       if (depth == 0 && stops.find(c) != std::string_view::npos) break;
       if (skipComment()) {
@@ -147,6 +155,17 @@ class Scanner {
   }
 
  private:
+  // The characters takeUntil looks at one by one; the line feed, to count lines.
+  static bool isSpecial(char c, std::string_view stops) {
+    switch (c) {
+      case '/': case '"': case '\'': case '\\': case '(': case ')': case '[': case ']':
+      case '}': case '\n':
+        return true;
+      default:
+        return stops.find(c) != std::string_view::npos;
+    }
+  }
+
   std::string_view text_;
   std::size_t at_ = 0;
   std::uint32_t line_ = 1;
