@@ -200,6 +200,13 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
       TableStyle style{decodeRecord(record, ++position, span.offset), exportRefusesName(record),
                        {}, {}};
       readFaceNames(record, style);
+      // Of the decoded record the page needs its head and its display block only.
+      std::vector<DecodedBlock>& blocks = style.record.blocks;
+      blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
+                                  [](const DecodedBlock& block) { return block.kindId != "display"; }),
+                   blocks.end());
+      blocks.shrink_to_fit();
+      style.record.fields = {};
       refused = refused || style.nameRefused;
       exported.styles.push_back(std::move(style));
     }

@@ -552,11 +552,16 @@ WrittenPage PageWriter::write() {
   }
 
   backRules_.resize(page_.cards.size());
+  // The contents hold every style whatever the budget; the cards get what is left of it.
+  std::size_t contents = 0;
+  for (const PreviewCard& card : page_.cards) contents += card.name.size() + 100;
+  for (const LeftOutStyle& style : page_.leftOut) contents += style.name.size() + 100;
+  const std::size_t budget = budget_ > contents ? budget_ - contents : 0;
   std::string cards = "<section class=\"cards\"><div class=\"cardlist\">\n";
   std::size_t shown = 0;
   for (std::size_t at = 0; at < order.size(); ++at) {
     const std::size_t index = order[at];
-    if (shown > 0 && cards.size() >= budget_) break;
+    if (shown > 0 && cards.size() >= budget) break;
     if (at == firstKept && firstKept != 0) {
       cards += "</div>\n<h2 id=\"kept\">Styles that come back with their meaning</h2>"
                "<div class=\"cardlist\">\n";
@@ -582,7 +587,7 @@ WrittenPage PageWriter::write() {
     tail += "<section class=\"card\"><h2>Dropped outside any style</h2><ul>";
     std::size_t told = 0;
     for (const PreviewFinding& finding : page_.sheetFindings) {
-      if (cards.size() + tail.size() >= budget_) break;
+      if (cards.size() + tail.size() >= budget) break;
       tail += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
       findingsPlaced_ += finding.times;
       ++told;
@@ -594,7 +599,7 @@ WrittenPage PageWriter::write() {
     }
     tail += "</section>\n";
   }
-  tail += leftOutTable(cards.size() + tail.size());
+  tail += leftOutTable(cards.size() + tail.size() + contents);
 
   WrittenPage written;
   std::string top = overview(order, firstKept);
