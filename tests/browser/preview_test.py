@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """kqcss preview pages in a real browser: every card's samples carry the computed style of the
-rule the export writes, the page is not blank, and a hostile sheet runs nothing, adds no element
-and loads nothing.
+rule the export writes (and the "as written" ones that of the sheet's rules), the contents link
+every style, the styles that lose something come first, the page is not blank, a family in code
+page 932 reads right on the written-back side, CJK sample text is drawn with a CJK font, the
+sample prints on a few pages, and a hostile sheet runs nothing, adds no element and loads
+nothing.
 
     preview_test.py KQCSS SAMPLE.css [CORPUS_DIR [CORPUS_SOURCES]]
 
@@ -9,6 +12,7 @@ CORPUS_DIR is a folder of sheets, read when it is there; CORPUS_SOURCES the list
 Debian packages install (tests/data/corpus-sources.txt), of which those on this machine are read.
 """
 
+import base64
 import glob
 import http.server
 import json
@@ -79,13 +83,27 @@ CARD_SCRIPT = r"""
     probe.remove();
     return mismatches;
   };
-  const ruleOf = (figure) => {
-    const notDrawn = new Set([...figure.querySelectorAll('.notdrawn code')].map(c => c.textContent));
-    const rule = figure.querySelector('pre.rule');
-    return rule.textContent.split('\n').map(line => line.replace(/;$/, ''))
-      .filter(line => line && !notDrawn.has(line))
-      .map(line => { const at = line.indexOf(': '); return [line.slice(0, at), line.slice(at + 2)]; });
+  const declarationsOf = (pre, notDrawn) => pre.textContent.split('\n')
+      .map(line => { const drawn = / \/\* drawn as (.*) \*\/$/.exec(line);
+                     line = line.replace(/ \/\* drawn as .* \*\/$/, '').replace(/;$/, '');
+                     return [line, drawn]; })
+      .filter(([line]) => line && !notDrawn.has(line))
+      .map(([line, drawn]) => { const at = line.indexOf(': ');
+                                return [line.slice(0, at), drawn ? drawn[1] : line.slice(at + 2)]; });
+  const notDrawnAfter = (pre) => {
+    const next = pre.nextElementSibling;
+    return new Set(next && next.matches('.notdrawn')
+        ? [...next.querySelectorAll('code')].map(c => c.textContent) : []);
   };
+  const ruleOf = (figure) => {
+    const rule = figure.querySelector('pre.rule');
+    return declarationsOf(rule, notDrawnAfter(rule));
+  };
+  // The sheet's rules a written sample is drawn with, wherever the page shows them.
+  const writtenOf = (sample) => sample.dataset.rules.split(' ').flatMap(id => {
+    const pre = document.querySelector(`pre[data-rule="${id}"]`);
+    return declarationsOf(pre, notDrawnAfter(pre));
+  });
   return [...document.querySelectorAll('article.card')].map(card => {
     const name = card.querySelector('h2 .name').textContent;
     const back = card.querySelector('[data-side=back]');
@@ -96,14 +114,57 @@ CARD_SCRIPT = r"""
     if (back && rule) result.back = styleOf(back, rule);
     if (back && !rule) result.back = 'no exported rule';
     if (written) {
-      const figure = written.closest('figure');
-      result.written = styleOf(written, ruleOf(figure));
-      result.notDrawn = [...figure.querySelectorAll('.notdrawn code')].map(c => c.textContent);
+      result.written = styleOf(written, writtenOf(written));
+      result.notDrawn = written.dataset.rules.split(' ').flatMap(id => {
+        const pre = document.querySelector(`pre[data-rule="${id}"]`);
+        return [...notDrawnAfter(pre)];
+      });
+    } else if (card.querySelector('figure.written .none')) {
+      result.written = [];
     }
     return result;
   });
 })()
 """
+
+
+# The contents against the cards: every card and every left-out style has its link, and the cards
+# that lose something or change in meaning stand before the others.
+CONTENTS_SCRIPT = r"""
+(() => {
+  const toc = document.querySelector('nav.toc');
+  const links = new Set([...toc.querySelectorAll('a[href^="#"]')].map(a => a.getAttribute('href')));
+  const cards = [...document.querySelectorAll('article.card')];
+  const unlinked = cards.filter(c => !links.has('#' + c.id)).map(c => c.id);
+  const rows = [...document.querySelectorAll('#left-out tr[id]')];
+  const unlinkedRows = rows.filter(r => !links.has('#' + r.id)).map(r => r.id);
+  const dead = [...links].filter(h => !document.getElementById(h.slice(1)));
+  const fates = cards.map(c => c.dataset.fate);
+  const firstKept = fates.findIndex(f => f === 'f-kept' || f === 'f-rewritten');
+  const lateLoss = firstKept < 0 ? -1 : fates.slice(firstKept).findIndex(f => f === 'f-lost' || f === 'f-changed');
+  const top = toc.getBoundingClientRect().top + window.scrollY;
+  const firstCard = cards.length ? cards[0].getBoundingClientRect().top + window.scrollY : 1e9;
+  return {cards: cards.length, entries: toc.querySelectorAll('li').length, unlinked, unlinkedRows,
+          dead, lateLoss, losses: fates.filter(f => f === 'f-lost' || f === 'f-changed').length,
+          tocFirst: top < firstCard,
+          topLosses: document.querySelectorAll('#losses li a').length};
+})()
+"""
+
+
+def check_contents(page, label):
+    seen = page.evaluate(CONTENTS_SCRIPT)
+    if seen["unlinked"] or seen["unlinkedRows"]:
+        fail(f"{label}: the contents do not link {seen['unlinked'][:5]} {seen['unlinkedRows'][:5]}")
+    if seen["dead"]:
+        fail(f"{label}: the contents link to nothing: {seen['dead'][:5]}")
+    if seen["lateLoss"] >= 0:
+        fail(f"{label}: a style that loses something stands after one that keeps its meaning")
+    if not seen["tocFirst"]:
+        fail(f"{label}: the contents come after the cards")
+    if seen["losses"] and not seen["topLosses"]:
+        fail(f"{label}: {seen['losses']} styles lose something, but no loss links to one")
+    return seen
 
 
 def not_blank(png, label):
@@ -192,15 +253,29 @@ def check_cards(browser, kqcss, sheet, work, sample):
                                ("td.amount", "table-cell style")):
                 if kinds.get(name) != kind:
                     fail(f"{label}: {name} is shown as {kinds.get(name)!r}, not {kind!r}")
+        contents = check_contents(page, label)
         not_blank(page.screenshot(), label)
         if sample:
             check_schemes(page, label)
+            pages = printed_pages(page)
+            if not 1 <= pages <= 4:
+                fail(f"{label}: the print takes {pages} pages")
+            print(f"ok: {label}: prints on {pages} pages")
         others = [url for url in page.requested_urls() if url != page_file.as_uri()]
         if others:
             fail(f"{label}: the page asked for {others}")
     finally:
         page.close()
-    print(f"ok: {label}: {len(cards)} cards, {backs} written-back samples compared")
+    print(f"ok: {label}: {len(cards)} cards, {backs} written-back samples compared, "
+          f"{contents['entries']} entries in the contents, {contents['losses']} losing first")
+
+
+def printed_pages(page):
+    """The pages of the page printed, as chromium --print-to-pdf makes them (A4)."""
+    data = page.browser.send("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69},
+                             session=page.session)["data"]
+    pdf = base64.b64decode(data)
+    return len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
 
 
 HOSTILE = """@import url(http://127.0.0.1:{port}/import.css);
@@ -223,9 +298,10 @@ p.k {{ font-size: 12pt; font-family: "@import", 'url(x)' }}
 # Every element the writer makes; anything else in the page came from the sheet.
 PAGE_TAGS = {"HTML", "HEAD", "META", "TITLE", "STYLE", "BODY", "HEADER", "H1", "H2", "H3", "P",
              "SPAN", "SECTION", "DL", "DIV", "DT", "DD", "ARTICLE", "FIGURE", "FIGCAPTION",
-             "PRE", "CODE", "UL", "LI", "TABLE", "TBODY", "TR", "TH", "TD"}
-PAGE_ATTRIBUTES = {"lang", "charset", "http-equiv", "content", "name", "class", "id",
-                   "data-style", "data-side"}
+             "PRE", "CODE", "UL", "LI", "TABLE", "TBODY", "TR", "TH", "TD", "NAV", "OL", "A",
+             "SMALL", "DETAILS", "SUMMARY"}
+PAGE_ATTRIBUTES = {"lang", "charset", "http-equiv", "content", "name", "class", "id", "href",
+                   "data-style", "data-side", "data-fate", "data-rules", "data-rule", "data-item"}
 
 DOM_SCRIPT = r"""
 (() => ({
@@ -240,6 +316,8 @@ DOM_SCRIPT = r"""
             .filter(r => r.style && [...r.style].some(p => /url\(|image\(/.test(
                       r.style.getPropertyValue(p).replace(/"(?:[^"\\]|\\.)*"/g, '')))).length,
   text: document.body.textContent,
+  links: [...document.querySelectorAll('[href]')].map(e => e.getAttribute('href'))
+           .filter(h => !h.startsWith('#')),
 }))()
 """
 
@@ -277,7 +355,7 @@ def check_hostile(browser, kqcss, work):
             if word in unescaped:
                 fail(f"hostile page: the samples' style sheet holds {word!r}")
         for line in samples.strip().split("\n"):
-            if not re.fullmatch(r'\.s\d+[wb] \{( [a-z-]+: [^;{}:]+;)* \}', line):
+            if not re.fullmatch(r'\.(r\d+|s\d+b) \{( [a-z-]+: [^;{}:]+;)* \}', line):
                 fail(f"hostile page: a rule of the samples' style sheet is broken: {line}")
         # The second wall alone, and the first alone: the same page without its policy.
         bare_file = pathlib.Path(work) / "hostile-without-policy.html"
@@ -298,6 +376,8 @@ def check_hostile(browser, kqcss, work):
                 if dom["sheets"] != 1 or dom["imports"]:
                     fail(f"{label}: {dom['sheets']} style sheets, {dom['imports']} rules that "
                          "are not style rules")
+                if dom["links"]:
+                    fail(f"{label}: links out of the page: {dom['links']}")
                 if dom["images"]:
                     fail(f"{label}: {dom['images']} rules of the page load or show something")
                 for shown in ("p.x<img src=", "window.kqHostile=2</script>", "expression(",
@@ -317,6 +397,76 @@ def check_hostile(browser, kqcss, work):
         server.shutdown()
     if len(failures) == failed_before:
         print("ok: hostile sheet")
+
+
+CODE_PAGE_SHEET = """.jp { font-family: "ＭＳ 明朝"; color: #123456 }
+.zh { font-family: "宋体", serif }
+.ko { font-family: "맑은 고딕"; font-weight: bold }
+"""
+
+
+def cjk_families():
+    """The families fontconfig has for Japanese, Chinese and Korean text."""
+    families = set()
+    for lang in ("ja", "zh-cn", "ko"):
+        done = subprocess.run(["fc-list", f":lang={lang}", "family"], capture_output=True,
+                              text=True)
+        for line in done.stdout.splitlines():
+            families.update(name.strip() for name in line.split(","))
+    return families - {""}
+
+
+def check_code_page_and_fonts(browser, kqcss, work):
+    """Under --codepage 932 the written-back family reads as written, and the samples of CJK
+    families are drawn in their own script with a font that has its glyphs."""
+    failed_before = len(failures)
+    sheet = pathlib.Path(work) / "cjk.css"
+    sheet.write_text(CODE_PAGE_SHEET, encoding="utf-8")
+    page_file = pathlib.Path(work) / "cjk.html"
+    run_kqcss(kqcss, "--codepage", "932", "preview", str(sheet), "-o", str(page_file))
+    page = browser.open(page_file.as_uri())
+    try:
+        seen = page.evaluate(r"""
+(() => [...document.querySelectorAll('article.card')].map(card => {
+  const back = card.querySelector('[data-side=back]');
+  return {name: card.querySelector('h2 .name').textContent, id: card.id,
+          rule: card.querySelector('figure.back pre.rule').textContent,
+          lang: back.getAttribute('lang'), text: back.textContent,
+          family: getComputedStyle(back).fontFamily};
+}))()
+""")
+        cards = {card["name"]: card for card in seen}
+        jp = cards.get(".jp")
+        if not jp or "font-family: 'ＭＳ 明朝';" not in jp["rule"] or "\ufffd" in jp["rule"]:
+            fail(f"code page 932: the written-back family of .jp reads {jp and jp['rule']!r}")
+        elif "ＭＳ 明朝" not in jp["family"]:
+            fail(f"code page 932: the .jp sample is drawn with {jp['family']!r}")
+        for name, lang in ((".jp", "ja"), (".zh", "zh"), (".ko", "ko")):
+            if name in cards and cards[name]["lang"] != lang:
+                fail(f"{name}: the sample text is {cards[name]['lang']!r}, not {lang!r}")
+        families = cjk_families()
+        if not families:
+            fail("no CJK font is installed (scripts/setup.sh installs fonts-wqy-microhei)")
+        page.browser.send("DOM.enable", session=page.session)
+        page.browser.send("CSS.enable", session=page.session)
+        root = page.browser.send("DOM.getDocument", session=page.session)["root"]["nodeId"]
+        for card in seen:
+            node = page.browser.send("DOM.querySelector", {
+                "nodeId": root, "selector": f"#{card['id']} [data-side=back]"},
+                session=page.session)["nodeId"]
+            fonts = page.browser.send("CSS.getPlatformFontsForNode", {"nodeId": node},
+                                      session=page.session)["fonts"]
+            # Blanks and full stops may come from the Latin face; every other glyph is the CJK
+            # font's, which a character it lacks would draw from another face, or as a box.
+            latin = sum(1 for c in card["text"] if ord(c) < 0x2E80)
+            glyphs = sum(font["glyphCount"] for font in fonts)
+            cjk = sum(font["glyphCount"] for font in fonts if font["familyName"] in families)
+            if glyphs == 0 or cjk < glyphs - latin:
+                fail(f"{card['name']}: its sample text is drawn with {fonts}, not a CJK font")
+    finally:
+        page.close()
+    if len(failures) == failed_before:
+        print("ok: code page 932 family and CJK samples")
 
 
 def corpus_sheets(folder, sources):
@@ -352,6 +502,7 @@ def main():
         if not corpus:
             print("note: no corpus sheet on this machine; only the sample was opened")
         check_hostile(browser, kqcss, work)
+        check_code_page_and_fonts(browser, kqcss, work)
     if failures:
         print(f"{len(failures)} failures")
         return 1

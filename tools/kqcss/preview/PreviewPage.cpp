@@ -100,6 +100,8 @@ table.left th, table.left td { text-align: left; border-bottom: 1px solid #d6d6d
   pre { background: #fff; border: 1px solid #ccc; font-size: 7pt; padding: 1pt 3pt; margin-top: 2pt; }
   ul { margin: 1pt 0; }
   h3 { margin: 3pt 0 1pt; font-size: 8pt; }
+  .lead, .paper .plain, .notdrawn, details.defaults, .toc .jump { display: none; }
+  .toc ol { columns: 4; font-size: 7pt; }
 }
 )";
 
