@@ -409,6 +409,7 @@ std::string PageWriter::head() {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += std::string("<meta http-equiv=\"Content-Security-Policy\" content=\"") + kContentPolicy +
          "\">\n";
+  out += "<meta name=\"findings-placed\" content=\"" + std::to_string(findingsPlaced_) + "\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<meta name=\"color-scheme\" content=\"light dark\">\n";
   out += "<title>kqcss preview: " + file + "</title>\n<style>\n" + kPageStyle;
@@ -554,9 +555,10 @@ WrittenPage PageWriter::write() {
   }
 
   backRules_.resize(page_.cards.size());
-  // The contents hold every style whatever the budget; the cards get what is left of it.
+  // The contents hold every style whatever the budget, and the style sheet a rule or two for
+  // each card; the cards get what is left of it.
   std::size_t contents = 0;
-  for (const PreviewCard& card : page_.cards) contents += card.name.size() + 100;
+  for (const PreviewCard& card : page_.cards) contents += 2 * card.name.size() + 250;
   for (const LeftOutStyle& style : page_.leftOut) contents += style.name.size() + 100;
   const std::size_t budget = budget_ > contents ? budget_ - contents : 0;
   std::string cards = "<section class=\"cards\"><div class=\"cardlist\">\n";
