@@ -38,6 +38,7 @@ a { color: #0b57a4; }
 .toc ol { columns: 16rem; column-gap: 1.5rem; margin: .25rem 0 .75rem; padding-left: 0;
   list-style: none; font-size: .9rem; }
 .toc li { break-inside: avoid; overflow-wrap: anywhere; }
+.toc ol.long { columns: auto; }
 .toc .jump { font-size: .9rem; }
 .fate { font-size: .75rem; font-weight: 600; border-radius: 3px; padding: 0 .3rem; margin-left: .4rem;
   white-space: nowrap; }
@@ -132,6 +133,8 @@ constexpr std::array<SampleTexts, 4> kSampleTexts = {{
      "들여쓰기를 보여 줍니다.",
      "같은 목록의 두 번째 항목", "이 문자 스타일의 낱말들", "이 스타일의 셀"},
 }};
+
+constexpr std::size_t kColumnedEntries = 2000;
 
 const char* fateClass(Fate fate) {
   switch (fate) {
@@ -474,7 +477,8 @@ std::string PageWriter::overview(const std::vector<std::size_t>& order, std::siz
   }
   out += ".</p>";
   auto entries = [&](std::size_t from, std::size_t to) {
-    out += "<ol>";
+    // Columns of tens of thousands of entries take the browser seconds to lay out.
+    out += to - from > kColumnedEntries ? "<ol class=\"long\">" : "<ol>";
     for (std::size_t i = from; i < to; ++i) {
       const std::size_t card = order[i];
       const PreviewCard& shown = page_.cards[card];
