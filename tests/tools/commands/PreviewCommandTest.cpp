@@ -302,6 +302,16 @@ TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
       {{"preview", write("page.css", "<!DOCTYPE html><html></html>")}, 9, "HTML document"},
       {{"preview", write("none.css", "   \n")}, 9, "found no rule"},
       {{"preview", write("short.bin", std::string("\x01\x02\x00", 3))}, 1, "too short"},
+      // Not a document at all, whatever its header's numbers make of it.
+      {{"preview", write("ls", std::string("\x7F" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00"
+                                           "\x00\x00\x02\x01\x3E\x00", 20) +
+                                   std::string(70000, '\0'))},
+       1, "the file is a program (ELF), neither a style sheet, an import block nor a document"},
+      {{"preview", write("x.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16))},
+       1, "the file is a PNG picture"},
+      {{"preview", write("grid.bin", std::string("\x10\x00\x00\x00\x20\x00\x00\x00\x00\x00\x00"
+                                                 "\x00\x00\x00\x00\x00", 16))},
+       1, "the file is neither an import block"},
       {{"preview", write("ok.css", "p { color: red }"), "-o", dir_.string()}, 5, ""},
       {{"preview"}, 2, "IN is required"},
   };
@@ -311,6 +321,24 @@ TEST_F(Preview, FailsAsTheOtherSubcommandsDo) {
     EXPECT_EQ(c.status, run.status);
     EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
     EXPECT_EQ("", run.out);
+  }
+}
+
+// A UTF-16 sheet without a byte-order mark that starts with @charset is a sheet, as import
+// reads it, not a document of data version 64.
+TEST_F(Preview, ReadsAUtf16SheetWithoutAMark) {
+  const std::string text = "@charset \"UTF-16\";\np.x { color: red; margin-left: 1cm }\n";
+  std::string low;
+  std::string high;
+  for (char c : text) {
+    low += std::string{c, '\0'};
+    high += std::string{'\0', c};
+  }
+  for (const std::string& bytes : {low, high}) {
+    ToolRun run = runKqcss({"preview", writeBytes("u16.css", ByteVector(bytes.begin(), bytes.end()))});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.out.find("A style sheet."));
+    EXPECT_NE(std::string::npos, cardOf(run.out, "p.x").find("margin-left: 1cm is written back as 28.3pt"));
   }
 }
 

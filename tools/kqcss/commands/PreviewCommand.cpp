@@ -748,6 +748,23 @@ bool looksLikeStyleSheet(Bytes bytes) {
   return true;
 }
 
+// What a file is whose first bytes are those of a kind of file everyone knows. No document
+// starts so: each reads as a data version outside the 900 to 2000 of the host's documents.
+std::optional<std::string> knownFileKind(Bytes bytes) {
+  static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
+      {"\x7F" "ELF", "a program (ELF)"}, {"MZ", "a Windows program"},
+      {"\x89PNG", "a PNG picture"},      {"GIF8", "a GIF picture"},
+      {"\xFF\xD8\xFF", "a JPEG picture"}, {"%PDF", "a PDF file"},
+      {"PK\x03\x04", "a ZIP archive"},
+  };
+  const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
+                               std::min<std::size_t>(bytes.size(), 8));
+  for (const auto& [magic, kind] : kKinds) {
+    if (start.starts_with(magic)) return std::string(kind);
+  }
+  return std::nullopt;
+}
+
 int runPreview(const PreviewOptions& options, ToolStreams& streams) {
   ByteVector bytes = readInput(options.input, streams.in);
   if (bytes.empty()) {
@@ -797,6 +814,12 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     builder->readSheet(std::move(rules));
     builder->placeFindings();
   } else {
+    if (auto kind = knownFileKind(bytes)) {
+      throw ToolError(kResultBadInput, options.input,
+                      withResult("the file is " + *kind +
+                                     ", neither a style sheet, an import block nor a document",
+                                 kResultBadInput));
+    }
     if (auto neither = neitherContainer(bytes)) {
       throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
     }
