@@ -89,8 +89,8 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
 
   const std::string note = cardOf(html, "p.n");
   EXPECT_NE(std::string::npos,
-            note.find("<h3>Written in another form, same meaning</h3><ul><li>margin-top: 1cm is "
-                      "written back as 28.3pt</li>"));
+            note.find("<h3>Written in another form, same meaning</h3><ul><li>margin: 1cm is "
+                      "written back as 28.3pt 28.3pt 28.3pt 28.3pt</li>"));
   EXPECT_NE(std::string::npos, note.find("<li>line 3: word dropped from font: serif</li>"));
   EXPECT_NE(std::string::npos,
             note.find("<li>font-family: Georgia, serif is written back as &#39;Georgia&#39;</li>"));

@@ -79,8 +79,9 @@ TEST(ChangesOf, SortsEachChangeByWhatItMeans) {
   EXPECT_EQ((std::vector<std::string>{"text-indent: 1em is written back as 0pt",
                                       "list-style-type: disc is added by the export"}),
             changes.changed);
-  EXPECT_EQ(5u, changes.rewritten.size());
-  EXPECT_EQ("color: navy is written back as #000080", changes.rewritten.back());
+  EXPECT_EQ((std::vector<std::string>{"margin: 1cm is written back as 28.3pt 28.3pt 28.3pt 28.3pt",
+                                      "color: navy is written back as #000080"}),
+            changes.rewritten);
   EXPECT_EQ((std::vector<std::string>{"text-align: left", "widows: 2"}), changes.defaults);
 }
 

@@ -235,6 +235,12 @@ Changes changesOf(const FinalValues& before, const std::vector<PreviewRule>& rul
   for (const PreviewDeclaration& declaration : back) {
     std::vector<std::pair<std::string, std::string>> added;
     auto longhands = longhandsOf(declaration.property, declaration.value);
+    struct Part {
+      std::string text;
+      bool same = false;
+      const FinalValue* from = nullptr;
+    };
+    std::vector<Part> parts;
     for (auto& [property, value] : longhands) {
       auto found = before.find(property);
       if (found == before.end()) {
@@ -242,10 +248,28 @@ Changes changesOf(const FinalValues& before, const std::vector<PreviewRule>& rul
         continue;
       }
       if (comparableValue(found->second.value) == comparableValue(value)) continue;
-      std::string text = declarationText(property, found->second.value) + " is written back as " + value;
-      told(sameMeaning(property, found->second.value, value) ? changes.rewritten : changes.changed,
-           std::move(text));
+      parts.push_back({declarationText(property, found->second.value) + " is written back as " + value,
+                       sameMeaning(property, found->second.value, value), &found->second});
     }
+    // A shorthand written back as a shorthand, every side changed alike: told once, in the
+    // sheet's words (margin: 1cm is written back as 28.3pt 28.3pt 28.3pt 28.3pt).
+    const bool alike =
+        longhands.size() > 1 && parts.size() == longhands.size() &&
+        std::all_of(parts.begin(), parts.end(), [&parts](const Part& part) {
+          return part.same == parts[0].same && part.from->rule == parts[0].from->rule &&
+                 part.from->declaration == parts[0].from->declaration;
+        });
+    if (alike) {
+      const PreviewDeclaration& source =
+          rules[parts[0].from->rule].declarations[parts[0].from->declaration];
+      if (source.property == declaration.property) {
+        const std::string& value = source.drawn.empty() ? source.value : source.drawn;
+        parts = {{declarationText(source.property, value) + " is written back as " +
+                      declaration.value,
+                  parts[0].same, parts[0].from}};
+      }
+    }
+    for (Part& part : parts) told(part.same ? changes.rewritten : changes.changed, std::move(part.text));
     if (!added.empty() && added.size() == longhands.size() &&
         isExportDefault(declaration.property, declaration.value)) {
       told(changes.defaults, declarationText(declaration.property, declaration.value));
