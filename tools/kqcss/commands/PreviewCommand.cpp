@@ -788,11 +788,16 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       bytes = {};
       sheet = readStyleSheet(options.input, options.encoding, streams);
     }
+    // The filter's text may hold twice its size, room a zero byte added; it is kept to the end.
+    sheet.text.bytes.shrink_to_fit();
     builder.emplace(shownName, "A style sheet", false);
     // The sheet is read as a browser reads it while the filter imports, exports and checks it.
     std::string text = sheetUtf8(sheet);
     std::vector<SheetRule> rules;
-    std::thread reader([&rules, &text] { rules = readSheetRules(text); });
+    std::thread reader([&rules, &text] {
+      rules = readSheetRules(text);
+      std::string().swap(text);
+    });
     try {
       ImportOutcome imported = callImport(sheet.text.bytes);
       if (imported.code != kResultOk) throw importFailure(options.input, imported.code, sheet);
@@ -809,7 +814,6 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       throw;
     }
     reader.join();
-    text = {};
     sheet = {};
     builder->readSheet(std::move(rules));
     builder->placeFindings();
