@@ -160,6 +160,7 @@ FilterText prepareFilterText(Bytes text, const DetectedEncoding& encoding) {
   Bytes body = text.subspan(std::min(encoding.markBytes, text.size()));
   switch (encoding.encoding) {
     case TextEncoding::Ansi: {
+      result.bytes.reserve(text.size() + 1);
       result.bytes.assign(text.begin(), text.end());
       result.bytes.push_back(0);
       auto zero = std::find(text.begin(), text.end(), std::uint8_t{0});
