@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -765,8 +766,26 @@ std::optional<std::string> knownFileKind(Bytes bytes) {
   return std::nullopt;
 }
 
+// The first bytes of a file, enough to tell a sheet from a block; nothing when the file cannot
+// be opened, which readInput then says why.
+std::optional<ByteVector> headOf(const std::string& path) {
+  constexpr std::size_t kHeadBytes = 64;
+  std::error_code error;
+  if (path == kStandardStream || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  ByteVector head(kHeadBytes);
+  file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(file.gcount()));
+  return head;
+}
+
 int runPreview(const PreviewOptions& options, ToolStreams& streams) {
-  ByteVector bytes = readInput(options.input, streams.in);
+  // A sheet is read once, by the reading import makes; a block whole, here.
+  std::optional<ByteVector> head = headOf(options.input);
+  const bool sheetFile = head && !head->empty() &&
+                         (!options.encoding.empty() || looksLikeStyleSheet(*head));
+  ByteVector bytes = sheetFile ? std::move(*head) : readInput(options.input, streams.in);
   if (bytes.empty()) {
     throw ToolError(kResultBadInput, options.input,
                     withResult("the file is empty", kResultBadInput));
@@ -777,9 +796,9 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
   std::optional<PageBuilder> builder;
   if (!options.encoding.empty() || looksLikeStyleSheet(bytes)) {
     // The same reading as import and check. Standard input can be read only once, so its bytes
-    // are read again from memory; a file is read again from its place.
+    // are read again from memory; a file is read from its place.
     StyleSheetText sheet;
-    if (options.input == kStandardStream) {
+    if (!sheetFile) {
       std::istringstream again(std::string(bytes.begin(), bytes.end()));
       bytes = {};
       ToolStreams reread{again, streams.out, streams.err};
@@ -788,8 +807,6 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       bytes = {};
       sheet = readStyleSheet(options.input, options.encoding, streams);
     }
-    // The filter's text may hold twice its size, room a zero byte added; it is kept to the end.
-    sheet.text.bytes.shrink_to_fit();
     builder.emplace(shownName, "A style sheet", false);
     // The sheet is read as a browser reads it while the filter imports, exports and checks it.
     std::string text = sheetUtf8(sheet);
