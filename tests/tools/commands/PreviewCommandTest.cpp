@@ -342,6 +342,28 @@ TEST_F(Preview, ReadsAUtf16SheetWithoutAMark) {
   }
 }
 
+// The "as written" side is drawn with the values the sheet gives its custom properties, the
+// last definition winning, those of a colour scheme's block too; the rule shows with what.
+TEST_F(Preview, DrawsCustomPropertiesWithTheirValues) {
+  std::string sheet = write("vars.css",
+                            ":root { --brand: #0d6efd; --gap: 6pt }\n"
+                            "@media (prefers-color-scheme: light) { :root { --ink: #123456 } }\n"
+                            "p.a { color: var(--brand); margin-left: var(--gap); "
+                            "background-color: var(--ink); font-size: 12pt }\n"
+                            "p.b { color: var(--nothing); font-size: 12pt }\n");
+  ToolRun run = runKqcss({"preview", sheet});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(std::string::npos,
+            run.out.find(".r2 { color: #0d6efd; margin-left: 6pt; background-color: #123456; "
+                         "font-size: 12pt; }"))
+      << run.out.substr(0, 8000);
+  EXPECT_NE(std::string::npos,
+            cardOf(run.out, "p.a").find("color: var(--brand); /* drawn as #0d6efd */"));
+  EXPECT_NE(std::string::npos,
+            cardOf(run.out, "p.b").find("Not drawn in the sample: <code>color: var(--nothing)</code>"))
+      << cardOf(run.out, "p.b");
+}
+
 TEST_F(Preview, ReadsStandardInputOnce) {
   ToolRun run = runKqcss({"preview", "-"}, "p { color: red }\n");
   ASSERT_EQ(0, run.status) << run.err;

@@ -101,6 +101,29 @@ TEST(SheetReader, SplitsGroupsAtEveryCommaAsTheFilterDoes) {
             dump(":where(select:is([multiple], [size])) optgroup { color: red }"));
 }
 
+// The rules inside an at-rule are dropped, but the custom properties they define are kept,
+// with their lines in the whole text: a sheet's colours often sit in a colour scheme's block.
+TEST(SheetRules, KeepTheCustomPropertiesOfAtRuleBlocks) {
+  std::vector<SheetDeclaration> nested;
+  std::vector<SheetRule> rules = readSheetRules(
+      ":root { --a: 1pt }\n"
+      "@media (prefers-color-scheme: dark) {\n"
+      "  .x { --fg: #eee; color: red }\n"
+      "  @supports (color: red) { .y { --bg: black } }\n"
+      "}\n"
+      "p { color: var(--fg) }\n",
+      &nested);
+  ASSERT_EQ(2u, rules.size());
+  EXPECT_EQ(":root", rules[0].selectors.front());
+  EXPECT_EQ("p", rules[1].selectors.front());
+  ASSERT_EQ(2u, nested.size());
+  EXPECT_EQ("--fg", nested[0].property);
+  EXPECT_EQ("#eee", nested[0].value);
+  EXPECT_EQ(3u, nested[0].line);
+  EXPECT_EQ("--bg", nested[1].property);
+  EXPECT_EQ(4u, nested[1].line);
+}
+
 TEST(ExportedRules, AreReadByteForByte) {
   std::vector<SheetRule> rules = readExportedRules(
       ":where(select:is([multiple] {\r\n\tfont-family: 'a(b';\r\n\tcolor: #FF0000;\r\n}\r\n"

@@ -360,7 +360,7 @@ class PageBuilder {
     page_.container = container;
   }
 
-  void readSheet(std::vector<SheetRule> rules);
+  void readSheet(std::vector<SheetRule> rules, const std::vector<SheetDeclaration>& nestedCustom);
   void exportTable(const std::string& subject, Bytes table);
   // Each finding as check tells it; placeFindings puts them in the rules once those are read.
   void addFinding(const CheckFinding& finding);
@@ -427,10 +427,15 @@ class PageBuilder {
   std::unordered_map<std::uint32_t, FinalValues> sharedFinals_;
 };
 
-void PageBuilder::readSheet(std::vector<SheetRule> rules) {
+void PageBuilder::readSheet(std::vector<SheetRule> rules,
+                            const std::vector<SheetDeclaration>& nestedCustom) {
   page_.hasSource = true;
   sheetRules_ = std::move(rules);
   groupSizes_.resize(sheetRules_.size());
+  // The custom properties in text order, those of at-rule blocks among the others: the last
+  // definition wins.
+  std::vector<const SheetDeclaration*> custom;
+  for (const SheetDeclaration& declaration : nestedCustom) custom.push_back(&declaration);
   for (std::uint32_t r = 0; r < sheetRules_.size(); ++r) {
     groupSizes_[r] = sheetRules_[r].selectors.size();
     // The rules of each selector, each rule once however often its group names the selector.
@@ -439,10 +444,15 @@ void PageBuilder::readSheet(std::vector<SheetRule> rules) {
       if (rules.empty() || rules.back() != r) rules.push_back(r);
     }
     for (const SheetDeclaration& declaration : sheetRules_[r].declarations) {
-      if (declaration.property.starts_with("--")) {
-        custom_.define(declaration.property, declaration.value);
-      }
+      if (declaration.property.starts_with("--")) custom.push_back(&declaration);
     }
+  }
+  std::stable_sort(custom.begin(), custom.end(),
+                   [](const SheetDeclaration* a, const SheetDeclaration* b) {
+                     return a->line < b->line;
+                   });
+  for (const SheetDeclaration* declaration : custom) {
+    custom_.define(declaration->property, declaration->value);
   }
   places_.emplace(sheetRules_);
   namesStyle_.assign(sheetRules_.size(), -1);
@@ -811,8 +821,9 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     // The sheet is read as a browser reads it while the filter imports, exports and checks it.
     std::string text = sheetUtf8(sheet);
     std::vector<SheetRule> rules;
-    std::thread reader([&rules, &text] {
-      rules = readSheetRules(text);
+    std::vector<SheetDeclaration> nestedCustom;
+    std::thread reader([&rules, &text, &nestedCustom] {
+      rules = readSheetRules(text, &nestedCustom);
       std::string().swap(text);
     });
     try {
@@ -832,7 +843,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     }
     reader.join();
     sheet = {};
-    builder->readSheet(std::move(rules));
+    builder->readSheet(std::move(rules), nestedCustom);
     builder->placeFindings();
   } else {
     if (auto kind = knownFileKind(bytes)) {

@@ -1,6 +1,8 @@
 // Reading a style sheet into rules the way a browser does.
 #include "preview/SheetReader.h"
 
+#include <algorithm>
+
 #include "Utf.h"
 
 namespace kqcss::tool {
@@ -24,6 +26,7 @@ class Scanner {
   explicit Scanner(std::string_view text) : text_(text) {}
 
   bool atEnd() const { return at_ >= text_.size(); }
+  std::size_t offset() const { return at_; }
   char peek() const { return text_[at_]; }
   std::uint32_t line() const { return line_; }
 
@@ -270,7 +273,8 @@ std::string normaliseSelector(std::string_view selector) {
   return joined;
 }
 
-std::vector<SheetRule> readSheetRules(std::string_view text) {
+std::vector<SheetRule> readSheetRules(std::string_view text,
+                                      std::vector<SheetDeclaration>* nestedCustom) {
   std::vector<SheetRule> rules;
   Scanner scanner(text);
   while (true) {
@@ -279,10 +283,32 @@ std::vector<SheetRule> readSheetRules(std::string_view text) {
     std::uint32_t firstLine = scanner.line();
     if (scanner.peek() == '@') {
       scanner.takeUntil(";{}");
-      if (!scanner.atEnd() && scanner.peek() == '{')
+      if (!scanner.atEnd() && scanner.peek() == '{') {
+        const std::size_t open = scanner.offset();
+        const std::uint32_t blockLine = scanner.line();
         scanner.skipBlock();
-      else if (!scanner.atEnd())
+        // The custom properties a block of @media or @supports defines (a sheet's colours for
+        // a colour scheme), from the rules inside it.
+        std::string_view block = text.substr(open + 1, scanner.offset() - open - 1);
+        if (nestedCustom != nullptr && block.find("--") != std::string_view::npos) {
+          const std::size_t first = nestedCustom->size();
+          for (SheetRule& inner : readSheetRules(block, nestedCustom)) {
+            for (SheetDeclaration& declaration : inner.declarations) {
+              if (declaration.property.starts_with("--")) {
+                nestedCustom->push_back(std::move(declaration));
+              }
+            }
+          }
+          auto begin = nestedCustom->begin() + static_cast<std::ptrdiff_t>(first);
+          for (auto at = begin; at != nestedCustom->end(); ++at) at->line += blockLine - 1;
+          std::stable_sort(begin, nestedCustom->end(),
+                           [](const SheetDeclaration& a, const SheetDeclaration& b) {
+                             return a.line < b.line;
+                           });
+        }
+      } else if (!scanner.atEnd()) {
         scanner.advance();
+      }
       continue;
     }
     std::string prelude = scanner.takeUntil("{");

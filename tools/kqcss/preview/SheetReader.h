@@ -29,7 +29,10 @@ struct SheetRule {
 // The top-level rules of the UTF-8 text, in text order. Rules inside at-rules (@media and the
 // like) are skipped with the at-rule; a rule whose selector text holds no selector is dropped.
 // Never fails: what it cannot read it drops, as a browser does.
-std::vector<SheetRule> readSheetRules(std::string_view text);
+// The custom properties (--name) that rules inside at-rule blocks define go to nestedCustom,
+// in text order, lines counted in the whole text; the blocks' other rules are dropped.
+std::vector<SheetRule> readSheetRules(std::string_view text,
+                                      std::vector<SheetDeclaration>* nestedCustom = nullptr);
 
 // The rules of the export's text, which has a form of its own: the selector, " {", a line for each
 // declaration (a tab, the name, ": ", the value, ";") and "}", lines ended by CR LF. Selectors
