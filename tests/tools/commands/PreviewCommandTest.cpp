@@ -75,12 +75,14 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
   const std::string h1 = cardOf(html, "h1");
   EXPECT_NE(std::string::npos, h1.find("paragraph style"));
   EXPECT_NE(std::string::npos, h1.find("<span class=\"fate f-lost\">loses something</span>"));
-  EXPECT_NE(std::string::npos, h1.find("<li>line 1: unknown property dropped: colour: red</li>"));
+  // The account's words, the same as check's.
+  EXPECT_NE(std::string::npos, h1.find("<li>line 1, lost: &#39;colour: red&#39;: the filter knows "
+                                       "no property &#39;colour&#39;</li>"));
   EXPECT_NE(std::string::npos,
-            h1.find("<li>font-family: serif is written back as &#39;Times New Roman&#39;</li>"));
+            h1.find("<li>line 1, same meaning: &#39;font-family: serif&#39; is written back as "
+                    "&#39;Times New Roman&#39;, which means the same</li>"));
   EXPECT_NE(std::string::npos, h1.find("data-rules=\"1 7\"")) << "the later rule for h1";
   EXPECT_NE(std::string::npos, h1.find("data-rule=\"7\">font-size: 20pt;</pre>"));
-  EXPECT_NE(std::string::npos, h1.find("<li>line 8: selector makes no style of its own"));
   // What the export adds of its own is one collapsed line, not a change each.
   EXPECT_NE(std::string::npos,
             h1.find("<details class=\"defaults\"><summary>The export adds its defaults for "
@@ -88,12 +90,9 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
   EXPECT_EQ(std::string::npos, h1.find("is added by the export"));
 
   const std::string note = cardOf(html, "p.n");
-  EXPECT_NE(std::string::npos,
-            note.find("<h3>Written in another form, same meaning</h3><ul><li>margin: 1cm is "
-                      "written back as 28.3pt 28.3pt 28.3pt 28.3pt</li>"));
-  EXPECT_NE(std::string::npos, note.find("<li>line 3: word dropped from font: serif</li>"));
-  EXPECT_NE(std::string::npos,
-            note.find("<li>font-family: Georgia, serif is written back as &#39;Georgia&#39;</li>"));
+  EXPECT_NE(std::string::npos, note.find("<li>line 3, same meaning: &#39;margin: 1cm&#39; is "
+                                         "written back as &#39;28.3pt&#39;, which means the same"));
+  EXPECT_NE(std::string::npos, note.find("; dropped: serif</li>"));
 
   EXPECT_NE(std::string::npos, cardOf(html, "em").find("character style"));
   EXPECT_NE(std::string::npos, cardOf(html, "em").find("<span class=\"sample"));
@@ -103,9 +102,10 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
                                       "2pt and no display"));
   EXPECT_NE(std::string::npos, cardOf(html, "td.c").find("<td class=\"sample"));
   EXPECT_NE(std::string::npos,
-            cardOf(html, "td.c").find("<li>vertical-align: top is not written back</li>"));
-  EXPECT_NE(std::string::npos, cardOf(html, "em").find("<h3>Lost on the way back</h3><ul><li>"
-                                                       "display: inline is not written back"));
+            cardOf(html, "td.c").find("<li>line 5, lost: &#39;vertical-align: top&#39;: the host "
+                                      "makes &#39;td.c&#39; a table cell"));
+  EXPECT_NE(std::string::npos, cardOf(html, "em").find("&#39;display: inline&#39; makes the "
+                                                       "host&#39;s style kind"));
 
   EXPECT_EQ("", cardOf(html, "p.gone"));
   EXPECT_EQ("", cardOf(html, "#main"));
@@ -113,18 +113,20 @@ TEST_F(Preview, CardsTellWhatWasDroppedAndWhatChanged) {
             html.find("<td class=\"name\">p.gone</td><td>display: none makes a record of no "
                       "style kind"));
   EXPECT_NE(std::string::npos, html.find("<td class=\"name\">#main</td><td>the name holds"));
-  EXPECT_NE(std::string::npos, html.find("<li>line 2: at-rule dropped: @import url(x.css)</li>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<li>line 2, lost: &#39;@import url(x.css)&#39; is dropped"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles made</dt><dd>6</dd>"));
   EXPECT_NE(std::string::npos, html.find("<dt>styles left out</dt><dd>2</dd>"));
-  EXPECT_NE(std::string::npos, html.find("<dt>styles that lose something</dt><dd>4</dd>"));
+  EXPECT_NE(std::string::npos, html.find("<dt>styles that lose something</dt><dd>2</dd>"));
 
   // The first screen: the figures, the losses with links to their styles, then the contents
   // with every style, and only then the cards.
   EXPECT_NE(std::string::npos,
-            html.find("<li>unknown property dropped: colour <small>(1 time)</small>: <a "
+            html.find("<li>unknown-property: colour <small>(1 time)</small>: <a "
                       "href=\"#style-1\">h1</a></li>"));
-  EXPECT_NE(std::string::npos, html.find("<li>not written back: display <small>(1 time)</small>: "
-                                         "<a href=\"#style-3\">em</a></li>"));
+  EXPECT_NE(std::string::npos,
+            html.find("<li>not-written-back: vertical-align <small>(1 time)</small>: <a "
+                      "href=\"#style-4\">td.c</a></li>"));
   for (const char* entry : {"<a href=\"#style-1\">h1</a>", "<a href=\"#style-2\">p.n</a>",
                             "<a href=\"#style-3\">em</a>", "<a href=\"#style-4\">td.c</a>",
                             "<a href=\"#left-1\">p.gone</a>", "<a href=\"#left-2\">#main</a>"}) {
@@ -149,7 +151,8 @@ TEST_F(Preview, PutsTheStylesThatLoseFirst) {
   EXPECT_NE(std::string::npos, cardOf(html, "p.c").find("kept, in another form"));
   EXPECT_NE(std::string::npos, cardOf(html, "p.d").find("changes in meaning"));
   EXPECT_NE(std::string::npos,
-            cardOf(html, "p.d").find("<li>text-indent: 1em is written back as 0pt</li>"));
+            cardOf(html, "p.d").find("<li>line 4, changed: &#39;text-indent: 1em&#39; is written "
+                                     "back as &#39;0pt&#39;"));
   // p.b keeps nothing and makes no style; p.d changes: it comes first, the kept ones after.
   EXPECT_LT(html.find("id=\"style-3\""), html.find("id=\"style-1\""));
   EXPECT_LT(html.find("id=\"style-1\""), html.find("id=\"style-2\""));
@@ -171,7 +174,7 @@ TEST_F(Preview, ARuleOfManySelectorsIsShownOnce) {
   EXPECT_EQ(1u, count(run.out, "<pre class=\"rule\" id=\"rule-1\""));
   EXPECT_EQ(999u, count(run.out, "The rule of line 1 and its findings, shown with <a "
                                  "href=\"#style-1\">p.a0</a>"));
-  EXPECT_EQ(1u, count(run.out, "declaration without a value dropped: foo (1000 times)"))
+  EXPECT_EQ(1u, count(run.out, "&#39;foo: &#39;: a property without a value (1000 times)"))
       << cardOf(run.out, "p.a0");
   EXPECT_LT(run.out.size(), 2500000u);
 }
@@ -188,25 +191,23 @@ TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
   const std::string h2 = cardOf(run.out, "h2");
   const std::string h3 = cardOf(run.out, "h3");
   const std::string p = cardOf(run.out, "p");
-  EXPECT_EQ(1u, count(h1, "<li>line 1: ")) << h1;
-  EXPECT_EQ(1u, count(h1, "unknown property dropped: colour: red"));
-  EXPECT_EQ(5u, count(h2, "<li>line 1: ")) << h2;
-  EXPECT_EQ(1u, count(h2, "value refused: margin-left: 0"));
+  EXPECT_EQ(2u, count(h1, "<li>line 1, ")) << h1;
+  EXPECT_EQ(1u, count(h1, "&#39;colour: red&#39;"));
+  EXPECT_EQ(3u, count(h2, "<li>line 1, ")) << h2;
+  EXPECT_EQ(1u, count(h2, "&#39;margin: 0&#39;: the reader refuses the value, but the host writes"));
   EXPECT_EQ(0u, count(h2, "colour: red"));
-  EXPECT_EQ(h2.substr(h2.find("<h3>")), h3.substr(h3.find("<h3>")));
-  EXPECT_EQ(2u, count(p, "<li>line 1: ")) << p;
-  EXPECT_EQ(1u, count(p, "word dropped from font: b"));
-  EXPECT_NE(std::string::npos, run.out.find("rule with an empty block makes no style: em"));
-  // The colours the import cannot read are told after the rest of their line.
-  EXPECT_EQ(1u, count(p,
-                      "colour the import cannot read, nothing set: background-color: "
-                      "rgba(1,2,3)"))
+  EXPECT_NE(std::string::npos, h3.find("The rule of line 1 and its findings, shown with <a "
+                                       "href=\"#style-2\">h2</a>"));
+  EXPECT_EQ(3u, count(p, "<li>line 1, ")) << p;
+  EXPECT_EQ(1u, count(p, "dropped: b</li>"));
+  EXPECT_NE(std::string::npos, run.out.find("&#39;em&#39; makes no style: its block is empty"));
+  EXPECT_EQ(1u, count(p, "&#39;background-color: rgba(1,2,3)&#39;: the import finds no colour"))
       << p;
   // A style that keeps nothing is left out, with what its rules lost.
   EXPECT_NE(std::string::npos,
             run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "
                          "is of no style kind, which the export skips<ul class=\"findings\"><li>"
-                         "line 1: unknown property dropped: colour: green</li></ul>"));
+                         "line 1, lost: &#39;colour: green&#39;"));
 }
 
 TEST_F(Preview, AnImportBlockShowsWhatItsSheetWritesBack) {
@@ -338,7 +339,8 @@ TEST_F(Preview, ReadsAUtf16SheetWithoutAMark) {
     ToolRun run = runKqcss({"preview", writeBytes("u16.css", ByteVector(bytes.begin(), bytes.end()))});
     ASSERT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos, run.out.find("A style sheet."));
-    EXPECT_NE(std::string::npos, cardOf(run.out, "p.x").find("margin-left: 1cm is written back as 28.3pt"));
+    EXPECT_NE(std::string::npos,
+              cardOf(run.out, "p.x").find("&#39;margin-left: 1cm&#39; is written back as &#39;28.3pt&#39;"));
   }
 }
 

@@ -60,7 +60,7 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
                                 {"font-family", "'</style><script>alert(3)</script>'", false, {}},
                                 {"position", "absolute", false, {}}};
   page.rules[0].findings = {{0, 1, 1}};
-  hostile.fate = Fate::Lost;
+  hostile.fate = CardFate::Lost;
   page.cards.push_back(hostile);
   page.rules.push_back({2, {{"color", "blue", false, {}}}, {{1, 2, 1}}});
   page.leftOut.push_back({"#main<script>", "why <i>", {1}});
@@ -74,8 +74,8 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
   EXPECT_EQ(0u, count(html, "<i>"));
   EXPECT_EQ(0u, count(html, "<u>"));
   EXPECT_EQ(0u, count(html, "<s>"));
-  EXPECT_NE(std::string::npos, html.find("<li>line 2: &lt;u&gt;</li>"));
-  EXPECT_NE(std::string::npos, html.find("<li>line 9: at-rule dropped: @import url(&lt;x&gt;)</li>"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 2, lost: &lt;u&gt;</li>"));
+  EXPECT_NE(std::string::npos, html.find("<li>line 9, lost: at-rule dropped: @import url(&lt;x&gt;)</li>"));
   EXPECT_EQ(1u, count(html, "<style>"));
   EXPECT_EQ(1u, count(html, "</style>"));
   const std::string style =
@@ -143,13 +143,13 @@ TEST(PreviewPage, WritesEachRuleOnceAndLossesFirst) {
     PreviewCard shared;
     shared.name = name;
     shared.rules = {0};
-    shared.fate = std::string(name) == "c" ? Fate::Lost : Fate::Kept;
+    shared.fate = std::string(name) == "c" ? CardFate::Lost : CardFate::Kept;
     page.cards.push_back(shared);
   }
   WrittenPage written = writePreviewHtml(page);
   const std::string& html = written.html;
   EXPECT_EQ(1u, count(html, "<pre class=\"rule\" id=\"rule-1\""));
-  EXPECT_EQ(1u, count(html, "line 4: unknown property dropped: x: y (3 times)"));
+  EXPECT_EQ(1u, count(html, "line 4, lost: unknown property dropped: x: y (3 times)"));
   EXPECT_EQ(3u, written.findingsPlaced);
   EXPECT_EQ(2u, count(html, "The rule of line 4 and its findings, shown with <a href=\"#style-3\">c</a>"));
   EXPECT_EQ(1u, count(html, ".r1 {"));

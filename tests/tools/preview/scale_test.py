@@ -17,7 +17,7 @@ import tempfile
 # (sheet, the scale of the smaller one, whether it has findings): the rules sheet stays under
 # the page's budget.
 SHEETS = [("one-line.css", 0.5, True), ("same-selector.css", 0.5, True),
-          ("many-selectors.css", 0.5, True), ("many-rules.css", 0.05, False)]
+          ("many-selectors.css", 0.5, True), ("many-rules.css", 0.05, True)]
 
 
 def preview(kqcss, sheet, page):

@@ -29,6 +29,7 @@
 #include "host/FilterCalls.h"
 #include "host/HostApi.h"
 #include "kqcss/check.h"
+#include "account/SheetAccount.h"
 #include "preview/Changes.h"
 #include "preview/CustomProperties.h"
 #include "preview/FindingPlaces.h"
@@ -264,19 +265,14 @@ std::vector<PreviewDeclaration> decodeBack(std::vector<SheetDeclaration>& declar
   return out;
 }
 
-// The findings about one declaration, which belong to the styles of the rule that holds it.
-bool isDeclarationFinding(int kind) {
-  return (kind >= KQ_CHECK_UNKNOWN_PROPERTY && kind <= KQ_CHECK_TOO_MANY_VALUES) ||
-         kind == KQ_CHECK_UNREAD_COLOR;
-}
-
 // Adds the finding, or counts it once more when it repeats the last one.
-void addFinding(std::vector<PreviewFinding>& findings, std::uint32_t message, std::uint32_t line) {
+void addFinding(std::vector<PreviewFinding>& findings, std::uint32_t message, std::uint32_t line,
+                CardFate fate) {
   if (!findings.empty() && findings.back().message == message && findings.back().line == line) {
     ++findings.back().times;
     return;
   }
-  findings.push_back({message, line, 1});
+  findings.push_back({message, line, 1, fate});
 }
 
 // Why a style is drawn as a table cell, from what its rules set, in the sheet's order.
@@ -339,16 +335,6 @@ class LossCauses {
   std::vector<TopLoss> losses_;
 };
 
-// The cause a finding about a declaration counts under, as check --summary groups properties.
-std::string findingCause(const CheckFinding& finding) {
-  std::string entry;
-  classifyProperty(finding.text, &entry);
-  return std::string(checkKindLabel(finding.kind)) + ": " + entry;
-}
-
-// The property a change line is about: its text up to the colon.
-std::string propertyOf(const std::string& change) { return change.substr(0, change.find(':')); }
-
 // Builds the page in the order the inputs come: the sheet's rules, the style table and what the
 // export writes back, then check's findings one at a time as the filter reports them (a large
 // sheet has millions, which are placed and let go, never kept all at once), then the cards.
@@ -362,18 +348,12 @@ class PageBuilder {
 
   void readSheet(std::vector<SheetRule> rules, const std::vector<SheetDeclaration>& nestedCustom);
   void exportTable(const std::string& subject, Bytes table);
-  // Each finding as check tells it; placeFindings puts them in the rules once those are read.
-  void addFinding(const CheckFinding& finding);
-  void placeFindings();
-  void setKept(const CheckKept& kept) { kept_ = kept; }
+  // The account's entries, placed in the rules once those are read: what became of each
+  // declaration, style and block, in check's words.
+  void takeAccount(const SheetAccount& account);
   PreviewPage finish();
 
  private:
-  struct KindFigures {
-    std::size_t dropped = 0;
-    std::size_t unreadColors = 0;
-  };
-  const KindFigures& figuresOf(const CheckFinding& finding);
   std::vector<std::uint32_t> rulesNamed(const std::string& name) const {
     auto found = rulesOf_.find(name);
     return found == rulesOf_.end() ? std::vector<std::uint32_t>{} : found->second;
@@ -418,11 +398,10 @@ class PageBuilder {
   LossCauses causes_;
 
   // The figures of kqcss check --summary, added up finding by finding.
-  std::unordered_map<int, KindFigures> kindFigures_;
+  AccountCounts counts_;
+  std::size_t accountRules_ = 0;
+  std::unordered_map<std::string, std::vector<std::string>> addedOf_;  // what the export adds
   std::size_t findings_ = 0;
-  std::size_t dropped_ = 0;
-  std::size_t unreadColors_ = 0;
-  CheckKept kept_;
 
   std::unordered_map<std::uint32_t, FinalValues> sharedFinals_;
 };
@@ -467,58 +446,58 @@ void PageBuilder::exportTable(const std::string& subject, Bytes table) {
   for (const TableStyle& style : styles_) styleNames_.insert(style.record.name);
 }
 
-// What a finding of the kind adds to the figures, as check --summary counts it.
-const PageBuilder::KindFigures& PageBuilder::figuresOf(const CheckFinding& finding) {
-  auto [found, added] = kindFigures_.try_emplace(finding.kind);
-  if (added) {
-    CheckSummary one = summarizeCheck(std::span<const CheckFinding>(&finding, 1), {});
-    found->second = {one.dropped, one.unreadColors};
+CardFate cardFateOf(Fate fate) {
+  switch (fate) {
+    case Fate::Kept:
+    case Fate::Replaced:
+      return CardFate::Kept;
+    case Fate::KeptDifferently:
+      return CardFate::Rewritten;
+    case Fate::Changed:
+    case Fate::FromAtRule:
+      return CardFate::Changed;
+    case Fate::Lost:
+    case Fate::NameRefused:
+      return CardFate::Lost;
   }
-  return found->second;
+  return CardFate::Lost;
 }
 
-void PageBuilder::addFinding(const CheckFinding& finding) {
-  const KindFigures& figures = figuresOf(finding);
-  ++findings_;
-  dropped_ += figures.dropped;
-  unreadColors_ += figures.unreadColors;
-
-  // The words of each finding are made once and kept once, however often they are told.
-  key_.clear();
-  key_.push_back(static_cast<char>('A' + finding.kind));
-  key_ += finding.text;
-  auto [knownEntry, addedEntry] = entryOf_.try_emplace(key_, 0);
-  if (addedEntry) {
-    knownEntry->second = static_cast<std::uint32_t>(entries_.size());
-    entries_.push_back({finding.kind, finding.text, lowered(finding.text),
-                        isDeclarationFinding(finding.kind) ? causes_.cause(findingCause(finding))
-                                                           : 0});
-  }
-  key_.push_back('\x1F');
-  if (finding.detail) key_ += *finding.detail;
-  auto [known, added] = messageOf_.try_emplace(key_, 0);
-  if (added) {
-    known->second = static_cast<std::uint32_t>(page_.messages.size());
-    page_.messages.push_back(checkMessage(finding));
-  }
-  told_.push_back({known->second, knownEntry->second, finding.line});
-}
-
-void PageBuilder::placeFindings() {
-  for (const ToldFinding& told : told_) {
-    const CauseEntry& entry = entries_[told.entry];
-    if (entry.kind == KQ_CHECK_DUPLICATE_SELECTOR && styleNames_.count(entry.text)) {
-      kqcss::tool::addFinding(styleFindings_[entry.text], told.message, told.line);
-      continue;
+void PageBuilder::takeAccount(const SheetAccount& account) {
+  counts_ = account.counts;
+  accountRules_ = account.rules.size();
+  for (const AccountStyle& style : account.styles) {
+    std::vector<std::string>& added = addedOf_[style.name];
+    for (const WrittenDeclaration& declaration : style.writtenBack) {
+      if (declaration.from == kNoIndex) added.push_back(declaration.property + ": " + declaration.value);
     }
-    if (entry.kind == KQ_CHECK_EMPTY_BLOCK || entry.kind == KQ_CHECK_SELECTOR_TOO_LONG ||
-        entry.kind == KQ_CHECK_DUPLICATE_SELECTOR) {
-      page_.leftOut.push_back({escapeBytes(entry.text), page_.messages[told.message], {}});
+  }
+  std::unordered_map<std::string, std::uint32_t> messageOf;
+  for (const AccountEntry& entry : account.entries) {
+    // What comes back as written, or is replaced as in a browser, needs no word.
+    if (entry.fate == Fate::Kept || entry.fate == Fate::Replaced) continue;
+    ++findings_;
+    const CardFate fate = cardFateOf(entry.fate);
+    auto [known, added] = messageOf.try_emplace(describe(account, entry), 0);
+    if (added) {
+      known->second = static_cast<std::uint32_t>(page_.messages.size());
+      page_.messages.push_back(known->first);
+    }
+    const std::uint32_t message = known->second;
+    const std::uint32_t line = entry.at.line;
+    if (entry.subject == Subject::Style) {
+      if (entry.style < account.styles.size()) {
+        kqcss::tool::addFinding(styleFindings_[account.styles[entry.style].name], message, line,
+                                fate);
+      }
       continue;
     }
     std::optional<std::uint32_t> rule;
-    if (places_ && isDeclarationFinding(entry.kind)) {
-      rule = places_->ruleOf(entry.kind, told.line, entry.property);
+    const std::string property = lowered(account.text(entry.property));
+    if (places_ && entry.subject == Subject::Declaration) {
+      const int kind =
+          entry.cause == Cause::Incomplete ? KQ_CHECK_INCOMPLETE_DECLARATION : KQ_CHECK_REFUSED_VALUE;
+      rule = places_->ruleOf(kind, line, property);
     }
     if (rule && namesStyle_[*rule] < 0) {
       const std::vector<std::string>& selectors = sheetRules_[*rule].selectors;
@@ -526,17 +505,23 @@ void PageBuilder::placeFindings() {
                                        [this](const std::string& s) { return styleNames_.count(s); });
     }
     if (!rule || namesStyle_[*rule] == 0) {
-      kqcss::tool::addFinding(page_.sheetFindings, told.message, told.line);
+      kqcss::tool::addFinding(page_.sheetFindings, message, line, fate);
       continue;
     }
-    kqcss::tool::addFinding(ruleFindings_[*rule], told.message, told.line);
-    causes_.count(entry.cause);
+    kqcss::tool::addFinding(ruleFindings_[*rule], message, line, fate);
+    if (fate != CardFate::Lost) continue;
+    key_ = std::string(causeName(entry.cause)) + ": " + property;
+    auto [knownEntry, addedEntry] = entryOf_.try_emplace(key_, 0);
+    if (addedEntry) {
+      knownEntry->second = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back({0, key_, property, causes_.cause(key_)});
+    }
+    causes_.count(entries_[knownEntry->second].cause);
     std::vector<std::uint32_t>& ruleEntries = ruleEntries_[*rule];
-    if (std::find(ruleEntries.begin(), ruleEntries.end(), told.entry) == ruleEntries.end()) {
-      ruleEntries.push_back(told.entry);
+    if (std::find(ruleEntries.begin(), ruleEntries.end(), knownEntry->second) == ruleEntries.end()) {
+      ruleEntries.push_back(knownEntry->second);
     }
   }
-  told_ = {};
 }
 
 // The rules as the page shows them, var() resolved for drawing; the sheet's reading goes.
@@ -634,36 +619,33 @@ PreviewPage PageBuilder::finish() {
       card.dropped = std::move(own->second);
     }
 
+    // What became of the style: the worst of its rules' entries and its own, and what the
+    // export adds of its own, a default in one collapsed line, anything else a change.
+    CardFate worst = CardFate::Kept;
+    for (std::uint32_t r : card.rules) {
+      for (const PreviewFinding& finding : page_.rules[r].findings) worst = std::max(worst, finding.fate);
+    }
+    for (const PreviewFinding& finding : card.dropped) worst = std::max(worst, finding.fate);
+    if (auto added = addedOf_.find(record.name); added != addedOf_.end()) {
+      for (const std::string& declaration : added->second) {
+        const std::size_t colon = declaration.find(": ");
+        if (isExportDefault(declaration.substr(0, colon), declaration.substr(colon + 2))) {
+          card.defaults.push_back(declaration);
+        } else {
+          card.changed.push_back(declaration + " is added by the export");
+          worst = std::max(worst, CardFate::Changed);
+        }
+      }
+    }
+    card.fate = worst;
+    ++fates[static_cast<std::size_t>(card.fate)];
     const FinalValues before = finalValuesOf(card.rules);
     FinalValues after;
     applyDeclarations(after, card.back, 0);
-    bool rulesLose = false;
-    for (std::uint32_t r : card.rules) rulesLose = rulesLose || !page_.rules[r].findings.empty();
-    if (page_.hasSource && card.writtenBack) {
-      std::set<std::string> dropped;
-      for (std::uint32_t r : card.rules) {
-        for (std::uint32_t entry : ruleEntries_[r]) dropped.insert(entries_[entry].property);
-      }
-      Changes changes = changesOf(before, page_.rules, card.back, dropped);
-      card.lost = std::move(changes.lost);
-      card.changed = std::move(changes.changed);
-      card.rewritten = std::move(changes.rewritten);
-      card.defaults = std::move(changes.defaults);
-    }
-    card.fate = rulesLose || !card.lost.empty() ? Fate::Lost
-                : !card.changed.empty()         ? Fate::Changed
-                : !card.rewritten.empty()       ? Fate::Rewritten
-                                                : Fate::Kept;
-    ++fates[static_cast<std::size_t>(card.fate)];
 
     const std::size_t index = page_.cards.size();
     for (std::uint32_t r : card.rules) {
       for (std::uint32_t entry : ruleEntries_[r]) causes_.hits(entries_[entry].cause, index);
-    }
-    for (const std::string& loss : card.lost) {
-      std::uint32_t cause = causes_.cause("not written back: " + propertyOf(loss));
-      causes_.count(cause);
-      causes_.hits(cause, index);
     }
 
     if (card.form == SampleForm::TableCell) {
@@ -693,43 +675,15 @@ PreviewPage PageBuilder::finish() {
     page_.summary.push_back({"styles that change in meaning", fates[2]});
     page_.summary.push_back({"styles kept, some in another form", fates[1] + fates[0]});
     // The figures of kqcss check --summary.
-    page_.summary.push_back({"rules read", kept_.rules});
-    page_.summary.push_back({"declarations", kept_.declarations + dropped_});
-    page_.summary.push_back({"declarations that reached a record",
-                             kept_.declarations >= unreadColors_ ? kept_.declarations - unreadColors_ : 0});
-    page_.summary.push_back({"declarations dropped", dropped_});
-    page_.summary.push_back({"colours unread", unreadColors_});
+    page_.summary.push_back({"rules read", accountRules_});
+    page_.summary.push_back({"declarations", counts_.declarations});
+    page_.summary.push_back({"declarations that survive", counts_.survived()});
+    page_.summary.push_back({"declarations that change", counts_.changed});
+    page_.summary.push_back({"declarations lost", counts_.lost});
+    page_.summary.push_back({"declarations replaced", counts_.replaced});
     page_.summary.push_back({"findings", findings_});
   }
   return std::move(page_);
-}
-
-// KQ_CheckCounted, handing each finding to the builder as it comes.
-struct CheckStream {
-  PageBuilder& builder;
-  CheckFinding finding;  // reused, so that a finding costs no allocation of its own
-  bool failed = false;
-};
-
-void streamFinding(void* context, std::int32_t kind, std::uint32_t line, const char* text,
-                   const char* detail) {
-  auto& stream = *static_cast<CheckStream*>(context);
-  if (stream.failed) return;
-  // The callback must return to the filter, so running out of memory is only noted here.
-  try {
-    stream.finding.kind = kind;
-    stream.finding.line = line;
-    stream.finding.text.assign(text);
-    if (detail != nullptr) {
-      if (!stream.finding.detail) stream.finding.detail.emplace();
-      stream.finding.detail->assign(detail);
-    } else {
-      stream.finding.detail.reset();
-    }
-    stream.builder.addFinding(stream.finding);
-  } catch (const std::bad_alloc&) {
-    stream.failed = true;
-  }
 }
 
 // Bytes that start as text: a style sheet rather than a binary block. A sheet in UTF-16 without
@@ -818,7 +772,10 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       sheet = readStyleSheet(options.input, options.encoding, streams);
     }
     builder.emplace(shownName, "A style sheet", false);
-    // The sheet is read as a browser reads it while the filter imports, exports and checks it.
+    // The account of every declaration's fate, which check reads too; the table for the
+    // records the cards are drawn from; the sheet as a browser reads it.
+    SheetAccount account = buildAccount(options.input, sheet.text.bytes);
+    if (account.result != kResultOk) throw importFailure(options.input, account.result, sheet);
     std::string text = sheetUtf8(sheet);
     std::vector<SheetRule> rules;
     std::vector<SheetDeclaration> nestedCustom;
@@ -830,13 +787,6 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       ImportOutcome imported = callImport(sheet.text.bytes);
       if (imported.code != kResultOk) throw importFailure(options.input, imported.code, sheet);
       builder->exportTable(options.input, imported.table);
-      imported = {};
-      CheckStream stream{*builder, {}, false};
-      KQ_CheckCounts counts{};
-      counts.size = sizeof counts;
-      KQ_CheckCounted(sheet.text.bytes.data(), streamFinding, &stream, &counts);
-      if (stream.failed) throw std::bad_alloc();
-      builder->setKept({counts.rules, counts.declarations});
     } catch (...) {
       reader.join();
       throw;
@@ -844,7 +794,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     reader.join();
     sheet = {};
     builder->readSheet(std::move(rules), nestedCustom);
-    builder->placeFindings();
+    builder->takeAccount(account);
   } else {
     if (auto kind = knownFileKind(bytes)) {
       throw ToolError(kResultBadInput, options.input,

@@ -136,22 +136,22 @@ constexpr std::array<SampleTexts, 4> kSampleTexts = {{
 
 constexpr std::size_t kColumnedEntries = 2000;
 
-const char* fateClass(Fate fate) {
+const char* fateClass(CardFate fate) {
   switch (fate) {
-    case Fate::Lost: return "f-lost";
-    case Fate::Changed: return "f-changed";
-    case Fate::Rewritten: return "f-rewritten";
-    case Fate::Kept: return "f-kept";
+    case CardFate::Lost: return "f-lost";
+    case CardFate::Changed: return "f-changed";
+    case CardFate::Rewritten: return "f-rewritten";
+    case CardFate::Kept: return "f-kept";
   }
   return "f-kept";
 }
 
-const char* fateLabel(Fate fate) {
+const char* fateLabel(CardFate fate) {
   switch (fate) {
-    case Fate::Lost: return "loses something";
-    case Fate::Changed: return "changes in meaning";
-    case Fate::Rewritten: return "kept, in another form";
-    case Fate::Kept: return "kept as written";
+    case CardFate::Lost: return "loses something";
+    case CardFate::Changed: return "changes in meaning";
+    case CardFate::Rewritten: return "kept, in another form";
+    case CardFate::Kept: return "kept as written";
   }
   return "";
 }
@@ -218,8 +218,19 @@ std::string ruleText(const std::vector<PreviewDeclaration>& declarations) {
   return text;
 }
 
+const char* fateWord(CardFate fate) {
+  switch (fate) {
+    case CardFate::Lost: return "lost";
+    case CardFate::Changed: return "changed";
+    case CardFate::Rewritten: return "same meaning";
+    case CardFate::Kept: return "note";
+  }
+  return "";
+}
+
 std::string findingText(const PreviewPage& page, const PreviewFinding& finding) {
-  std::string text = "line " + std::to_string(finding.line) + ": " + page.messages[finding.message];
+  std::string text = "line " + std::to_string(finding.line) + ", " + fateWord(finding.fate) +
+                     ": " + page.messages[finding.message];
   if (finding.times > 1) text += " (" + std::to_string(finding.times) + " times)";
   return text;
 }
@@ -384,13 +395,10 @@ void PageWriter::writeCard(std::string& out, std::size_t index) {
     own.push_back(findingText(page_, finding));
     findingsPlaced_ += finding.times;
   }
-  if (!own.empty() || !card.lost.empty() || !card.changed.empty() || !card.rewritten.empty() ||
-      !card.defaults.empty()) {
+  if (!own.empty() || !card.changed.empty() || !card.defaults.empty()) {
     out += "<div class=\"notes\">";
     writeList(out, "Of the style", own);
-    writeList(out, "Lost on the way back", card.lost);
-    writeList(out, "Changed in meaning", card.changed);
-    writeList(out, "Written in another form, same meaning", card.rewritten);
+    writeList(out, "Added by the export", card.changed);
     if (!card.defaults.empty()) {
       std::string names;
       std::string all;
@@ -551,11 +559,11 @@ WrittenPage PageWriter::write() {
   // The styles that lose something or change in meaning first, each group in table order.
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < page_.cards.size(); ++i) {
-    if (page_.cards[i].fate >= Fate::Changed) order.push_back(i);
+    if (page_.cards[i].fate >= CardFate::Changed) order.push_back(i);
   }
   const std::size_t firstKept = order.size();
   for (std::size_t i = 0; i < page_.cards.size(); ++i) {
-    if (page_.cards[i].fate < Fate::Changed) order.push_back(i);
+    if (page_.cards[i].fate < CardFate::Changed) order.push_back(i);
   }
 
   backRules_.resize(page_.cards.size());

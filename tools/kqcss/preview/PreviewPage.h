@@ -22,7 +22,7 @@ enum class SampleScript { Latin, Japanese, Chinese, Korean };
 
 // What became of a style through the round trip, worst last: it comes back as written, in
 // another form with the same meaning, with another meaning, or it loses something.
-enum class Fate : std::uint8_t { Kept, Rewritten, Changed, Lost };
+enum class CardFate : std::uint8_t { Kept, Rewritten, Changed, Lost };
 
 struct PreviewDeclaration {
   std::string property;
@@ -39,6 +39,7 @@ struct PreviewFinding {
   std::uint32_t message = 0;  // "value refused: margin-left: auto"
   std::uint32_t line = 0;
   std::uint32_t times = 1;  // the same finding, told so many times in a row
+  CardFate fate = CardFate::Lost;   // what became of what it is about
 };
 
 struct PreviewRule {
@@ -57,11 +58,9 @@ struct PreviewCard {
   bool writtenBack = false;          // false: the export writes no rule for it
   std::vector<PreviewDeclaration> back;  // the rule the export writes
   std::vector<PreviewFinding> dropped;   // findings of the style itself, in check's words
-  std::vector<std::string> lost;         // "vertical-align: top is not written back"
-  std::vector<std::string> changed;      // "text-indent: 1em is written back as 0pt"
-  std::vector<std::string> rewritten;    // "margin-left: 1cm is written back as 28.3pt"
+  std::vector<std::string> changed;      // "list-style-type: disc is added by the export"
   std::vector<std::string> defaults;     // "widows: 2", what the export adds of its own
-  Fate fate = Fate::Kept;                // the worst of the above and of its rules' findings
+  CardFate fate = CardFate::Kept;                // the worst of the above and of its rules' findings
 };
 
 struct LeftOutStyle {
