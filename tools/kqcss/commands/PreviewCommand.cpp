@@ -14,7 +14,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "CheckSummary.h"
 #include "ContainerCheck.h"
 #include "DocumentPlacement.h"
 #include "Files.h"
@@ -22,13 +21,11 @@
 #include "StyleTable.h"
 #include "ToolError.h"
 #include "Utf.h"
-#include "commands/CheckMessage.h"
 #include "commands/Command.h"
 #include "commands/Results.h"
 #include "commands/StyleSheetImport.h"
 #include "host/FilterCalls.h"
 #include "host/HostApi.h"
-#include "kqcss/check.h"
 #include "account/SheetAccount.h"
 #include "preview/Changes.h"
 #include "preview/CustomProperties.h"
@@ -495,9 +492,7 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
     std::optional<std::uint32_t> rule;
     const std::string property = lowered(account.text(entry.property));
     if (places_ && entry.subject == Subject::Declaration) {
-      const int kind =
-          entry.cause == Cause::Incomplete ? KQ_CHECK_INCOMPLETE_DECLARATION : KQ_CHECK_REFUSED_VALUE;
-      rule = places_->ruleOf(kind, line, property);
+      rule = places_->ruleOf(line, property, entry.cause == Cause::Incomplete);
     }
     if (rule && namesStyle_[*rule] < 0) {
       const std::vector<std::string>& selectors = sheetRules_[*rule].selectors;

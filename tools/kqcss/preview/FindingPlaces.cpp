@@ -1,10 +1,9 @@
-// Placing check's findings in the sheet's rules.
+// Placing the account's entries in the sheet's rules.
 #include "preview/FindingPlaces.h"
 
 #include <algorithm>
 #include <string>
 
-#include "kqcss/check.h"
 
 namespace kqcss::tool {
 
@@ -44,9 +43,9 @@ std::optional<std::uint32_t> FindingPlaces::declarationOf(const Cursor& cursor, 
   return *at;
 }
 
-std::optional<std::uint32_t> FindingPlaces::ruleOf(int kind, std::uint32_t line,
-                                                   std::string_view named) {
-  Cursor& cursor = kind == KQ_CHECK_UNREAD_COLOR ? colors_ : reader_;
+std::optional<std::uint32_t> FindingPlaces::ruleOf(std::uint32_t line, std::string_view named,
+                                                   bool withoutValue) {
+  Cursor& cursor = cursor_;
   // The declaration's property is the finding's, or the shorthand of the longhand it names
   // (margin for margin-top, border-top and border for border-top-width): the nearest of them.
   std::optional<std::uint32_t> best;
@@ -60,17 +59,17 @@ std::optional<std::uint32_t> FindingPlaces::ruleOf(int kind, std::uint32_t line,
     }
   }
   if (best) {
-    // A shorthand gives a finding for each longhand it fills and each word it drops, so the
-    // next finding may be about it as well; any other finding is its declaration's only one.
-    const bool more = kind == KQ_CHECK_SHORTHAND_WORD || !exact;
+    // An entry about a longhand of a shorthand may be followed by one about another longhand
+    // of it; an entry about the declaration itself is its only one.
+    const bool more = !exact;
     cursor.position = more ? *best : *best + 1;
     cursor.rule = ruleOfPosition(*best);
     return cursor.rule;
   }
   // A declaration the browser's reading drops too (a name without a value): the first rule from
   // the cursor on that holds the line.
-  if (kind != KQ_CHECK_INCOMPLETE_DECLARATION) return std::nullopt;
-  lineRule_ = std::max(lineRule_, reader_.rule);
+  if (!withoutValue) return std::nullopt;
+  lineRule_ = std::max(lineRule_, cursor_.rule);
   while (lineRule_ < rules_.size() && rules_[lineRule_].lastLine < line) ++lineRule_;
   if (lineRule_ < rules_.size() && rules_[lineRule_].firstLine <= line) return lineRule_;
   return std::nullopt;

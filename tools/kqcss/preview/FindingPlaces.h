@@ -1,4 +1,5 @@
-// Which rule of the sheet each of check's findings about a declaration belongs to.
+// Which rule of the sheet, as a browser reads it, each entry of the account about a declaration
+// belongs to.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +13,24 @@
 
 namespace kqcss::tool {
 
-// The reader's findings come in text order and name their line and property, so a cursor walks
-// the sheet's declarations forward: a minified sheet has all its rules on one line, where the
-// line alone tells nothing. The colours the import cannot read are told once the styles are
-// made, after the reader's findings of their line, so they walk with a cursor of their own.
+// The entries come in text order and name their line and property, so a cursor walks the
+// sheet's declarations forward: a minified sheet has all its rules on one line, where the line
+// alone tells nothing.
 //
-// Each finding costs a look-up, whatever the sheet: the declarations are indexed by property,
-// and a finding that names no declaration of its line (a name without a value, which the
-// browser's reading drops too) moves on without walking the rest of the line.
+// Each entry costs a look-up, whatever the sheet: the declarations are indexed by property, and
+// an entry that names no declaration of its line (a name without a value, which the browser's
+// reading drops too) moves on without walking the rest of the line.
 class FindingPlaces {
  public:
   // The rules must outlive the object and stay as they are.
   explicit FindingPlaces(const std::vector<SheetRule>& rules);
 
-  // The index of the rule that holds the declaration a finding of the kind names on the line,
-  // by its property in lower case; nothing when none does (the finding is then the sheet's,
-  // not a style's). Findings must come in check's order.
-  std::optional<std::uint32_t> ruleOf(int kind, std::uint32_t line, std::string_view property);
+  // The index of the rule that holds the declaration an entry names on the line, by its
+  // property in lower case (or the shorthand of it); nothing when none does (the entry is then
+  // the sheet's, not a style's). An entry about a name without a value goes to the first rule
+  // from the cursor on that holds the line. Entries must come in text order.
+  std::optional<std::uint32_t> ruleOf(std::uint32_t line, std::string_view property,
+                                      bool withoutValue);
 
  private:
   struct Cursor {
@@ -45,8 +47,7 @@ class FindingPlaces {
   std::vector<std::uint32_t> lines_;       // of each declaration, by position
   // The positions of the declarations of each property, ascending.
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> byProperty_;
-  Cursor reader_;
-  Cursor colors_;
+  Cursor cursor_;
   std::uint32_t lineRule_ = 0;
   std::string named_;  // the finding's property in lower case  // no rule before it holds a line a later finding names
 };
