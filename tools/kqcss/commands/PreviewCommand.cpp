@@ -27,7 +27,7 @@
 #include "host/FilterCalls.h"
 #include "host/HostApi.h"
 #include "account/SheetAccount.h"
-#include "preview/Changes.h"
+#include "preview/FinalValues.h"
 #include "preview/CustomProperties.h"
 #include "preview/FindingPlaces.h"
 #include "preview/PreviewPage.h"

@@ -1,5 +1,5 @@
-// How a written-back value is judged against the sheet's, and custom properties resolved.
-#include "preview/Changes.h"
+// The cascade of a style's declarations, the export's defaults, and custom properties resolved.
+#include "preview/FinalValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Comparing a style as written with the rule written back.
-#include "preview/Changes.h"
+// The values a style ends with, and what the export writes of its own.
+#include "preview/FinalValues.h"
 
 #include <algorithm>
 #include <array>
