@@ -207,6 +207,8 @@ TEST_F(Preview, FindingsOfAMinifiedSheetGoToTheirOwnRules) {
   EXPECT_NE(std::string::npos,
             run.out.find("<td class=\"name\">h4</td><td>sets nothing the import keeps: its record "
                          "is of no style kind, which the export skips<ul class=\"findings\"><li>"
+                         "line 1, lost: the style &#39;h4&#39; has no settings: nothing the sheet "
+                         "sets for it reaches the host</li></ul><ul class=\"findings\"><li>"
                          "line 1, lost: &#39;colour: green&#39;"));
 }
 
@@ -393,6 +395,13 @@ TEST_F(Preview, WorksOnEveryCorpusSheet) {
     EXPECT_EQ(0u, count(html, "<script"));
     EXPECT_EQ(1u, count(html, "<style>"));
     EXPECT_TRUE(html.ends_with("</body>\n</html>\n"));
+    // The page tells what check tells, entry for entry: both read one account.
+    ToolRun checked = runKqcss({"check", sheet});
+    const std::size_t told = count(checked.out, ": note: ") + count(checked.out, ": warning: ") +
+                             count(checked.out, ": error: ");
+    EXPECT_NE(std::string::npos,
+              html.find("<meta name=\"findings-placed\" content=\"" + std::to_string(told) + "\">"))
+        << told << " entries in check's report";
   }
 }
 

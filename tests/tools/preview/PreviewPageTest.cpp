@@ -63,7 +63,7 @@ TEST(PreviewPage, KeepsHostileTextsOutOfMarkupAndStyle) {
   hostile.fate = CardFate::Lost;
   page.cards.push_back(hostile);
   page.rules.push_back({2, {{"color", "blue", false, {}}}, {{1, 2, 1}}});
-  page.leftOut.push_back({"#main<script>", "why <i>", {1}});
+  page.leftOut.push_back({"#main<script>", "why <i>", {1}, {{0, 3, 1, CardFate::Lost}}});
   page.sheetFindings.push_back({2, 9, 1});
   page.topLosses.push_back({"lost <s>", 3, {0}});
   const std::string html = writePreviewHtml(page).html;

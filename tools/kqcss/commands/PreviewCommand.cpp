@@ -471,8 +471,9 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
   }
   std::unordered_map<std::string, std::uint32_t> messageOf;
   for (const AccountEntry& entry : account.entries) {
-    // What comes back as written, or is replaced as in a browser, needs no word.
-    if (entry.fate == Fate::Kept || entry.fate == Fate::Replaced) continue;
+    // What comes back as written needs no word; everything else is told as check tells it,
+    // a declaration a later one replaces (as in a browser) as a note.
+    if (entry.fate == Fate::Kept) continue;
     ++findings_;
     const CardFate fate = cardFateOf(entry.fate);
     auto [known, added] = messageOf.try_emplace(describe(account, entry), 0);
@@ -566,16 +567,26 @@ PreviewPage PageBuilder::finish() {
   bool normalSeen = false;
   std::uint64_t writtenBack = 0;
   std::array<std::uint64_t, 4> fates{};
+  // The findings of the style itself, for its card or its row among those left out.
+  auto ownFindings = [this](const std::string& name) {
+    auto found = styleFindings_.find(name);
+    if (found == styleFindings_.end()) return std::vector<PreviewFinding>{};
+    std::vector<PreviewFinding> own = std::move(found->second);
+    styleFindings_.erase(found);
+    return own;
+  };
   for (const TableStyle& style : styles_) {
     const DecodedRecord& record = style.record;
     const bool styleKind = record.kind == kParagraphStyle || record.kind == kCharacterStyle;
     if (!styleKind) {
-      page_.leftOut.push_back({record.name, skippedReason(record), rulesNamed(record.name)});
+      page_.leftOut.push_back(
+          {record.name, skippedReason(record), rulesNamed(record.name), ownFindings(record.name)});
       continue;
     }
     if (record.name.empty()) {
       page_.leftOut.push_back({"(record " + std::to_string(record.position) + ")",
                                "a style without a name, which the export skips",
+                               {},
                                {}});
       continue;
     }
@@ -587,12 +598,13 @@ PreviewPage PageBuilder::finish() {
                          "styles are shown as the export writes them without it"
                        : "the name holds one of # { } / @ \\ and cannot be a selector, so "
                          "the export refuses it (result 11); convert leaves it out",
-           rulesNamed(record.name)});
+           rulesNamed(record.name), ownFindings(record.name)});
       continue;
     }
     if (isNormalStyle(record.name) && !normalSeen) {
       normalSeen = true;
-      page_.leftOut.push_back({record.name, "the host's default style, which the export skips", {}});
+      page_.leftOut.push_back({record.name, "the host's default style, which the export skips",
+                               {}, ownFindings(record.name)});
       continue;
     }
     PreviewCard card;
@@ -610,9 +622,7 @@ PreviewPage PageBuilder::finish() {
       card.back = decodeBack(backRules_[nextRule++].declarations, style);
       ++writtenBack;
     }
-    if (auto own = styleFindings_.find(record.name); own != styleFindings_.end()) {
-      card.dropped = std::move(own->second);
-    }
+    card.dropped = ownFindings(record.name);
 
     // What became of the style: the worst of its rules' entries and its own, and what the
     // export adds of its own, a default in one collapsed line, anything else a change.
@@ -658,6 +668,19 @@ PreviewPage PageBuilder::finish() {
     card.script = scriptOfFamilies(families);
     page_.cards.push_back(std::move(card));
   }
+  // Styles the account tells of that make no record (a name too long, an empty block): a row
+  // each among those left out, in the order the sheet names them.
+  std::vector<std::pair<std::string, std::vector<PreviewFinding>>> unmade(
+      std::make_move_iterator(styleFindings_.begin()), std::make_move_iterator(styleFindings_.end()));
+  std::sort(unmade.begin(), unmade.end(), [](const auto& a, const auto& b) {
+    const std::uint32_t lineA = a.second.empty() ? 0 : a.second.front().line;
+    const std::uint32_t lineB = b.second.empty() ? 0 : b.second.front().line;
+    return std::tie(lineA, a.first) < std::tie(lineB, b.first);
+  });
+  for (auto& [name, own] : unmade) {
+    page_.leftOut.push_back({name, "makes no record", rulesNamed(name), std::move(own)});
+  }
+  styleFindings_ = {};
   page_.topLosses = causes_.top();
 
   page_.summary = {

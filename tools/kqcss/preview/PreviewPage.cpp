@@ -531,6 +531,14 @@ std::string PageWriter::leftOutTable(std::size_t used) {
     const std::string id = "left-" + std::to_string(i + 1);
     out += "<tr id=\"" + id + "\"><td class=\"name\">" + escapeHtml(style.name) + "</td><td>" +
            escapeHtml(style.reason);
+    if (!style.own.empty()) {
+      out += "<ul class=\"findings\">";
+      for (const PreviewFinding& finding : style.own) {
+        out += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
+        findingsPlaced_ += finding.times;
+      }
+      out += "</ul>";
+    }
     for (std::uint32_t rule : style.rules) {
       if (page_.rules[rule].findings.empty()) continue;
       if (ruleWhere_[rule].empty()) {

@@ -67,6 +67,7 @@ struct LeftOutStyle {
   std::string name;
   std::string reason;
   std::vector<std::uint32_t> rules;  // the sheet's rules for it, whose findings tell what it lost
+  std::vector<PreviewFinding> own;   // the findings of the style itself
 };
 
 struct PreviewFigure {
