@@ -253,6 +253,8 @@ class PageWriter {
                      const std::string& whereName);
   void writeList(std::string& out, const char* heading, const std::vector<std::string>& items);
   void writeNotDrawn(std::string& out, const std::vector<std::string>& notDrawn);
+  // The findings as a list, counted as placed.
+  void writeFindings(std::string& out, const std::vector<PreviewFinding>& findings);
   std::string head();
   std::string overview(const std::vector<std::size_t>& order, std::size_t firstKept);
   std::string leftOutTable(std::size_t used);
@@ -267,6 +269,15 @@ class PageWriter {
   std::vector<SampleRules> backRules_;    // of the shown cards, by card
   std::size_t findingsPlaced_ = 0;
 };
+
+void PageWriter::writeFindings(std::string& out, const std::vector<PreviewFinding>& findings) {
+  out += "<ul class=\"findings\">";
+  for (const PreviewFinding& finding : findings) {
+    out += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
+    findingsPlaced_ += finding.times;
+  }
+  out += "</ul>";
+}
 
 void PageWriter::writeNotDrawn(std::string& out, const std::vector<std::string>& notDrawn) {
   if (notDrawn.empty()) return;
@@ -338,12 +349,7 @@ void PageWriter::writeRuleOnce(std::string& out, std::uint32_t rule, const std::
          escapeHtml(ruleText(shown.declarations)) + "</pre>";
   writeNotDrawn(out, sampleRules(shown.declarations).notDrawn);
   if (!shown.findings.empty()) {
-    out += "<ul class=\"findings\">";
-    for (const PreviewFinding& finding : shown.findings) {
-      out += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
-      findingsPlaced_ += finding.times;
-    }
-    out += "</ul>";
+    writeFindings(out, shown.findings);
   }
 }
 
@@ -532,12 +538,7 @@ std::string PageWriter::leftOutTable(std::size_t used) {
     out += "<tr id=\"" + id + "\"><td class=\"name\">" + escapeHtml(style.name) + "</td><td>" +
            escapeHtml(style.reason);
     if (!style.own.empty()) {
-      out += "<ul class=\"findings\">";
-      for (const PreviewFinding& finding : style.own) {
-        out += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
-        findingsPlaced_ += finding.times;
-      }
-      out += "</ul>";
+      writeFindings(out, style.own);
     }
     for (std::uint32_t rule : style.rules) {
       if (page_.rules[rule].findings.empty()) continue;
@@ -545,12 +546,7 @@ std::string PageWriter::leftOutTable(std::size_t used) {
         // Only the findings: the rule draws nothing here.
         ruleWhere_[rule] = id;
         ruleWhereName_[rule] = style.name;
-        out += "<ul class=\"findings\">";
-        for (const PreviewFinding& finding : page_.rules[rule].findings) {
-          out += "<li>" + escapeHtml(findingText(page_, finding)) + "</li>";
-          findingsPlaced_ += finding.times;
-        }
-        out += "</ul>";
+        writeFindings(out, page_.rules[rule].findings);
       } else {
         out += "<p class=\"ruleref\">The findings of its rule of line " +
                std::to_string(page_.rules[rule].line) + " are shown with <a href=\"#" +
