@@ -191,6 +191,24 @@ TEST(ConvertStyle, FaceNamesAreWrittenAsStoredUpToThirtyTwoBytes) {
   EXPECT_EQ("[1:c]{font-family=" + std::string(32, 'W') + "}", converted(r));
 }
 
+// The sheet keeps a value without one enclosing pair of quotes; a face name with a quote at one
+// end only is no quoted name and is written as stored.
+TEST(ConvertStyle, FaceNamesLoseQuotesOnlyWhenBothEndsHaveOne) {
+  const struct {
+    const char* face;
+    const char* expected;
+  } kCases[] = {
+      {"Arial'", "Arial'"},       {"\"Arial", "\"Arial"},  {"'Arial'", "Arial"},
+      {"\"Arial'", "Arial"},     {"'", ""},                {"''", ""},
+      {"It's Mono", "It's Mono"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.face);
+    const TestRecord r = TestRecord::character(u"c").face(c.face);
+    EXPECT_EQ(std::string("[1:c]{font-family=") + c.expected + "}", converted(r));
+  }
+}
+
 TEST(ConvertStyle, LineHeightsAndLists) {
   const struct {
     std::uint16_t lineSpacing;

@@ -140,6 +140,12 @@ TEST(ReadingPathsTest, TrickyBlocksReadTheSameOnBothPaths) {
       "p { color: red; margin } q { color: red;\n\x01 } r { color: red;;} s {\x01} t { x }",
       "p { color: red!",
       "p { color: red!\x01",
+      // A "/" in a value that opens no comment, before the byte that ends the pair or the block,
+      // and before a comment.
+      "p{margin-left:1/;color:red}",
+      "p{color:red/}h1{color:blue}",
+      "p{font-family:a//*x*/b}",
+      "p{font-family:a/ b/\x01c/;color:red/<!--x}",
       // Blocks that make no rule, stepped over to their "}".
       "@media x { a--b/* } */ c-->/* } */ d } q { color: red }",
       "@font-face { x: <!--/* } */ ; y: --->}; } q { color: red }",

@@ -330,5 +330,23 @@ TEST(ShorthandsTest, ListStyleTextDecorationBackground) {
   });
 }
 
+// A text-decoration value whose kept words and their blanks fill the shorthand's own text
+// buffer to the byte, and one byte past it, so neither may overrun the buffer or lose a word.
+TEST(ShorthandsTest, TextDecorationAtTheTextBufferCapacity) {
+  for (const std::size_t size : {ShorthandText::kLocalBytes - 1, ShorthandText::kLocalBytes,
+                                 ShorthandText::kLocalBytes + 1}) {
+    // Four "line-through" and then "none" words, single blanks between: 13 bytes a
+    // "line-through " and 5 a "none ", with one or two blanks at the end to reach the size.
+    std::string value = "line-through line-through line-through line-through";
+    while (value.size() + 5 <= size) value += " none";
+    value += std::string(size - value.size(), ' ');
+    ASSERT_EQ(size, value.size());
+    std::string expected = value;
+    while (expected.back() == ' ') expected.pop_back();
+    SCOPED_TRACE(size);
+    EXPECT_EQ("text-decoration=" + expected, dumpBlock("text-decoration:" + value));
+  }
+}
+
 }  // namespace
 }  // namespace kqcss

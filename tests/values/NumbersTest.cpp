@@ -68,6 +68,28 @@ TEST(ReadDouble, ReadsAsAtofDoes) {
   }
 }
 
+// A mantissa too long for the quick reading whose exponent takes the number out of range:
+// whether it is too large or too small counts its digits, not its exponent alone.
+TEST(ReadDouble, LongMantissasOutOfRangeGoTheWayTheirDigitsSay) {
+  const std::string zeros(500, '0');
+  const struct {
+    std::string text;
+    double expected;
+  } kCases[] = {
+      {"1" + zeros + "e-100", kInf},   // 1e400
+      {"1" + zeros + "e-500", 1},      // back in range
+      {"1" + zeros + "e-900", 0},      // 1e-400
+      {"1" + zeros + ".5e-100", kInf},
+      {"0." + zeros + "1e100", 0},     // 1e-401
+      {"0." + zeros + "1e900", kInf},  // 1e399
+      {"-1" + zeros + "e-100", -kInf},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text.substr(0, 3) + "..." + c.text.substr(c.text.size() - 6));
+    EXPECT_EQ(c.expected, readDouble(c.text));
+  }
+}
+
 TEST(ReadDouble, ReadsNotANumber) {
   EXPECT_TRUE(std::isnan(readDouble("nan")));
   EXPECT_TRUE(std::isnan(readDouble("  -NaN(123)")));
