@@ -228,38 +228,29 @@ std::string_view nameOf(std::int16_t property) {
   return name != nullptr ? name : "";
 }
 
-// The declarations of one style, kept until it is known whether there are any: a style with
-// nothing to declare writes no rule, not even its head. The export's values are short and a
-// style has a few dozen declarations at most; the room is far beyond that.
-class CollectedDeclarations final : public DeclarationSink {
+// Writes one style's rule as its declarations arrive: the head goes out just before the first
+// one, so a style with nothing to declare writes no rule, not even its head, and a style may
+// declare any number of values of any length. The sink sees the same pieces in the same order
+// as if the rule were gathered first.
+class StreamedRule final : public DeclarationSink {
  public:
+  StreamedRule(TextSink& sink, std::string_view selector) : sink_(sink), selector_(selector) {}
   void declare(std::int16_t property, std::string_view value) override {
-    if (count_ == kMaxDeclarations || value.size() > sizeof text_ - used_) return;
-    // An empty value may have no bytes at all to point to.
-    if (!value.empty()) std::memcpy(text_ + used_, value.data(), value.size());
-    items_[count_++] = {property, used_, value.size()};
-    used_ += value.size();
-  }
-  bool empty() const { return count_ == 0; }
-  void writeTo(TextSink& sink) const {
-    for (std::size_t i = 0; i < count_; ++i) {
-      const Item& item = items_[i];
-      writeDeclaration(sink, item.property, nameOf(item.property),
-                       std::string_view(text_ + item.at, item.bytes));
+    if (!opened_) {
+      writeRuleHead(sink_, selector_);
+      opened_ = true;
     }
+    writeDeclaration(sink_, property, nameOf(property), value);
+  }
+  // Closes the rule, if it was opened.
+  void finish() {
+    if (opened_) writeRuleEnd(sink_);
   }
 
  private:
-  static constexpr std::size_t kMaxDeclarations = 64;
-  struct Item {
-    std::int16_t property;
-    std::size_t at;
-    std::size_t bytes;
-  };
-  Item items_[kMaxDeclarations];
-  char text_[8192];
-  std::size_t count_ = 0;
-  std::size_t used_ = 0;
+  TextSink& sink_;
+  std::string_view selector_;
+  bool opened_ = false;
 };
 
 }  // namespace
@@ -273,13 +264,9 @@ void Exporter::writeRules(const StyleTable& table) {
     const unsigned char* bytes = table.recordAt(rule.position);
     StyleRecord record(bytes, loadAt<std::uint32_t>(bytes, kRecordLengthAt));
     compareWithParent(record, rule.position, table, visited_);
-    CollectedDeclarations declarations;
-    convertDeclarations(record, rule.isBody, declarations);
-    if (declarations.empty()) continue;
-
-    writeRuleHead(*this, std::string_view(selectors_).substr(rule.selectorAt, rule.selectorBytes));
-    declarations.writeTo(*this);
-    writeRuleEnd(*this);
+    StreamedRule out(*this, std::string_view(selectors_).substr(rule.selectorAt, rule.selectorBytes));
+    convertDeclarations(record, rule.isBody, out);
+    out.finish();
   }
 }
 
