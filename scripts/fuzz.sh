@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the three fuzz targets (import, check, export) under the sanitizers, seeded with the
+# Runs the four fuzz targets (import, check, export, reading) under the sanitizers, seeded with the
 # real-world style sheets (tests/compare/corpus-files.sh), the examples, the generated and random
 # sheets of the tests, documents placed from their import tables, and the findings kept in
 # fuzz/regressions. A new finding is copied into
 # fuzz/regressions/ROAD (add it to git with its fix: the native and asan suites replay it) and
 # makes the script fail.
 #   fuzz.sh [SECONDS] [JOBS]   by hand: each target with JOBS workers for SECONDS (300, 4)
-#   fuzz.sh --ci [SECONDS]     the test run: each target in one process for SECONDS (60), the three
+#   fuzz.sh --ci [SECONDS]     the test run: each target in one process for SECONDS (60), the four
 #                              side by side, with the executions of each reported
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +28,8 @@ cmake --preset native >/dev/null &&
 
 work=build/fuzz/work
 rm -rf "$work"
-mkdir -p "$work/import" "$work/check" "$work/export" "$work/tables" "$work/run-import" \
-  "$work/run-export" "$work/run-check"
+mkdir -p "$work/import" "$work/check" "$work/export" "$work/reading" "$work/tables" \
+  "$work/run-import" "$work/run-export" "$work/run-check" "$work/run-reading"
 # The real-world sheets: the corpus folder's and those the packages of tests/data/corpus-sources.txt put.
 while read -r sheet; do
   name=${sheet#/usr/share/}
@@ -40,6 +40,7 @@ cp examples/*.css "$work/import/"
 # The benchmark's large sheet adds nothing that its first 20 000 bytes (the longest input) lack.
 rm -f "$work/import/generated-10000.css"
 cp "$work"/import/* "$work/check/"
+cp "$work"/import/* "$work/reading/"
 for sheet in "$work"/import/*.css; do
   ./build/native/tools/kqcss import "$sheet" -o "$work/tables/$(basename "$sheet" .css).table" 2>/dev/null || true
 done
@@ -81,10 +82,11 @@ started=$(date +%s)
 run import 20000 &
 run check 20000 &
 run export 8192 &
+run reading 20000 &
 wait
 
 findings=0
-for road in import check export; do
+for road in import check export reading; do
   if [ -n "$ci" ]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/run-$road/fuzz.log" | tail -1)
     echo "fuzz.sh: fuzz_$road: ${runs:-no} executions in $seconds s"
@@ -102,7 +104,7 @@ for road in import check export; do
     findings=$((findings + 1))
   fi
 done
-echo "fuzz.sh: the three targets took $(($(date +%s) - started)) s"
+echo "fuzz.sh: the four targets took $(($(date +%s) - started)) s"
 if [ "$findings" -ne 0 ]; then
   echo "fuzz.sh: findings (logs in $work/run-*)"
   exit 1
