@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/Platform.h"
+#include "values/Chars.h"
 
 namespace kqcss {
 
@@ -33,16 +34,7 @@ const StyleRecord* VisitedStyles::find(std::size_t position) const {
 namespace {
 
 // The parent's name up to its zero unit is "body" in any ASCII case.
-bool isBodyName(std::u16string_view name) {
-  constexpr std::u16string_view kBody = u"body";
-  if (name.size() != kBody.size()) return false;
-  for (std::size_t i = 0; i < kBody.size(); ++i) {
-    char16_t unit = name[i];
-    if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    if (unit != kBody[i]) return false;
-  }
-  return true;
-}
+bool isBodyName(std::u16string_view name) { return equalsIgnoringAsciiCase(name, u"body"); }
 
 // A face name is 32 bytes without a terminator when full; compare terminated copies so the
 // comparison never runs on into the fields behind it.

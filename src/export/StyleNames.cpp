@@ -8,6 +8,7 @@
 #include "host/Result.h"
 #include "model/StyleFactory.h"
 #include "platform/Platform.h"
+#include "values/Chars.h"
 
 namespace kqcss {
 namespace {
@@ -15,17 +16,10 @@ namespace {
 constexpr std::u16string_view kRefusedCharacters = u"#{}/@\\";
 constexpr std::uint16_t kBodyNameBytes = 10;  // "body" and its zero unit
 
-char16_t toLowerUnit(char16_t unit) {
-  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
 bool isBodyName(const StyleRecord& record) {
-  if (record.head().nameSize != kBodyNameBytes || record.name().size() < 4) return false;
   constexpr std::u16string_view kBody = u"body";
-  for (std::size_t i = 0; i < kBody.size(); ++i) {
-    if (toLowerUnit(record.name()[i]) != kBody[i]) return false;
-  }
-  return true;
+  if (record.head().nameSize != kBodyNameBytes || record.name().size() < kBody.size()) return false;
+  return equalsIgnoringAsciiCase(record.name().substr(0, kBody.size()), kBody);
 }
 
 // The code-page calls take their sizes as int.

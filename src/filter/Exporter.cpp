@@ -10,6 +10,7 @@
 #include "host/Result.h"
 #include "platform/Platform.h"
 #include "reader/Vocabulary.h"
+#include "values/Chars.h"
 
 namespace kqcss {
 namespace {
@@ -61,15 +62,7 @@ class BlockReader {
   std::uint64_t size_;
 };
 
-bool isNormalName(std::u16string_view name) {
-  if (name.size() != kNormalName.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char16_t unit = name[i];
-    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - u'a' + u'A');
-    if (unit != kNormalName[i]) return false;
-  }
-  return true;
-}
+bool isNormalName(std::u16string_view name) { return equalsIgnoringAsciiCase(name, kNormalName); }
 
 }  // namespace
 

@@ -308,57 +308,26 @@ inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
 
 #endif
 
-// The answers the reading uses.
+// The answers the reading uses: the SSE2 scans where the compiler has SSE2, else the portable
+// ones, which the tests hold to the same answers.
+// clang-format off: one dispatch a line, as a table.
+#if KQCSS_SSE2_RUNS
+#define KQCSS_SCAN(name) name##Sse2
+#else
+#define KQCSS_SCAN(name) name##Portable
+#endif
 template <bool kPrelude>
 inline unsigned plainUnitPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return plainUnitPrefixSse2<kPrelude>(p);
-#else
-  return plainUnitPrefixPortable<kPrelude>(p);
-#endif
+  return KQCSS_SCAN(plainUnitPrefix)<kPrelude>(p);
 }
-inline unsigned nonControlPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return nonControlPrefixSse2(p);
-#else
-  return nonControlPrefixPortable(p);
-#endif
-}
-inline unsigned plainDroppedPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return plainDroppedPrefixSse2(p);
-#else
-  return plainDroppedPrefixPortable(p);
-#endif
-}
-inline unsigned nameRunPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return nameRunPrefixSse2(p);
-#else
-  return nameRunPrefixPortable(p);
-#endif
-}
-inline unsigned valueRunPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return valueRunPrefixSse2(p);
-#else
-  return valueRunPrefixPortable(p);
-#endif
-}
-inline unsigned plainPartPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return plainPartPrefixSse2(p);
-#else
-  return plainPartPrefixPortable(p);
-#endif
-}
-inline unsigned plainSelectorPrefix(const unsigned char* p) {
-#if KQCSS_SSE2_RUNS
-  return plainSelectorPrefixSse2(p);
-#else
-  return plainSelectorPrefixPortable(p);
-#endif
-}
+inline unsigned nonControlPrefix(const unsigned char* p) { return KQCSS_SCAN(nonControlPrefix)(p); }
+inline unsigned plainDroppedPrefix(const unsigned char* p) { return KQCSS_SCAN(plainDroppedPrefix)(p); }
+inline unsigned nameRunPrefix(const unsigned char* p) { return KQCSS_SCAN(nameRunPrefix)(p); }
+inline unsigned valueRunPrefix(const unsigned char* p) { return KQCSS_SCAN(valueRunPrefix)(p); }
+inline unsigned plainPartPrefix(const unsigned char* p) { return KQCSS_SCAN(plainPartPrefix)(p); }
+inline unsigned plainSelectorPrefix(const unsigned char* p) { return KQCSS_SCAN(plainSelectorPrefix)(p); }
+#undef KQCSS_SCAN
+// clang-format on
 
 // The length of a text up to its terminating zero, as strlen gives it, but sixteen bytes at a
 // time wherever SSE2 is there (the C runtime of a Windows build looks at each byte on its own,

@@ -41,13 +41,25 @@ inline std::string toLowerAscii(std::string_view text) {
   return out;
 }
 
-// True when both texts are equal once A to Z are folded.
-constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+// True when both texts are equal once A to Z are folded: bytes of CSS text, or the UTF-16 units
+// of a style's name, whose units above 0x7F fold to nothing else either.
+template <typename Char>
+constexpr bool equalsIgnoringAsciiCase(std::basic_string_view<Char> a,
+                                       std::basic_string_view<Char> b) {
+  const auto lower = [](Char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
+  };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (toLowerAscii(a[i]) != toLowerAscii(b[i])) return false;
+    if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
+}
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return equalsIgnoringAsciiCase<char>(a, b);
+}
+constexpr bool equalsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+  return equalsIgnoringAsciiCase<char16_t>(a, b);
 }
 
 // The text without trailing white space.
