@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <memory>
 
-#include "export/StyleNames.h"
-#include "model/StyleFactory.h"
 #include "platform/Platform.h"
 #include "reader/Vocabulary.h"
 #include "values/Colors.h"
@@ -330,36 +327,5 @@ void convertDeclarations(const StyleRecord& record, bool isBody, DeclarationSink
   if (h.attrFlags != 0 || h.kind == kKindParagraph) appendCharacterRows(add, record);
 }
 
-namespace {
-
-// Keeps each declaration in the list, as the factory makes it.
-class DeclarationAppender final : public DeclarationSink {
- public:
-  explicit DeclarationAppender(DeclarationList& list) : list_(list) {}
-  void declare(std::int16_t property, std::string_view value) override {
-    auto declaration = StyleFactory::instance().createDeclaration(property, value);
-    if (declaration) list_.push_back(std::move(declaration));
-  }
-
- private:
-  DeclarationList& list_;
-};
-
-}  // namespace
-
-void convertStyle(Stylesheet& sheet, const StyleRecord& record) {
-  StyleFactory& factory = StyleFactory::instance();
-  auto selectors = factory.createSelectorList();
-  auto declarations = factory.createDeclarationList();
-
-  StyleSelector named = makeSelector(record);
-  selectors->push_back(std::move(named.selector));
-
-  DeclarationAppender add(*declarations);
-  convertDeclarations(record, named.isBody, add);
-
-  if (declarations->empty()) return;
-  sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));
-}
 
 }  // namespace kqcss

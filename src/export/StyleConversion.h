@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "export/StyleRecord.h"
-#include "model/Stylesheet.h"
 
 namespace kqcss {
 
@@ -20,15 +19,10 @@ class DeclarationSink {
   ~DeclarationSink() = default;
 };
 
-// The declarations of one reduced record, in the fixed order of convertStyle; `isBody` for the
-// style named "body", which has no margins or text indent. Nothing is allocated on the heap.
+// The declarations of one reduced record in a fixed order (paragraph rows for paragraph styles,
+// then character rows), each value without one enclosing pair of quotes; `isBody` for the style
+// named "body", which has no margins or text indent. Nothing is allocated on the heap.
 void convertDeclarations(const StyleRecord& record, bool isBody, DeclarationSink& sink);
-
-// Adds the rule of one reduced record to the sheet: its selector from the name and its
-// declarations in a fixed order (paragraph rows for paragraph styles, then character rows).
-// Adds nothing when no declaration applies. Throws Result::BadStyleName for a name that
-// cannot be a selector, before anything is added.
-void convertStyle(Stylesheet& sheet, const StyleRecord& record);
 
 // The value of border-width or padding for the frame's side lines (frame flags 0x1 left,
 // 0x2 right, 0x4 top, 0x8 bottom): `value` + `unit` on a side with a line, "0" + `unit` on

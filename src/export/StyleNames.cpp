@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "host/Result.h"
-#include "model/StyleFactory.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
 
@@ -71,13 +70,5 @@ std::string_view SelectorTexts::textOf(const StyleRecord& record) {
 }
 
 bool SelectorTexts::isBody(const StyleRecord& record) { return isBodyName(record); }
-
-StyleSelector makeSelector(const StyleRecord& record) {
-  SelectorTexts texts;
-  StyleSelector result;
-  result.selector = StyleFactory::instance().createSimpleSelector(texts.textOf(record));
-  result.isBody = isBodyName(record);
-  return result;
-}
 
 }  // namespace kqcss

@@ -1,31 +1,21 @@
 // Style names as selectors: the record's UTF-16 name becomes the text of a plain selector.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "export/StyleRecord.h"
-#include "model/Selectors.h"
 
 namespace kqcss {
 
-struct StyleSelector {
-  std::unique_ptr<SimpleSelector> selector;  // the caller's
-  bool isBody = false;                       // the style named "body", in any ASCII case
-};
-
-// The selector for a record's name: the name in the ANSI code page with blanks turned into
-// "_". Throws Result::BadStyleName for a name holding one of # { } / @ \, which cannot stand
-// in a selector. A name the code page cannot express gives an empty text.
-StyleSelector makeSelector(const StyleRecord& record);
-
-// The same text as makeSelector's, made with buffers kept from one name to the next, so that an
-// export of many styles converts their names without new allocations.
+// The selector text for a record's name: the name in the ANSI code page with blanks turned into
+// "_", made with buffers kept from one name to the next, so that an export of many styles
+// converts their names without new allocations.
 class SelectorTexts {
  public:
   // The selector text of the record's name, valid until the next call. Throws
-  // Result::BadStyleName as makeSelector does.
+  // Result::BadStyleName for a name holding one of # { } / @ \, which cannot stand in a
+  // selector; a name the code page cannot express gives an empty text.
   std::string_view textOf(const StyleRecord& record);
   // Whether the record is the style named "body", in any ASCII case.
   static bool isBody(const StyleRecord& record);

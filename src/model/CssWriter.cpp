@@ -1,10 +1,8 @@
-// The CSS writer: prints the rules of a sheet as CSS text into a text sink.
+// The CSS writer: the pieces of a rule (its head, its declarations, its end) into a text sink.
 #include "model/CssWriter.h"
 
 #include <cstring>
 #include <string>
-
-#include "model/Stylesheet.h"
 
 namespace kqcss {
 
@@ -78,30 +76,6 @@ void writeRuleEnd(TextSink& sink) {
   sink.append(kRuleEnd);
   // Only between rules, so a flush never splits one.
   if (sink.fill() >= kFlushThresholdBytes) sink.flush();
-}
-
-void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup propertyName) {
-  for (const auto& rule : sheet.rules()) {
-    // Every exported rule has one selector; a rule without any has nothing to stand before
-    // its block.
-    const Selector* selector = nullptr;
-    for (const auto& candidate : rule->selectors()) {
-      if (candidate) {
-        selector = candidate.get();
-        break;
-      }
-    }
-    if (selector == nullptr) continue;
-
-    writeRuleHead(sink, std::string_view(selector->text()));
-    for (const auto& declaration : rule->declarations()) {
-      if (!declaration) continue;
-      const char* name = propertyName ? propertyName(declaration->property()) : nullptr;
-      writeDeclaration(sink, declaration->property(), name ? name : "",
-                       std::string_view(declaration->value()));
-    }
-    writeRuleEnd(sink);
-  }
 }
 
 }  // namespace kqcss

@@ -1,4 +1,4 @@
-// The CSS writer: prints the rules of a sheet as CSS text into a text sink.
+// The CSS writer: the pieces of a rule (its head, its declarations, its end) into a text sink.
 #pragma once
 
 #include <cstddef>
@@ -6,8 +6,6 @@
 #include <string_view>
 
 namespace kqcss {
-
-class Stylesheet;
 
 // Where the writer puts its text: the exporter's buffer, which sends it on when flushed.
 class TextSink {
@@ -32,23 +30,14 @@ class TextSink {
 // The sink is flushed after a rule once this many bytes are waiting.
 inline constexpr std::size_t kFlushThresholdBytes = 6000;
 
-// Names a property id for the writer; nullptr for an id without a name. The model knows
-// properties only by id, so the exporter passes the vocabulary's kqcss::propertyName.
-using PropertyNameLookup = const char* (*)(std::int16_t id);
-
-// The pieces of one rule, as writeCss writes them; each reaches the sink whole. A rule is its
-// head, its declarations and its end, which flushes the sink once kFlushThresholdBytes wait.
+// The pieces of one rule; each reaches the sink whole, however long. A rule is its head, its
+// declarations and its end, which flushes the sink once kFlushThresholdBytes wait, so a flush
+// never splits a rule.
 void writeRuleHead(TextSink& sink, std::string_view selector);
 // "\r\n\tname: value;", the value between apostrophes for font-family, which the model stores
 // without its quotes.
 void writeDeclaration(TextSink& sink, std::int16_t property, std::string_view name,
                       std::string_view value);
 void writeRuleEnd(TextSink& sink);
-
-// Writes every rule: "selector {", one "\r\n\tname: value;" line a declaration (font-family
-// between apostrophes), "\r\n}\r\n"; flushes between rules once kFlushThresholdBytes are
-// waiting, never inside a rule. Each piece reaches the sink whole, however long. A property id
-// without a name is written with an empty name; a rule without a selector is not written.
-void writeCss(const Stylesheet& sheet, TextSink& sink, PropertyNameLookup propertyName);
 
 }  // namespace kqcss

@@ -8,7 +8,7 @@
 #include "host/Result.h"
 #include "reader/Vocabulary.h"
 #include "support/DocumentBuilder.h"
-#include "support/SheetDump.h"
+#include "export/StyleNames.h"
 #include "values/Lengths.h"
 
 namespace kqcss {
@@ -16,11 +16,29 @@ namespace {
 
 using test::TestRecord;
 
+// The declarations as the export hands them on, "name=value" joined by ";".
+class DumpedDeclarations final : public DeclarationSink {
+ public:
+  void declare(std::int16_t property, std::string_view value) override {
+    if (any) text += ';';
+    any = true;
+    text += std::string(propertyName(property)) + "=" + std::string(value);
+  }
+  std::string text;
+  bool any = false;
+};
+
+// The rule the export writes for a reduced record, as "[1:selector]{name=value;...}", the way
+// the sheet dumps of the other tests show a rule; "" when the record declares nothing, for
+// which the export writes no rule.
 std::string converted(const TestRecord& record) {
   std::vector<std::uint8_t> bytes = record.bytes();
-  Stylesheet sheet;
-  convertStyle(sheet, StyleRecord(bytes.data(), bytes.size()));
-  return dumpSheet(sheet, propertyName);
+  const StyleRecord style(bytes.data(), bytes.size());
+  SelectorTexts texts;
+  const std::string selector(texts.textOf(style));
+  DumpedDeclarations declarations;
+  convertDeclarations(style, SelectorTexts::isBody(style), declarations);
+  return declarations.any ? "[1:" + selector + "]{" + declarations.text + "}" : "";
 }
 
 TEST(ConvertStyle, AParagraphStyleWritesEveryRowInOrder) {
@@ -280,18 +298,6 @@ TEST(ConvertStyle, FramesUseTheSidesTheirFlagsName) {
   lines.head.frameWidth = 15;
   EXPECT_EQ("[1:p]{text-align=left;margin=0pt 0pt 0pt 0pt;text-indent=0pt;font-style=normal}",
             converted(lines));
-}
-
-TEST(ConvertStyle, ARefusedNameAddsNothing) {
-  std::vector<std::uint8_t> bytes = TestRecord::paragraph(u"a/b").bytes();
-  Stylesheet sheet;
-  try {
-    convertStyle(sheet, StyleRecord(bytes.data(), bytes.size()));
-    ADD_FAILURE() << "no result code";
-  } catch (Result code) {
-    EXPECT_EQ(Result::BadStyleName, code);
-  }
-  EXPECT_TRUE(sheet.isEmpty());
 }
 
 TEST(FrameText, ShortestFormForTheSides) {

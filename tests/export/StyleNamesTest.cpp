@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/Result.h"
 #ifndef _WIN32
@@ -16,12 +17,20 @@ namespace {
 
 using test::TestRecord;
 
-StyleSelector selectorFor(const TestRecord& record) {
+// What the export makes of a record's name: its selector text and whether it is the body style.
+struct NamedSelector {
+  std::string text;
+  bool isBody;
+};
+
+NamedSelector selectorFor(const TestRecord& record) {
   std::vector<std::uint8_t> bytes = record.bytes();
-  return makeSelector(StyleRecord(bytes.data(), bytes.size()));
+  const StyleRecord style(bytes.data(), bytes.size());
+  SelectorTexts texts;
+  return {std::string(texts.textOf(style)), SelectorTexts::isBody(style)};
 }
 
-TEST(MakeSelector, BlanksBecomeUnderscoresAndNothingElseChanges) {
+TEST(SelectorTexts, BlanksBecomeUnderscoresAndNothingElseChanges) {
   const struct {
     const char16_t* name;
     const char* text;
@@ -37,14 +46,11 @@ TEST(MakeSelector, BlanksBecomeUnderscoresAndNothingElseChanges) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    StyleSelector made = selectorFor(TestRecord::paragraph(c.name));
-    ASSERT_NE(nullptr, made.selector);
-    EXPECT_EQ(c.text, made.selector->text());
-    EXPECT_EQ(SelectorType::Simple, made.selector->type());
+    EXPECT_EQ(c.text, selectorFor(TestRecord::paragraph(c.name)).text);
   }
 }
 
-TEST(MakeSelector, NamesThatCannotBeSelectorsAreRefused) {
+TEST(SelectorTexts, NamesThatCannotBeSelectorsAreRefused) {
   for (const char16_t* name : {u"a/b", u"#x", u"x}y", u"x{y", u"a@b", u"a\\b", u"p #"}) {
     SCOPED_TRACE(testing::PrintToString(std::u16string(name)));
     try {
@@ -59,7 +65,7 @@ TEST(MakeSelector, NamesThatCannotBeSelectorsAreRefused) {
 #ifndef _WIN32
 // In code page 932 the second byte of a character can equal a refused character: the name
 // is tested by its characters, so Japanese names pass while a real "#" or "@" is still refused.
-TEST(MakeSelector, DoubleByteCharactersAreNotTakenForRefusedOnes) {
+TEST(SelectorTexts, DoubleByteCharactersAreNotTakenForRefusedOnes) {
   struct CodePage932 {
     unsigned previous = KQ_GetAnsiCodePage();
     CodePage932() { KQ_SetAnsiCodePage(932); }
@@ -67,9 +73,7 @@ TEST(MakeSelector, DoubleByteCharactersAreNotTakenForRefusedOnes) {
   } codePage;
   ASSERT_EQ(932u, KQ_GetAnsiCodePage());
   // U+8868 is 95 5C and U+30A1 is 83 40 in code page 932.
-  StyleSelector table = selectorFor(TestRecord::paragraph(u"\u8868 \u30a1"));
-  ASSERT_NE(nullptr, table.selector);
-  EXPECT_EQ("\x95\x5c_\x83\x40", table.selector->text());
+  EXPECT_EQ("\x95\x5c_\x83\x40", selectorFor(TestRecord::paragraph(u"\u8868 \u30a1")).text);
   for (const char16_t* name : {u"\u8868#", u"@\u30a1"}) {
     try {
       selectorFor(TestRecord::paragraph(name));
@@ -81,13 +85,13 @@ TEST(MakeSelector, DoubleByteCharactersAreNotTakenForRefusedOnes) {
 }
 #endif
 
-TEST(MakeSelector, TheNameEndsAtItsZeroUnitOrItsSize) {
+TEST(SelectorTexts, TheNameEndsAtItsZeroUnitOrItsSize) {
   TestRecord cut = TestRecord::paragraph(u"abcdef");
   cut.nameSize = 6;  // three units, no terminator among them
-  EXPECT_EQ("abc", selectorFor(cut).selector->text());
+  EXPECT_EQ("abc", selectorFor(cut).text);
 
   TestRecord early = TestRecord::paragraph(std::u16string(u"ab\0cd", 5));
-  EXPECT_EQ("ab", selectorFor(early).selector->text());
+  EXPECT_EQ("ab", selectorFor(early).text);
 }
 
 // The export converts every name of a table with one SelectorTexts: what it gives for each name
@@ -99,7 +103,7 @@ TEST(SelectorTexts, ReusedBuffersGiveEachNameItsOwnText) {
     std::u16string name;
     const char* text;  // nullptr: refused
   } kSteps[] = {
-      {longName, nullptr},  // filled in from makeSelector below
+      {longName, nullptr},  // filled in from fresh buffers below
       {u"h1", "h1"},
       {thirtyTwo, nullptr},
       {thirtyTwo + u"r", nullptr},
@@ -117,7 +121,7 @@ TEST(SelectorTexts, ReusedBuffersGiveEachNameItsOwnText) {
     bool refused = false;
     std::string expected;
     try {
-      expected = makeSelector(record).selector->text();
+      expected = std::string(SelectorTexts().textOf(record));
     } catch (Result code) {
       EXPECT_EQ(Result::BadStyleName, code);
       refused = true;
@@ -140,7 +144,7 @@ TEST(SelectorTexts, ReusedBuffersGiveEachNameItsOwnText) {
             std::string(texts.textOf(StyleRecord(bytes.data(), bytes.size()))));
 }
 
-TEST(MakeSelector, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
+TEST(SelectorTexts, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
   const struct {
     const char16_t* name;
     bool isBody;
@@ -156,15 +160,15 @@ TEST(MakeSelector, BodyIsFourLettersInAnyAsciiCaseWithNameSizeTen) {
   // The name size counts, not the text: "body" with room for more is not the body style.
   TestRecord padded = TestRecord::paragraph(std::u16string(u"body\0", 5));
   EXPECT_EQ(12, padded.bytes()[246]);
-  StyleSelector made = selectorFor(padded);
-  EXPECT_EQ("body", made.selector->text());
+  const NamedSelector made = selectorFor(padded);
+  EXPECT_EQ("body", made.text);
   EXPECT_FALSE(made.isBody);
 
   // Name size ten and "body" in the first four units, though no zero unit ends them.
   TestRecord unended = TestRecord::paragraph(u"BodyX");
   unended.nameSize = 10;
-  StyleSelector five = selectorFor(unended);
-  EXPECT_EQ("BodyX", five.selector->text());
+  const NamedSelector five = selectorFor(unended);
+  EXPECT_EQ("BodyX", five.text);
   EXPECT_TRUE(five.isBody);
 }
 

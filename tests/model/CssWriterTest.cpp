@@ -1,4 +1,5 @@
-// Tests of the CSS writer: the exact bytes of each piece, long pieces, and the flush points.
+// Tests of the CSS writer: the exact bytes of each piece of a rule, long pieces, and the flush
+// points, with the pieces called as the export calls them.
 #include "model/CssWriter.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/RuleBuilder.h"
-#include "model/StyleFactory.h"
-#include "model/Stylesheet.h"
 
 namespace kqcss {
 namespace {
 
-using modeltest::makeRule;
 using namespace std::string_view_literals;
 
 constexpr std::int16_t kColor = 32;
@@ -61,120 +58,79 @@ class RecordingSink : public TextSink {
   std::string pending_;
 };
 
-std::string write(const Stylesheet& sheet, RecordingSink& sink) {
-  writeCss(sheet, sink, testPropertyName);
+struct TestDeclaration {
+  std::int16_t property;
+  std::string value;
+};
+
+struct TestRule {
+  std::string selector;
+  std::vector<TestDeclaration> declarations;
+};
+
+// One rule's pieces, in the export's order: its head, a line a declaration, its end.
+void writeRule(RecordingSink& sink, const TestRule& rule) {
+  writeRuleHead(sink, rule.selector);
+  for (const TestDeclaration& declaration : rule.declarations) {
+    const char* name = testPropertyName(declaration.property);
+    writeDeclaration(sink, declaration.property, name != nullptr ? name : "", declaration.value);
+  }
+  writeRuleEnd(sink);
+}
+
+std::string write(const std::vector<TestRule>& rules, RecordingSink& sink) {
+  for (const TestRule& rule : rules) writeRule(sink, rule);
   return sink.text();
 }
 
 TEST(CssWriterTest, WritesRulesByteForByte) {
   const struct {
     const char* label;
-    std::unique_ptr<Rule> (*rule)();
+    TestRule rule;
     std::string_view expected;
   } kCases[] = {
       {"colour and family",
-       [] {
-         return makeRule({"p"}, {{kColor, "#ff0000"}, {kFontFamily, "Arial"}});
-       },
+       {"p", {{kColor, "#ff0000"}, {kFontFamily, "Arial"}}},
        "p {\r\n\tcolor: #ff0000;\r\n\tfont-family: 'Arial';\r\n}\r\n"},
-      {"no declarations", [] { return makeRule({"p"}, {}); }, "p {\r\n}\r\n"},
+      {"no declarations", {"p", {}}, "p {\r\n}\r\n"},
       {"family list between one pair",
-       [] {
-         return makeRule({"h1"}, {{kFontFamily, "Times New Roman, serif"}});
-       },
+       {"h1", {{kFontFamily, "Times New Roman, serif"}}},
        "h1 {\r\n\tfont-family: 'Times New Roman, serif';\r\n}\r\n"},
       {"apostrophe inside a family",
-       [] {
-         return makeRule({"h1"}, {{kFontFamily, "O'Brien"}});
-       },
+       {"h1", {{kFontFamily, "O'Brien"}}},
        "h1 {\r\n\tfont-family: 'O'Brien';\r\n}\r\n"},
-      {"empty family",
-       [] {
-         return makeRule({"h1"}, {{kFontFamily, ""}});
-       },
-       "h1 {\r\n\tfont-family: '';\r\n}\r\n"},
+      {"empty family", {"h1", {{kFontFamily, ""}}}, "h1 {\r\n\tfont-family: '';\r\n}\r\n"},
       {"quotes only for font-family",
-       [] {
-         return makeRule({"p"}, {{kMarginTop, "1px"}, {kColor, "red"}});
-       },
+       {"p", {{kMarginTop, "1px"}, {kColor, "red"}}},
        "p {\r\n\tmargin-top: 1px;\r\n\tcolor: red;\r\n}\r\n"},
-      {"first selector only",
-       [] {
-         return makeRule({"h1", "h2.x"}, {{kColor, "red"}});
-       },
-       "h1 {\r\n\tcolor: red;\r\n}\r\n"},
-      {"class and id texts",
-       [] {
-         return makeRule({"p.note"}, {{kColor, "red"}});
-       },
-       "p.note {\r\n\tcolor: red;\r\n}\r\n"},
+      {"class and id texts", {"p.note", {{kColor, "red"}}}, "p.note {\r\n\tcolor: red;\r\n}\r\n"},
       {"bytes written unchanged",
-       [] {
-         return makeRule({"Body_Text\xE4"}, {{kColor, "%s %d \\ \xFF"}});
-       },
+       {"Body_Text\xE4", {{kColor, "%s %d \\ \xFF"}}},
        "Body_Text\xE4 {\r\n\tcolor: %s %d \\ \xFF;\r\n}\r\n"},
-      {"unnamed property",
-       [] {
-         return makeRule({"p"}, {{kUnnamed, "x"}});
-       },
-       "p {\r\n\t: x;\r\n}\r\n"},
+      {"unnamed property", {"p", {{kUnnamed, "x"}}}, "p {\r\n\t: x;\r\n}\r\n"},
       {"zero byte in a value",
-       [] {
-         return makeRule({"p"}, {{kColor, "a\0b"sv}});
-       },
+       {"p", {{kColor, std::string("a\0b"sv)}}},
        "p {\r\n\tcolor: a\0b;\r\n}\r\n"sv},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    Stylesheet sheet;
-    sheet.addRule(c.rule());
     RecordingSink sink;
-    EXPECT_EQ(c.expected, write(sheet, sink));
+    EXPECT_EQ(c.expected, write({c.rule}, sink));
   }
 }
 
 TEST(CssWriterTest, RulesFollowEachOtherAsSeparatePieces) {
-  Stylesheet sheet;
-  sheet.addRule(makeRule({"p"}, {{kColor, "red"}, {kFontFamily, "Arial"}}));
-  sheet.addRule(makeRule({"h1"}, {}));
   RecordingSink sink;
   EXPECT_EQ("p {\r\n\tcolor: red;\r\n\tfont-family: 'Arial';\r\n}\r\nh1 {\r\n}\r\n",
-            write(sheet, sink));
+            write({{"p", {{kColor, "red"}, {kFontFamily, "Arial"}}}, {"h1", {}}}, sink));
   const std::vector<std::string> pieces = {
       "p {", "\r\n\tcolor: red;", "\r\n\tfont-family: 'Arial';", "\r\n}\r\n", "h1 {", "\r\n}\r\n"};
   EXPECT_EQ(pieces, sink.pieces);
   EXPECT_TRUE(sink.flushedFills.empty());
 }
 
-TEST(CssWriterTest, EmptySheetWritesNothing) {
-  Stylesheet sheet;
-  RecordingSink sink;
-  EXPECT_EQ("", write(sheet, sink));
-  EXPECT_TRUE(sink.pieces.empty());
-  EXPECT_TRUE(sink.flushedFills.empty());
-}
-
-TEST(CssWriterTest, RuleWithoutSelectorIsSkipped) {
-  Stylesheet sheet;
-  sheet.addRule(StyleFactory::instance().createRule(nullptr, nullptr));
-  sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
-  RecordingSink sink;
-  EXPECT_EQ("p {\r\n\tcolor: red;\r\n}\r\n", write(sheet, sink));
-}
-
-TEST(CssWriterTest, MissingNameLookupWritesEmptyNames) {
-  Stylesheet sheet;
-  sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
-  RecordingSink sink;
-  writeCss(sheet, sink, nullptr);
-  EXPECT_EQ("p {\r\n\t: red;\r\n}\r\n", sink.text());
-}
-
 // A rule "p {" + one "\r\n\tcolor: V;" line + "\r\n}\r\n" takes 19 bytes plus the value.
-std::unique_ptr<Rule> ruleOfBytes(std::size_t bytes) {
-  const std::string value(bytes - 19, 'v');
-  return makeRule({"p"}, {{kColor, value}});
-}
+TestRule ruleOfBytes(std::size_t bytes) { return {"p", {{kColor, std::string(bytes - 19, 'v')}}}; }
 
 TEST(CssWriterTest, FlushesAfterARuleOnceThresholdIsReached) {
   const struct {
@@ -190,25 +146,22 @@ TEST(CssWriterTest, FlushesAfterARuleOnceThresholdIsReached) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    Stylesheet sheet;
+    std::vector<TestRule> rules;
     std::string expected;
     for (const std::size_t bytes : c.ruleBytes) {
-      sheet.addRule(ruleOfBytes(bytes));
+      rules.push_back(ruleOfBytes(bytes));
       expected += "p {\r\n\tcolor: " + std::string(bytes - 19, 'v') + ";\r\n}\r\n";
     }
     RecordingSink sink;
-    writeCss(sheet, sink, testPropertyName);
+    write(rules, sink);
     EXPECT_EQ(c.flushedFills, sink.flushedFills);
     EXPECT_EQ(expected, sink.text());
   }
 }
 
 TEST(CssWriterTest, NeverFlushesInsideARule) {
-  Stylesheet sheet;
-  sheet.addRule(
-      makeRule({"p"}, {{kColor, std::string(5000, 'a')}, {kColor, std::string(5000, 'b')}}));
   RecordingSink sink;
-  writeCss(sheet, sink, testPropertyName);
+  write({{"p", {{kColor, std::string(5000, 'a')}, {kColor, std::string(5000, 'b')}}}}, sink);
   ASSERT_EQ(1u, sink.flushedFills.size());
   EXPECT_EQ(sink.text().size(), sink.flushedFills[0]);
 }
@@ -221,10 +174,8 @@ TEST(CssWriterTest, PiecesOfEveryLengthAreWrittenWhole) {
     const std::string plain(pieceBytes - 11, 'x');
     const std::string family(pieceBytes - 19, 'f');
     const std::string selector(pieceBytes - 2, 's');
-    Stylesheet sheet;
-    sheet.addRule(makeRule({selector}, {{kColor, plain}, {kFontFamily, family}}));
     RecordingSink sink;
-    writeCss(sheet, sink, testPropertyName);
+    write({{selector, {{kColor, plain}, {kFontFamily, family}}}}, sink);
     const std::vector<std::string> pieces = {selector + " {", "\r\n\tcolor: " + plain + ";",
                                              "\r\n\tfont-family: '" + family + "';", "\r\n}\r\n"};
     ASSERT_EQ(pieces.size(), sink.pieces.size());
