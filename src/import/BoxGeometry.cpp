@@ -268,27 +268,12 @@ std::array<std::int32_t, kSideCount> collectInnerSpacingFrom(ForEach forEach) {
   return spacing;
 }
 
-// Gives each declaration of the list, in order.
-auto eachOf(const BorrowedDeclarations& declarations) {
-  return [&declarations](auto visit) {
-    for (const Declaration* declaration : declarations) visit(declaration);
-  };
-}
-
 // Gives each declaration of the record being mapped, in rule order.
 auto eachOf(const MappingContext& context) {
   return [&context](auto visit) { context.forEachDeclaration(visit); };
 }
 
 }  // namespace
-
-Frame collectFrame(const BorrowedDeclarations& declarations) {
-  return collectFrameFrom(eachOf(declarations));
-}
-
-std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations) {
-  return collectInnerSpacingFrom(eachOf(declarations));
-}
 
 Frame frameOf(const MappingContext& context) {
   constexpr std::int16_t kBorderLonghands[] = {

@@ -30,15 +30,10 @@ struct Frame {
   bool usable = false;            // some side has a line or a given width
 };
 
-// Reads the frame from the collected declarations.
-Frame collectFrame(const BorrowedDeclarations& declarations);
-
-// The inner spacing of each side in twips; -1 when not given in an absolute unit.
-std::array<std::int32_t, kSideCount> collectInnerSpacing(const BorrowedDeclarations& declarations);
-
-// The frame and the inner spacing of the record being mapped: what collectFrame and
-// collectInnerSpacing read from its declarations, without a look at them when no rule declares
-// a border side or a padding side longhand.
+// The frame and the inner spacing of the record being mapped, read from its declarations in rule
+// order, later ones winning, without a look at them when no rule declares a border side or a
+// padding side longhand. The inner spacing of a side is in twips, -1 when not given in an
+// absolute unit.
 Frame frameOf(const MappingContext& context);
 std::array<std::int32_t, kSideCount> innerSpacingOf(const MappingContext& context);
 

@@ -21,25 +21,8 @@ namespace kqcss {
 // of the mapping's many look-ups is an index. Borrows the style and its texts.
 class PropertyValues {
  public:
-  explicit PropertyValues(const ResolvedStyle& style) : style_(&style) {
-    // The bits are gathered in two registers apart from the slots, not in memory that every
-    // entry would read back.
-    static_assert(std::tuple_size_v<Ids> == 2);
-    std::uint64_t low = 0;
-    std::uint64_t high = 0;
-    for (const ResolvedValue& entry : style.properties()) {
-      if (entry.property < 0 || entry.property >= prop::kCount) continue;
-      const auto index = static_cast<std::size_t>(entry.property);
-      values_[index] = Slot{entry.value.data(), entry.value.size()};
-      const std::uint64_t bit = std::uint64_t{1} << (index & 63);
-      low |= index < 64 ? bit : 0;
-      high |= index < 64 ? 0 : bit;
-    }
-    present_ = Ids{low, high};
-  }
-  // The same laid out straight from the rules of a text, in order, later declarations winning
-  // as the sheet merges them: what resolving the text would give for every property of the
-  // vocabulary, without the sorted list of the merged style.
+  // Laid out straight from the rules of a text, in order, later declarations winning: the merged
+  // value of every property of the vocabulary.
   explicit PropertyValues(std::span<const Rule* const> rules) {
     std::uint64_t low = 0;
     std::uint64_t high = 0;
@@ -63,7 +46,7 @@ class PropertyValues {
   PropertyValues& operator=(const PropertyValues&) = delete;
 
   // Whether the rules declare anything at all, of any property.
-  bool declaresAnything() const { return style_ != nullptr ? style_->count() != 0 : declared_; }
+  bool declaresAnything() const { return declared_; }
 
   // The merged value of a property; empty when no rule sets it.
   std::string_view valueOf(std::int16_t property) const {
@@ -73,7 +56,7 @@ class PropertyValues {
       return values_[index].view();
     }
     // No field of a record comes from a property outside the vocabulary.
-    return style_ != nullptr ? style_->valueOf(property) : std::string_view{};
+    return {};
   }
 
   // A set of property ids, for asking whether the style has any of them.
@@ -113,8 +96,7 @@ class PropertyValues {
     std::size_t size;
     std::string_view view() const { return {data, size}; }
   };
-  const ResolvedStyle* style_ = nullptr;  // null when laid out from the rules
-  Slot values_[prop::kCount];             // not initialized
+  Slot values_[prop::kCount];  // not initialized
   Ids present_{};
   bool declared_ = false;
 };

@@ -1,4 +1,4 @@
-// The style sheet: rules in order, and the merged values per selector text.
+// The style sheet: rules in order, and the rules of each selector text.
 #include "model/Stylesheet.h"
 
 #include <algorithm>
@@ -20,65 +20,6 @@ Rule::Rule(SelectorList selectors, DeclarationList declarations)
 Rule::~Rule() {
   while (!declarations_.empty()) declarations_.pop_back();
   while (!selectors_.empty()) selectors_.pop_back();
-}
-
-bool Rule::hasSelector(const Selector* query) const {
-  if (query == nullptr) return false;
-  for (const auto& selector : selectors_) {
-    if (selector && selector->matches(query)) return true;
-  }
-  return false;
-}
-
-bool operator==(ResolvedProperties left, const std::map<std::int16_t, std::string>& right) {
-  if (left.size() != right.size()) return false;
-  return std::equal(
-      left.begin(), left.end(), right.begin(), [](const ResolvedValue& value, const auto& entry) {
-        return value.property == entry.first && std::string_view(value.value) == entry.second;
-      });
-}
-
-ResolvedStyle::ResolvedStyle(std::string_view name) : name_(name), values_(currentResource()) {}
-
-std::size_t ResolvedStyle::rankOf(std::int16_t property) const {
-  const auto id = static_cast<unsigned>(property);
-  const std::uint64_t below = id < 64 ? present_[0] & ((std::uint64_t{1} << id) - 1)
-                                      : present_[1] & ((std::uint64_t{1} << (id - 64)) - 1);
-  return static_cast<std::size_t>(std::popcount(below) +
-                                  (id < 64 ? 0 : std::popcount(present_[0])));
-}
-
-void ResolvedStyle::set(std::int16_t property, std::string_view value) {
-  const auto place = std::lower_bound(
-      values_.begin(), values_.end(), property,
-      [](const ResolvedValue& entry, std::int16_t id) { return entry.property < id; });
-  if (place != values_.end() && place->property == property) {
-    place->value = value;
-    return;
-  }
-  values_.insert(place, ResolvedValue{property, value});
-  if (isIndexed(property)) {
-    present_[property >> 6] |= std::uint64_t{1} << (property & 63);
-  } else {
-    allIndexed_ = false;
-  }
-}
-
-void ResolvedStyle::clear() {
-  values_.clear();
-  present_ = {};
-  allIndexed_ = true;
-}
-
-TextView ResolvedStyle::valueOf(std::int16_t property) const {
-  if (allIndexed_) {
-    if (!isIndexed(property) || !has(property)) return {};
-    return values_[rankOf(property)].value;
-  }
-  const auto found = std::lower_bound(
-      values_.begin(), values_.end(), property,
-      [](const ResolvedValue& entry, std::int16_t id) { return entry.property < id; });
-  return found != values_.end() && found->property == property ? found->value : TextView();
 }
 
 void Stylesheet::Entry::Holders::push_back(const Rule* rule, std::pmr::memory_resource* resource) {
@@ -121,7 +62,6 @@ Stylesheet::Stylesheet()
       countOnly_(ownsAll_),
       rules_(resource_),
       index_(resource_),
-      resolved_(resource_),
       selectorEntries_(resource_) {}
 
 Stylesheet::~Stylesheet() {
@@ -129,13 +69,11 @@ Stylesheet::~Stylesheet() {
   if (ownsAll_) {
     // Everything the sheet holds lies in its arena and owns nothing on the heap, and the arena
     // goes whole after the sheet: nothing is walked but the list of rules.
-    resolved_.abandon();
     index_.abandon();
     for (auto& rule : rules_) static_cast<void>(rule.release());
     return;
   }
-  // The styles and the index only point into the rules; drop the rules newest first.
-  resolved_.clear();
+  // The index only points into the rules; drop the rules newest first.
   // Counting entries have no room of their own.
   if (!countOnly_) index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
@@ -239,96 +177,6 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
   }
   if (!arenaMade) ownsAll_ = false;
   rules_.push_back(std::move(rule));
-}
-
-const ResolvedStyle* Stylesheet::resolve(std::string_view name) {
-  if (const auto* cached = resolved_.find(name)) return cached->get();
-  settle();
-  Entry* found = index_.find(name);
-
-  auto style = std::make_unique<ResolvedStyle>(name);
-  // A style made outside the sheet's arena has to be deleted with the sheet.
-  if (ownsAll_ && (ArenaAllocated::isOnHeap(style.get()) || currentArena() != resource_)) {
-    ownsAll_ = false;
-  }
-  if (found == nullptr) {
-    // A text no rule holds is cached under the style's own copy of it.
-    found = index_.insert(style->name()).first;
-  }
-  merge(found->rules, *style);
-  const ResolvedStyle* result = style.get();
-  resolved_.insert(result->name(), std::move(style));
-  return result;
-}
-
-void Stylesheet::resolveInto(std::string_view name, ResolvedStyle& style) {
-  settle();
-  resolveInto(index_.find(name), style);
-}
-
-void Stylesheet::resolveInto(const Entry* entry, ResolvedStyle& style) {
-  style.clear();
-  if (entry != nullptr) merge(entry->rules, style);
-}
-
-void Stylesheet::merge(std::span<const Rule* const> holders, ResolvedStyle& style) {
-  // Later declarations win, so keep source order and let the last one stand: the winners are
-  // gathered by id, then laid out in id order.
-  std::size_t total = 0;
-  std::array<std::uint64_t, 2> present{};
-  for (const Rule* rule : holders) {
-    for (const auto& declaration : rule->declarations()) {
-      if (!declaration) continue;
-      const std::int16_t property = declaration->property();
-      if (!ResolvedStyle::isIndexed(property)) {
-        style.set(property, declaration->value());
-        continue;
-      }
-      std::uint64_t& word = present[property >> 6];
-      const std::uint64_t bit = std::uint64_t{1} << (property & 63);
-      if ((word & bit) == 0) ++total;
-      word |= bit;
-      winners_[property] = declaration.get();
-    }
-  }
-  if (total == 0) return;
-  const bool allIndexed = style.allIndexed_;
-  if (allIndexed) style.values_.reserve(total);
-  for (int half = 0; half < 2; ++half) {
-    for (std::uint64_t bits = present[half]; bits != 0; bits &= bits - 1) {
-      const auto property = static_cast<std::int16_t>(half * 64 + std::countr_zero(bits));
-      if (allIndexed) {
-        style.values_.push_back(ResolvedValue{property, winners_[property]->value()});
-      } else {
-        style.set(property, winners_[property]->value());
-      }
-    }
-  }
-  if (allIndexed) style.present_ = present;
-}
-
-std::unique_ptr<BorrowedDeclarations> Stylesheet::collectDeclarations(std::string_view name) const {
-  auto list = std::make_unique<BorrowedDeclarations>();
-  collectDeclarations(name, *list);
-  return list;
-}
-
-void Stylesheet::collectDeclarations(std::string_view name, BorrowedDeclarations& list) const {
-  settle();
-  collectDeclarations(index_.find(name), list);
-}
-
-void Stylesheet::collectDeclarations(const Entry* found, BorrowedDeclarations& list) const {
-  list.clear();
-  if (found == nullptr) return;
-  std::size_t total = 0;
-  for (const Rule* rule : found->rules) total += rule->declarations().size();
-  list.reserve(total);
-  for (const Rule* rule : found->rules) {
-    for (const auto& declaration : rule->declarations()) {
-      if (declaration) list.push_back(declaration.get());
-    }
-  }
 }
 
 }  // namespace kqcss

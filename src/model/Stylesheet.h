@@ -1,4 +1,4 @@
-// The style sheet: rules in order, and the merged values per selector text.
+// The style sheet: rules in order, and the rules of each selector text.
 #pragma once
 
 #include <array>
@@ -52,67 +52,10 @@ class Rule {
 
   const SelectorList& selectors() const { return selectors_; }
   const DeclarationList& declarations() const { return declarations_; }
-  // True when one of the rule's selectors matches the query; false for null.
-  bool hasSelector(const Selector* query) const;
 
  private:
   SelectorList selectors_;
   DeclarationList declarations_;
-};
-
-// One property of a resolved style and its merged value.
-struct ResolvedValue {
-  std::int16_t property;
-  TextView value;
-};
-
-// The properties of a resolved style in the order of their ids.
-class ResolvedProperties : public std::span<const ResolvedValue> {
- public:
-  using std::span<const ResolvedValue>::span;
-  ResolvedProperties(std::span<const ResolvedValue> values)  // NOLINT: implicit
-      : std::span<const ResolvedValue>(values) {}
-
-  // The same properties with the same value bytes as the map.
-  friend bool operator==(ResolvedProperties left, const std::map<std::int16_t, std::string>& right);
-};
-
-// The merged values of one selector text: at most one value per property, later ones won.
-class ResolvedStyle : public ArenaAllocated {
- public:
-  explicit ResolvedStyle(std::string_view name);
-  TextView name() const { return name_.view(); }
-  // Stores the value of a property, in place of any earlier one. The text is borrowed: it
-  // must outlive the style (the sheet's styles point into its declarations).
-  void set(std::int16_t property, std::string_view value);
-  // The stored value, or the empty text; a view of the borrowed text.
-  TextView valueOf(std::int16_t property) const;
-  std::size_t count() const { return values_.size(); }
-  ResolvedProperties properties() const { return {values_.data(), values_.size()}; }
-
- private:
-  friend class Stylesheet;
-  // Ids 0 to 127 are found through a bit set: the rank of an id's bit is its position in the
-  // values, so a lookup costs no search. Other ids fall back to a binary search.
-  static constexpr int kIndexedIds = 128;
-  static bool isIndexed(std::int16_t property) { return property >= 0 && property < kIndexedIds; }
-  bool has(std::int16_t property) const {
-    return (present_[property >> 6] >> (property & 63)) & 1U;
-  }
-  std::size_t rankOf(std::int16_t property) const;
-  void clear();
-
-  KeptText name_;
-  std::pmr::vector<ResolvedValue> values_;  // ordered by property id
-  std::array<std::uint64_t, 2> present_{};
-  bool allIndexed_ = true;
-};
-
-// Borrowed declarations, valid until the sheet is deleted; in the current arena when there is
-// one.
-class BorrowedDeclarations : public std::pmr::vector<const Declaration*>, public ArenaAllocated {
- public:
-  BorrowedDeclarations() : std::pmr::vector<const Declaration*>(currentResource()) {}
 };
 
 class Stylesheet {
@@ -127,21 +70,12 @@ class Stylesheet {
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
   const std::pmr::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
-  // How many distinct texts the selectors of the rules have, and those resolve was asked for.
+  // How many distinct texts the selectors of the rules have.
   std::size_t textCount() const { return index_.size(); }
 
-  // The merged values of the rules whose selectors have exactly this text, later winning.
-  // Cached: a text resolved once keeps its result. Never null; borrowed.
-  const ResolvedStyle* resolve(std::string_view name);
-
-  // The merged values as resolve finds them, into the caller's style in place of what it
-  // held (its name stays), and not cached: for a caller that asks for each text once and
-  // reuses one style. The values stay the sheet's.
-  void resolveInto(std::string_view name, ResolvedStyle& style);
-
-  // A text's place in the sheet, for a caller that asks several things of one text: found
-  // once, it answers the calls below without the text being looked up again. Null for a text
-  // no rule holds and resolve was never asked for.
+  // A text's place in the sheet: the rules whose selectors have exactly this text, in the order
+  // of the rules (compared byte for byte), which the import reads a record's declarations from,
+  // later ones winning. Null for a text no rule holds. Borrowed; valid until the sheet changes.
   struct Entry;
   Entry* findText(std::string_view name) {
     settle();
@@ -156,21 +90,9 @@ class Stylesheet {
   }
   // A byte per text the caller may keep for itself, zero at first.
   static std::uint8_t& callerMark(Entry& entry);
-  // resolveInto and collectDeclarations for the text of the entry (a null entry: no rules).
-  void resolveInto(const Entry* entry, ResolvedStyle& style);
-  void collectDeclarations(const Entry* entry, BorrowedDeclarations& list) const;
-
-  // Every declaration of the rules whose selectors have exactly this text, in order; the
-  // list is the caller's, the declarations stay the sheet's.
-  std::unique_ptr<BorrowedDeclarations> collectDeclarations(std::string_view name) const;
-  // The same into the caller's list, in place of what it held.
-  void collectDeclarations(std::string_view name, BorrowedDeclarations& list) const;
 
  private:
   using Index = TextIndex<char, Entry>;
-
-  // Merges the declarations of the rules into the style, which holds no indexed id yet.
-  void merge(std::span<const Rule* const> holders, ResolvedStyle& style);
 
   // True when the rule and its lists are made in an arena, the lists in the sheet's, and the
   // rule's declarations are the model's own classes made in an arena (its selectors are
@@ -194,14 +116,9 @@ class Stylesheet {
   // The rooms the counting entries take when the sheet settles them.
   std::size_t countedSlots_ = 0;
   std::pmr::vector<std::unique_ptr<Rule>> rules_;
-  // Keys are views of the selectors' texts, or of a resolved style's own name.
+  // Keys are views of the selectors' texts.
   mutable Index index_;
-  // The styles resolve made, under their own names: few callers ask for them, so the entries
-  // of the texts keep no room for them.
-  TextIndex<char, std::unique_ptr<ResolvedStyle>> resolved_;
   std::pmr::vector<Entry*> selectorEntries_;
-  // The winning declaration of each indexed id while a style is merged; empty between calls.
-  std::array<const Declaration*, 128> winners_{};
 };
 
 // The rules that hold a selector of a text, in insertion order, so that resolving costs time

@@ -22,10 +22,21 @@ std::string describeFrame(const Frame& frame) {
          " colors=" + std::to_string(frame.colorsGiven);
 }
 
-std::string frameOf(std::string_view rules) {
+// What the mapping reads of the rules of "p" while it maps that record.
+template <typename Read>
+auto readForP(std::string_view rules, Read read) {
   auto sheet = sheetOf(rules);
-  const auto declarations = sheet->collectDeclarations("p");
-  return describeFrame(collectFrame(*declarations));
+  const Stylesheet::Entry* entry = sheet->findText("p");
+  const PropertyValues values(entry != nullptr ? std::span<const Rule* const>(entry->rules)
+                                               : std::span<const Rule* const>());
+  RecordingSink sink;
+  return read(MappingContext(values, entry, sink, false));
+}
+
+std::string frameOf(std::string_view rules) {
+  return readForP(rules, [](const MappingContext& context) {
+    return describeFrame(kqcss::frameOf(context));
+  });
 }
 
 TEST(BoxGeometry, FrameCollection) {
@@ -87,8 +98,9 @@ TEST(BoxGeometry, InnerSpacing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.css);
-    auto sheet = sheetOf(c.css);
-    EXPECT_EQ(c.expected, collectInnerSpacing(*sheet->collectDeclarations("p")));
+    EXPECT_EQ(c.expected, readForP(c.css, [](const MappingContext& context) {
+                return innerSpacingOf(context);
+              }));
   }
 }
 

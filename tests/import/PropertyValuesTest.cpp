@@ -1,7 +1,8 @@
-// The merged values laid out straight from a text's rules answer every property of the
-// vocabulary as the sheet's own merged style does.
+// The merged values of a record, laid out straight from its text's rules.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
 #include <string>
 
 #include "MappingHarness.h"
@@ -10,7 +11,9 @@
 namespace kqcss {
 namespace {
 
-TEST(PropertyValues, FromTheRulesAsFromTheMergedStyle) {
+// The merged values laid out from a text's rules answer every property of the vocabulary as a
+// plain merge does: each declaration in rule order replaces the value before it.
+TEST(PropertyValues, TheLaterDeclarationOfAPropertyWins) {
   const auto sheet = sheetOf(
       "p { margin-left: 2pt; color: red; margin-left: 3pt } "
       "h1, p { color: blue; font-size: ; display: table-cell } "
@@ -19,17 +22,22 @@ TEST(PropertyValues, FromTheRulesAsFromTheMergedStyle) {
   for (const char* text : {"p", "h1", "h2", "h3", "h4"}) {
     SCOPED_TRACE(text);
     const Stylesheet::Entry* entry = sheet->findText(text);
-    const ResolvedStyle& resolved = *sheet->resolve(text);
-    const PropertyValues merged(resolved);
-    const PropertyValues laidOut(entry != nullptr ? std::span<const Rule* const>(entry->rules)
-                                                  : std::span<const Rule* const>());
-    EXPECT_EQ(resolved.count() != 0, laidOut.declaresAnything());
-    EXPECT_EQ(merged.declaresAnything(), laidOut.declaresAnything());
+    const std::span<const Rule* const> rules =
+        entry != nullptr ? std::span<const Rule* const>(entry->rules) : std::span<const Rule* const>();
+    std::map<std::int16_t, std::string> merged;
+    for (const Rule* rule : rules) {
+      for (const auto& declaration : rule->declarations()) {
+        merged[declaration->property()] = std::string(declaration->value());
+      }
+    }
+    const PropertyValues laidOut(rules);
+    EXPECT_EQ(!merged.empty(), laidOut.declaresAnything());
     for (std::int16_t property = 0; property < prop::kCount; ++property) {
-      ASSERT_EQ(merged.valueOf(property), laidOut.valueOf(property)) << "property " << property;
+      const auto found = merged.find(property);
+      ASSERT_EQ(found != merged.end() ? found->second : "", laidOut.valueOf(property))
+          << "property " << property;
       const std::int16_t one[] = {property};
-      ASSERT_EQ(merged.declaresAnyOf(PropertyValues::idsOf(one)),
-                laidOut.declaresAnyOf(PropertyValues::idsOf(one)))
+      ASSERT_EQ(found != merged.end(), laidOut.declaresAnyOf(PropertyValues::idsOf(one)))
           << "property " << property;
     }
   }

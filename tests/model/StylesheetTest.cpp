@@ -1,15 +1,16 @@
-// Tests of the style sheet: rule order and ownership, resolve with its cache, collectDeclarations.
+// Tests of the style sheet: rule order and ownership, and the entry of each selector text with
+// the rules that hold it, as the import reads them.
 #include "model/Stylesheet.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/RuleBuilder.h"
@@ -29,43 +30,43 @@ constexpr std::int16_t kMarginTop = 61;
 
 const StyleFactory& factory() { return StyleFactory::instance(); }
 
-// The values of a collected list as "id=value" joined by ";".
-std::string describe(const BorrowedDeclarations& list) {
+// The declarations of the rules that hold the text, in rule order, as the import reads them from
+// the text's entry; none for a text no rule holds.
+std::vector<const Declaration*> declarationsOf(Stylesheet& sheet, std::string_view text) {
+  std::vector<const Declaration*> list;
+  const Stylesheet::Entry* entry = sheet.findText(text);
+  if (entry == nullptr) return list;
+  for (const Rule* rule : entry->rules) {
+    for (const auto& declaration : rule->declarations()) {
+      if (declaration) list.push_back(declaration.get());
+    }
+  }
+  return list;
+}
+
+// The same as "id=value" joined by ";".
+std::string describe(Stylesheet& sheet, std::string_view text) {
   std::string out;
-  for (const Declaration* declaration : list) {
+  for (const Declaration* declaration : declarationsOf(sheet, text)) {
     if (!out.empty()) out += ';';
     out += std::to_string(declaration->property()) + "=" + declaration->value();
   }
   return out;
 }
 
-std::string describe(const ResolvedStyle& style) {
-  std::string out;
-  for (const auto& [property, value] : style.properties()) {
-    if (!out.empty()) out += ';';
-    out += std::to_string(property) + "=" + value;
-  }
-  return out;
-}
-
-TEST(StylesheetTest, EmptySheetResolvesAndCollectsNothing) {
+TEST(StylesheetTest, EmptySheetHoldsNoText) {
   Stylesheet sheet;
   EXPECT_TRUE(sheet.isEmpty());
-  const ResolvedStyle* style = sheet.resolve("p");
-  ASSERT_NE(nullptr, style);
-  EXPECT_EQ("p", style->name());
-  EXPECT_EQ(0u, style->count());
-  EXPECT_EQ("", style->valueOf(kColor));
-  EXPECT_EQ(style, sheet.resolve("p"));  // cached although empty
-  EXPECT_TRUE(sheet.collectDeclarations("p")->empty());
+  EXPECT_EQ(nullptr, sheet.findText("p"));
+  EXPECT_EQ(0u, sheet.textCount());
+  EXPECT_TRUE(sheet.selectorEntries().empty());
 }
 
-TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
+TEST(StylesheetTest, EntriesFollowRuleOrderAndExactText) {
   const struct {
     const char* label;
     std::vector<std::unique_ptr<Rule>> (*rules)();
     const char* name;
-    const char* resolved;   // the merged values, by id
     const char* collected;  // every declaration, in order
   } kCases[] = {
       {"later rule wins",
@@ -75,28 +76,28 @@ TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
          r.push_back(makeRule({"p"}, {{kColor, "blue"}}));
          return r;
        },
-       "p", "32=blue", "32=red;32=blue"},
+       "p", "32=red;32=blue"},
       {"later declaration in one rule wins",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"p"}, {{kColor, "red"}, {kMarginTop, "1px"}, {kColor, "blue"}}));
          return r;
        },
-       "p", "32=blue;61=1px", "32=red;61=1px;32=blue"},
+       "p", "32=red;61=1px;32=blue"},
       {"any selector of a group",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"h1", "h2"}, {{kColor, "red"}}));
          return r;
        },
-       "h2", "32=red", "32=red"},
+       "h2", "32=red"},
       {"case counts",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"P"}, {{kColor, "red"}}));
          return r;
        },
-       "p", "", ""},
+       "p", ""},
       {"no part of a compound",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
@@ -106,7 +107,7 @@ TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
          r.push_back(makeRule({"p"}, {{kMarginTop, "2px"}}));
          return r;
        },
-       "p", "61=2px", "61=2px"},
+       "p", "61=2px"},
       {"class rule by its full text",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
@@ -114,21 +115,21 @@ TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
          r.push_back(makeRule({"p"}, {{kMarginTop, "2px"}}));
          return r;
        },
-       "p.note", "32=red", "32=red"},
+       "p.note", "32=red"},
       {"wildcard by its text",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"*"}, {{kColor, "red"}}));
          return r;
        },
-       "*", "32=red", "32=red"},
+       "*", "32=red"},
       {"a text listed twice counts once",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"h1", "h2", "h1"}, {{kColor, "red"}, {kDisplay, "block"}}));
          return r;
        },
-       "h1", "32=red;38=block", "32=red;38=block"},
+       "h1", "32=red;38=block"},
       {"interleaved rules keep insertion order",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
@@ -138,7 +139,7 @@ TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
          r.push_back(makeRule({"p"}, {{kDisplay, "block"}}));
          return r;
        },
-       "p", "32=blue;38=block", "32=red;32=blue;38=none;38=block"},
+       "p", "32=red;32=blue;38=none;38=block"},
       {"the empty text",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
@@ -146,67 +147,48 @@ TEST(StylesheetTest, ResolveAndCollectFollowRuleOrderAndExactText) {
          r.push_back(makeRule({"p"}, {{kColor, "blue"}}));
          return r;
        },
-       "", "32=red", "32=red"},
+       "", "32=red"},
       {"a rule without declarations",
        [] {
          std::vector<std::unique_ptr<Rule>> r;
          r.push_back(makeRule({"p"}, {}));
          return r;
        },
-       "p", "", ""},
+       "p", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     Stylesheet sheet;
     for (auto& rule : c.rules()) sheet.addRule(std::move(rule));
-    EXPECT_EQ(c.collected, describe(*sheet.collectDeclarations(c.name)));
-    const ResolvedStyle* style = sheet.resolve(c.name);
-    EXPECT_EQ(c.name, style->name());
-    EXPECT_EQ(c.resolved, describe(*style));
+    EXPECT_EQ(c.collected, describe(sheet, c.name));
   }
 }
 
-TEST(StylesheetTest, ResolvedStyleKeepsOneValuePerProperty) {
-  ResolvedStyle style("p");
-  style.set(kColor, "red");
-  style.set(kMarginTop, "1px");
-  style.set(kColor, "blue");
-  EXPECT_EQ(2u, style.count());
-  EXPECT_EQ("blue", style.valueOf(kColor));
-  EXPECT_EQ("1px", style.valueOf(kMarginTop));
-  EXPECT_EQ("", style.valueOf(kDisplay));
-  style.set(kDisplay, "");
-  EXPECT_EQ(3u, style.count());  // an empty value is still a value
-}
-
-TEST(StylesheetTest, ResolveKeepsItsFirstResultAndCollectDoesNotCache) {
+// An entry takes in every rule added after it was first looked at.
+TEST(StylesheetTest, EntriesTakeInLaterRules) {
   Stylesheet sheet;
   sheet.addRule(makeRule({"p"}, {{kColor, "red"}}));
-  const ResolvedStyle* first = sheet.resolve("p");
-  const ResolvedStyle* unmatched = sheet.resolve("h1");
+  EXPECT_EQ("32=red", describe(sheet, "p"));
+  EXPECT_EQ(nullptr, sheet.findText("h1"));
 
   sheet.addRule(makeRule({"p", "h1"}, {{kColor, "blue"}}));
-  EXPECT_EQ(first, sheet.resolve("p"));
-  EXPECT_EQ("red", sheet.resolve("p")->valueOf(kColor));
-  EXPECT_EQ(unmatched, sheet.resolve("h1"));
-  EXPECT_EQ(0u, sheet.resolve("h1")->count());
+  EXPECT_EQ("32=red;32=blue", describe(sheet, "p"));
+  EXPECT_EQ("32=blue", describe(sheet, "h1"));
 
-  EXPECT_EQ("32=red;32=blue", describe(*sheet.collectDeclarations("p")));
-  EXPECT_EQ("32=blue", describe(*sheet.collectDeclarations("h1")));
-
-  // A text resolved for the first time takes in every rule added so far.
   sheet.addRule(makeRule({"h2"}, {{kColor, "green"}}));
-  EXPECT_EQ("green", sheet.resolve("h2")->valueOf(kColor));
+  EXPECT_EQ("32=green", describe(sheet, "h2"));
+  EXPECT_EQ(3u, sheet.textCount());
 }
 
 TEST(StylesheetTest, CollectedDeclarationsAreTheRulesOwn) {
   Stylesheet sheet;
   sheet.addRule(makeRule({"p"}, {{kColor, "red"}, {kDisplay, "block"}}));
-  const auto list = sheet.collectDeclarations("p");
-  ASSERT_EQ(2u, list->size());
+  const auto list = declarationsOf(sheet, "p");
+  ASSERT_EQ(2u, list.size());
   const auto& owned = sheet.rules()[0]->declarations();
-  EXPECT_EQ(owned[0].get(), (*list)[0]);
-  EXPECT_EQ(owned[1].get(), (*list)[1]);
+  EXPECT_EQ(owned[0].get(), list[0]);
+  EXPECT_EQ(owned[1].get(), list[1]);
+  EXPECT_EQ(sheet.rules()[0].get(), sheet.findText("p")->rules[0]);
 }
 
 TEST(StylesheetTest, AddRuleIgnoresNullAndKeepsEqualRulesApart) {
@@ -240,7 +222,8 @@ TEST(StylesheetTest, CreateRuleWithAMissingListGivesAnEmptyRule) {
   Stylesheet sheet;
   sheet.addRule(selectorsOnly());
   EXPECT_FALSE(sheet.isEmpty());
-  EXPECT_EQ(0u, sheet.resolve("p")->count());
+  // The empty rule holds no selector, so no text.
+  EXPECT_EQ(nullptr, sheet.findText("p"));
 }
 
 TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
@@ -305,28 +288,40 @@ TEST(StylesheetTest, ARuleIsMadeWhereItsListsAre) {
   }
 }
 
-TEST(StylesheetTest, HasSelectorSkipsEmptyEntries) {
+TEST(StylesheetTest, NullSelectorsAndDeclarationsAreSkipped) {
   SelectorList selectors;
   selectors.push_back(nullptr);
   selectors.push_back(selectorFor("p.note"));
   DeclarationList declarations;
   declarations.push_back(nullptr);
   declarations.push_back(factory().createDeclaration(kColor, "red"));
-  auto rule = std::make_unique<Rule>(std::move(selectors), std::move(declarations));
-
-  EXPECT_FALSE(rule->hasSelector(nullptr));
-  EXPECT_TRUE(rule->hasSelector(selectorFor("p.note").get()));
-  EXPECT_FALSE(rule->hasSelector(selectorFor("p").get()));
-
   Stylesheet sheet;
-  sheet.addRule(std::move(rule));
-  EXPECT_EQ("32=red", describe(*sheet.resolve("p.note")));
-  EXPECT_EQ("32=red", describe(*sheet.collectDeclarations("p.note")));
+  sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+  EXPECT_EQ("32=red", describe(sheet, "p.note"));
+  EXPECT_EQ(nullptr, sheet.findText("p"));
+  EXPECT_EQ(1u, sheet.selectorEntries().size());
   EXPECT_EQ("[3:p.note]{32=red}", dumpSheet(sheet));
 }
 
-// The index must give exactly what scanning every rule with hasSelector gives.
-TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
+// The declarations of the rules whose selectors have exactly the text, found by a scan of every
+// rule.
+std::vector<const Declaration*> scanFor(const Stylesheet& sheet, std::string_view text) {
+  std::vector<const Declaration*> scanned;
+  for (const auto& rule : sheet.rules()) {
+    bool holds = false;
+    for (const auto& selector : rule->selectors()) {
+      holds = holds || (selector && std::string_view(selector->text()) == text);
+    }
+    if (!holds) continue;
+    for (const auto& declaration : rule->declarations()) {
+      if (declaration) scanned.push_back(declaration.get());
+    }
+  }
+  return scanned;
+}
+
+// The index must give exactly what scanning every rule gives.
+TEST(StylesheetTest, EntriesEqualAScanOfEveryRule) {
   const char* const kTexts[] = {"p", "P", "p.note", ".note", "p#main", "*", "", "h1", "h1.a.b"};
   const std::int16_t kProperties[] = {2, kColor, kDisplay, kFontFamily, kMarginTop};
   std::mt19937 random(20240611);
@@ -348,41 +343,15 @@ TEST(StylesheetTest, ResolveAndCollectEqualAScanOfEveryRule) {
 
   for (const char* text : {"p", "P", "p.note", ".note", "p#main", "*", "", "h1", "h1.a.b", "x"}) {
     SCOPED_TRACE(text);
-    const auto query = factory().createSimpleSelector(text);
-    BorrowedDeclarations scanned;
-    std::map<std::int16_t, std::string> merged;
-    for (const auto& rule : sheet.rules()) {
-      if (!rule->hasSelector(query.get())) continue;
-      for (const auto& declaration : rule->declarations()) {
-        scanned.push_back(declaration.get());
-        merged[declaration->property()] = declaration->value();
-      }
-    }
-    EXPECT_EQ(scanned, *sheet.collectDeclarations(text));
-    const ResolvedStyle* style = sheet.resolve(text);
-    EXPECT_EQ(merged, style->properties());
-    EXPECT_EQ(merged.size(), style->count());
+    EXPECT_EQ(scanFor(sheet, text), declarationsOf(sheet, text));
   }
 }
 
-// What the index answers for a text equals a scan of every rule with hasSelector.
+// What the index answers for a text equals a scan of every rule.
 void expectIndexEqualsScan(Stylesheet& sheet, const std::vector<std::string>& texts) {
   for (const auto& text : texts) {
     SCOPED_TRACE(text);
-    const auto query = factory().createSimpleSelector(text);
-    BorrowedDeclarations scanned;
-    std::map<std::int16_t, std::string> merged;
-    for (const auto& rule : sheet.rules()) {
-      if (!rule->hasSelector(query.get())) continue;
-      for (const auto& declaration : rule->declarations()) {
-        scanned.push_back(declaration.get());
-        merged[declaration->property()] = declaration->value();
-      }
-    }
-    EXPECT_EQ(scanned, *sheet.collectDeclarations(text));
-    ResolvedStyle style("scratch");
-    sheet.resolveInto(text, style);
-    EXPECT_EQ(merged, style.properties());
+    EXPECT_EQ(scanFor(sheet, text), declarationsOf(sheet, text));
   }
 }
 
@@ -429,18 +398,18 @@ TEST(StylesheetTest, TextsOfManyRulesKeepTheirRulesInOrderAcrossEveryRoomSize) {
         if (round < kHolders[k]) addRules(1, texts[k]);
       }
     }
-    if (variant == 2) sheet.resolve("n9");  // asked before anything else
+    if (variant == 2) sheet.findText("n9");  // asked before anything else
     expectIndexEqualsScan(sheet, texts);
     const std::size_t extra = variant == 1 ? 1 : 0;  // the heap rule holds "n3"
     for (std::size_t k = 0; k < std::size(kHolders); ++k) {
       EXPECT_EQ(static_cast<std::size_t>(kHolders[k]) + (k == 2 ? extra : 0),
-                sheet.collectDeclarations(texts[k])->size());
+                declarationsOf(sheet, texts[k]).size());
     }
     // Later rules, past every size the rooms had.
     for (std::size_t k = 0; k < std::size(kHolders); ++k) addRules(kHolders[k] + 1, texts[k]);
     expectIndexEqualsScan(sheet, texts);
-    EXPECT_EQ(81u, sheet.collectDeclarations("n40")->size());
-    EXPECT_TRUE(sheet.collectDeclarations("absent")->empty());
+    EXPECT_EQ(81u, declarationsOf(sheet, "n40").size());
+    EXPECT_TRUE(declarationsOf(sheet, "absent").empty());
   }
 }
 
@@ -485,67 +454,15 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
     EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("t4")));
     EXPECT_EQ(0, Stylesheet::callerMark(*sheet.findText("own299")));
 
-    ResolvedStyle style("reused");
-    BorrowedDeclarations list;
     for (const char* text : {"shared", "t0", "t3", "own0", "own299"}) {
       SCOPED_TRACE(text);
-      const Stylesheet::Entry* entry = sheet.findText(text);
-      sheet.collectDeclarations(entry, list);
-      EXPECT_EQ(*sheet.collectDeclarations(text), list);
-      sheet.resolveInto(entry, style);
-      EXPECT_EQ(describe(*sheet.resolve(text)), describe(style));
+      EXPECT_EQ(scanFor(sheet, text), declarationsOf(sheet, text));
     }
-    sheet.collectDeclarations(sheet.findText("shared"), list);
+    const auto list = declarationsOf(sheet, "shared");
     ASSERT_EQ(150u, list.size());
     EXPECT_EQ("c0", list.front()->value());
     EXPECT_EQ("c298", list.back()->value());
-    sheet.resolveInto(sheet.findText("shared"), style);
-    EXPECT_EQ("32=c298", describe(style));
   }
-}
-
-// The uncached road of an importer: one reused style and list, the same answers as resolve and
-// collectDeclarations, nothing left over from the text before, and ids outside the indexed
-// range merged as well.
-TEST(StylesheetTest, ResolveIntoAReusedStyleEqualsResolve) {
-  const std::int16_t kProperties[] = {2,   kColor, kDisplay, kFontFamily, kMarginTop,
-                                      127, 128,    500,      -3};
-  const char* const kTexts[] = {"p", "h1", "p.note", "*", "", "h2"};
-  std::mt19937 random(20261223);
-  const auto pick = [&random](std::size_t count) {
-    return static_cast<std::size_t>(random() % count);
-  };
-  Stylesheet sheet;
-  for (int r = 0; r < 300; ++r) {
-    SelectorList selectors;
-    for (std::size_t s = pick(3); s > 0; --s) selectors.push_back(selectorFor(kTexts[pick(5)]));
-    DeclarationList declarations;
-    for (std::size_t d = pick(6); d > 0; --d) {
-      // Ids past 127 only now and then, so that most styles take the indexed road.
-      const std::int16_t property = kProperties[pick(r % 7 == 0 ? 9 : 6)];
-      declarations.push_back(factory().createDeclaration(property, "v" + std::to_string(r)));
-    }
-    sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
-  }
-
-  ResolvedStyle reused("scratch");
-  BorrowedDeclarations collected;
-  for (int round = 0; round < 2; ++round) {
-    for (const char* text : kTexts) {
-      SCOPED_TRACE(text);
-      sheet.resolveInto(text, reused);
-      const ResolvedStyle* cached = sheet.resolve(text);
-      EXPECT_EQ(describe(*cached), describe(reused));
-      EXPECT_EQ(cached->count(), reused.count());
-      for (const std::int16_t property : kProperties) {
-        EXPECT_EQ(cached->valueOf(property), reused.valueOf(property)) << property;
-      }
-      sheet.collectDeclarations(text, collected);
-      EXPECT_EQ(*sheet.collectDeclarations(text), collected);
-    }
-  }
-  EXPECT_EQ("scratch", reused.name());
-  EXPECT_EQ(0u, sheet.resolve("h2")->count());
 }
 
 // Records the order in which the parts of a sheet are deleted.
@@ -583,7 +500,7 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
       declarations.push_back(std::make_unique<RecordingDeclaration>(p + "2", log));
       sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
     }
-    sheet.resolve("a1");
+    sheet.findText("a1");
   }
   const std::vector<std::string> expected = {"d:b2", "d:b1", "s:b2", "s:b1",
                                              "d:a2", "d:a1", "s:a2", "s:a1"};
@@ -591,9 +508,9 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
 }
 
 // A sheet made in an arena and deleted after the arena's scope ended: its own objects go with
-// the arena, and what it holds from elsewhere (a rule made on the heap, a style resolved
-// outside the scope, an object of another class) is still deleted, in the same order; the
-// sanitizers see nothing leaked or freed twice.
+// the arena, and what it holds from elsewhere (a rule made on the heap, an object of another
+// class) is still deleted, in the same order, also when its entries were settled outside the
+// scope; the sanitizers see nothing leaked or freed twice.
 TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
   for (int variant = 0; variant < 5; ++variant) {
     SCOPED_TRACE(variant);
@@ -625,11 +542,9 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
       sheet->addRule(makeRule({"p", "a heap selector of some length"}, {{kDisplay, "x"}}));
     }
     if (variant == 3) {
-      EXPECT_EQ("a value longer than sixteen bytes", sheet->resolve("p")->valueOf(kColor));
+      EXPECT_NE(nullptr, sheet->findText("p"));
     }
-    EXPECT_EQ(
-        0u,
-        describe(*sheet->collectDeclarations("p")).find("32=a value longer than sixteen bytes"));
+    EXPECT_EQ(0u, describe(*sheet, "p").find("32=a value longer than sixteen bytes"));
     sheet.reset();
     const std::vector<std::string> expected =
         variant == 1   ? std::vector<std::string>{"d:v", "s:r"}
