@@ -21,10 +21,6 @@ class Declaration : public ArenaAllocated {
     size_ = static_cast<std::uint32_t>(value.size());
   }
   virtual ~Declaration();
-  // Same property and the same value bytes.
-  virtual bool equals(const Declaration& other) const;
-  // The value equals the text, ignoring ASCII case.
-  virtual bool valueIs(std::string_view text) const;
 
   std::int16_t property() const { return property_; }
   TextView value() const { return value_.view(size_); }

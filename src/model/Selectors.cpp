@@ -28,12 +28,6 @@ void SimpleSelector::makeApart(std::string_view element, char separator, std::st
 
 SimpleSelector::~SimpleSelector() { text_.release(size_); }
 
-// Kinds do not take part: a class selector read from CSS must match the plain selector built
-// from a style name with the same text.
-bool SimpleSelector::matches(const Selector* other) const {
-  return other != nullptr && other->text() == text();
-}
-
 SelectorType SimpleSelector::type() const { return SelectorType::Simple; }
 
 WildcardSelector::WildcardSelector() : SimpleSelector("*") {}

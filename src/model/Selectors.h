@@ -27,8 +27,6 @@ class Selector : public ArenaAllocated {
   virtual ~Selector();
   // The full selector text, kept by the selector.
   virtual TextView text() const = 0;
-  // True when the other selector's text equals this one's, byte for byte; false for null.
-  virtual bool matches(const Selector* other) const = 0;
   virtual SelectorType type() const;
 };
 
@@ -39,7 +37,6 @@ class SimpleSelector : public Selector {
   explicit SimpleSelector(std::string_view name);
   ~SimpleSelector() override;
   TextView text() const override { return text_.view(size_); }
-  bool matches(const Selector* other) const override;
   SelectorType type() const override;
   // The element part (the whole text for a plain selector).
   TextView name() const { return std::string_view(text_.view(size_)).substr(0, nameSize_); }

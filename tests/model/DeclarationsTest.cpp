@@ -1,4 +1,4 @@
-// Tests of declarations: quote removal and the class chosen on creation, equals and valueIs.
+// Tests of declarations: quote removal and the class chosen on creation.
 #include "model/Declarations.h"
 
 #include <gtest/gtest.h>
@@ -133,36 +133,6 @@ TEST(DeclarationsTest, MissingValueGivesNoDeclaration) {
   }
   // An empty value is a value.
   EXPECT_NE(nullptr, factory().createDeclaration(kColor, std::string_view()));
-}
-
-TEST(DeclarationsTest, EqualsIsExactAndValueIsIgnoresAsciiCase) {
-  const struct {
-    std::int16_t property;
-    const char* value;
-    std::int16_t otherProperty;
-    const char* otherValue;
-    bool equals;
-    bool valueIs;  // value.valueIs(otherValue)
-  } kCases[] = {
-      {kColor, "red", kColor, "red", true, true},
-      {kColor, "red", kColor, "RED", false, true},
-      {kColor, "Red", kBackgroundColor, "Red", false, true},  // a different property
-      {kColor, "red", kColor, "red ", false, false},
-      {kColor, "red", kColor, "re", false, false},
-      {kColor, "", kColor, "", true, true},
-      {-2, "x", -2, "x", true, true},
-      {kFontFamily, "\xC4", kFontFamily, "\xE4", false, false},  // no folding beyond ASCII
-      {kFontFamily, "a1-_", kFontFamily, "A1-_", false, true},
-      {kFontFamily, "[", kFontFamily, "{", false, false},  // '[' and '{' differ by 0x20 too
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.value) + " / " + c.otherValue);
-    const auto a = factory().createDeclaration(c.property, c.value);
-    const auto b = factory().createDeclaration(c.otherProperty, c.otherValue);
-    EXPECT_EQ(c.equals, a->equals(*b));
-    EXPECT_EQ(c.equals, b->equals(*a));
-    EXPECT_EQ(c.valueIs, a->valueIs(c.otherValue));
-  }
 }
 
 }  // namespace

@@ -465,6 +465,49 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
   }
 }
 
+// Two selectors belong to one text exactly when their full texts have the same bytes: case,
+// trailing bytes and bytes beyond ASCII count, and the kind of selector does not, so that a class
+// or id selector read from CSS and a plain selector with the same text share an entry.
+TEST(StylesheetTest, TextsMatchByteForByteWhateverTheirKind) {
+  const struct {
+    const char* held;
+    const char* asked;
+    bool found;
+  } kCases[] = {
+      {"p", "p", true},           {"P", "p", false},          {"p.note", "p.note", true},
+      {"*", "p", false},          {"p", "p.note", false},     {"p.note", ".note", false},
+      {"p.note", "p#note", false}, {"p", "p ", false},         {"", "", true},
+      {"", "p", false},           {"\xC4", "\xE4", false},    {"\xE4", "\xE4", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.held) + " / " + c.asked);
+    Stylesheet sheet;
+    sheet.addRule(makeRule({c.held}, {{kColor, "red"}}));
+    EXPECT_EQ(c.found, sheet.findText(c.asked) != nullptr);
+  }
+
+  Stylesheet sheet;
+  const auto add = [&sheet](std::unique_ptr<Selector> selector) {
+    SelectorList selectors;
+    selectors.push_back(std::move(selector));
+    DeclarationList declarations;
+    declarations.push_back(factory().createDeclaration(kColor, "red"));
+    sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+  };
+  add(factory().createDotSelector("p", "note"));
+  add(factory().createSimpleSelector("p.note"));
+  add(factory().createHashSelector("", "main"));
+  add(factory().createSimpleSelector("#main"));
+  add(factory().createWildcardSelector());
+  add(factory().createSimpleSelector("*"));
+  EXPECT_EQ(3u, sheet.textCount());
+  for (const char* text : {"p.note", "#main", "*"}) {
+    SCOPED_TRACE(text);
+    ASSERT_NE(nullptr, sheet.findText(text));
+    EXPECT_EQ(2u, sheet.findText(text)->rules.size());
+  }
+}
+
 // Records the order in which the parts of a sheet are deleted.
 class RecordingSelector : public SimpleSelector {
  public:
