@@ -7,12 +7,6 @@
 
 namespace kqcss {
 
-StyleRecord StyleTable::copyAt(std::size_t position) const {
-  assert(position >= 1 && position <= count());
-  const unsigned char* record = recordAt(position);
-  return StyleRecord(record, loadAt<std::uint32_t>(record, 0));
-}
-
 StyleRecordHead StyleTable::headAt(std::size_t position) const {
   assert(position >= 1 && position <= count());
   StyleRecordHead head;

@@ -25,8 +25,6 @@ class StyleTable {
     return document_ + offsets_[position - 1];
   }
 
-  // A copy of the record at a position counted from 1, as stored in the document.
-  StyleRecord copyAt(std::size_t position) const;
   // The head alone, and the name's first units (up to its zero unit, at most maxUnits): a
   // child reads these of a parent without copying the parent's whole name.
   StyleRecordHead headAt(std::size_t position) const;

@@ -308,12 +308,6 @@ void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::p
   }
 }
 
-std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads) {
-  std::pmr::string out(currentResource());
-  normaliseSelectorInto(text, leads, out);
-  return std::string(out);
-}
-
 std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads) {
   const StyleFactory& factory = StyleFactory::instance();
   if (text == "*") return factory.createWildcardSelector();

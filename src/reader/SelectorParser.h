@@ -27,9 +27,8 @@ void addSingleByteSelector(SelectorList& list, std::string_view part, const Lead
 void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads);
 
 // The text with white space trimmed, runs of it cut to their first byte and the blanks next
-// to ">" and "+" removed. Texts of one byte or none are returned as they are.
-std::string normaliseSelectorText(std::string_view text, const LeadBytes& leads);
-// The same into out, in place of what it held.
+// to ">" and "+" removed, into out in place of what it held. Texts of one byte or none are
+// given as they are.
 void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::pmr::string& out);
 
 // The selector a normalised text stands for: "*" is universal, a "." makes a class selector

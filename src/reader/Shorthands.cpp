@@ -63,11 +63,6 @@ void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& 
 // Border words are folded byte by byte, as in a code page without lead bytes.
 constexpr LeadBytes kSingleBytes{};
 
-bool isBorderStyle(std::string_view word) {
-  const int k = valueKeywordId(LoweredText(word, kSingleBytes));
-  return k >= kw::kNone && k <= kw::kOutset;
-}
-
 int borderWidthPixels(std::string_view word) {
   const LoweredText loweredWord(word, kSingleBytes);
   const std::string_view lower = loweredWord;

@@ -115,9 +115,6 @@ inline std::size_t findInShortText(std::string_view text, char c, std::size_t fr
 // splitWords into a word list that is empty on entry.
 void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words);
 
-// The word, in any case, is one of the border styles "none" to "outset".
-bool isBorderStyle(std::string_view word);
-
 // 2, 4 and 6 for "thin", "medium" and "thick" in any case; 0 for every other word.
 int borderWidthPixels(std::string_view word);
 

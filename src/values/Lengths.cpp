@@ -117,12 +117,6 @@ std::string formatNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string formatInteger(long long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 std::int32_t twipsToPixels(std::int32_t twips) {
   const double pixels = static_cast<double>(twips) * 96 / 1440;
   return static_cast<std::int32_t>(pixels > 0 ? std::trunc(pixels + 0.5)

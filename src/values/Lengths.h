@@ -54,9 +54,6 @@ std::int32_t fontSizeKeywordTwips(std::int16_t index);
 // printf's %g with precision 6, "." as the decimal point.
 std::string formatNumber(double value);
 
-// Decimal text of an integer.
-std::string formatInteger(long long value);
-
 // Pixels of twips at 96 pixels per inch, rounded half away from zero.
 std::int32_t twipsToPixels(std::int32_t twips);
 

@@ -17,8 +17,15 @@ using test::DocumentBuilder;
 using test::DocumentLayout;
 using test::TestRecord;
 
+// A private copy of the record at a position, as the export takes one.
+StyleRecord copyOf(const StyleTable& table, std::size_t position) {
+  const unsigned char* record = table.recordAt(position);
+  return StyleRecord(record, loadAt<std::uint32_t>(record, 0));
+}
+
 // A style table over a document made of the given records, visited in table order as the
 // exporter visits them; reduced() gives each record as the comparison left it.
+
 class VisitedTable {
  public:
   explicit VisitedTable(const std::vector<TestRecord>& records) {
@@ -28,7 +35,7 @@ class VisitedTable {
     bytes_ = builder.bytes(&layout);
     table_ = std::make_unique<StyleTable>(bytes_.data(), layout.records);
     for (std::size_t position = 1; position <= table_->count(); ++position) {
-      StyleRecord copy = table_->copyAt(position);
+      StyleRecord copy = copyOf(*table_, position);
       compareWithParent(copy, position, *table_, visited_);
     }
   }
@@ -215,8 +222,8 @@ TEST(VisitedStyles, KeepsOnlyThePositionsItIsLimitedTo) {
   StyleTable table(bytes.data(), layout.records);
 
   VisitedStyles all;
-  all.store(2, table.copyAt(2));
-  all.store(2, table.copyAt(1));  // a later copy replaces the earlier one
+  all.store(2, copyOf(table, 2));
+  all.store(2, copyOf(table, 1));  // a later copy replaces the earlier one
   ASSERT_NE(nullptr, all.find(2));
   EXPECT_EQ(u"one", all.find(2)->name());
   EXPECT_EQ(nullptr, all.find(1));
@@ -224,9 +231,9 @@ TEST(VisitedStyles, KeepsOnlyThePositionsItIsLimitedTo) {
 
   VisitedStyles limited;
   limited.limitTo({false, true});
-  limited.store(1, table.copyAt(1));
-  limited.store(2, table.copyAt(2));
-  limited.store(3, table.copyAt(2));  // beyond the list: not kept
+  limited.store(1, copyOf(table, 1));
+  limited.store(2, copyOf(table, 2));
+  limited.store(3, copyOf(table, 2));  // beyond the list: not kept
   EXPECT_EQ(nullptr, limited.find(1));
   ASSERT_NE(nullptr, limited.find(2));
   EXPECT_EQ(u"two", limited.find(2)->name());

@@ -34,6 +34,13 @@ std::string describeGroup(std::string_view collected) {
   return out + ")";
 }
 
+// The normalised text of a selector, as the reader makes it.
+std::string normalised(std::string_view text, const LeadBytes& leads) {
+  std::pmr::string out;
+  normaliseSelectorInto(text, leads, out);
+  return std::string(out);
+}
+
 TEST(SelectorParserTest, GroupsSplitAtCommas) {
   const struct {
     std::string_view collected;
@@ -95,7 +102,7 @@ TEST(SelectorParserTest, NormaliseSelectorText) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
-    EXPECT_EQ(c.expected, normaliseSelectorText(c.text, LeadBytes{}));
+    EXPECT_EQ(c.expected, normalised(c.text, LeadBytes{}));
   }
 }
 
@@ -156,7 +163,7 @@ TEST(SelectorParserTest, CharactersOfTwoBytesAreWhole) {
   };
   for (const auto& c : kNormalised) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
-    EXPECT_EQ(c.expected, normaliseSelectorText(c.text, leads));
+    EXPECT_EQ(c.expected, normalised(c.text, leads));
   }
   EXPECT_EQ("1:p\x81.x", describe(*parseSelector("p\x81.x", leads)));
   EXPECT_EQ("3:p\x81.x.y[p\x81.x|y]", describe(*parseSelector("p\x81.x.y", leads)));

@@ -71,12 +71,6 @@ TEST(ShorthandsTest, ShortTextSearchFindsTheFirstByte) {
 }
 
 TEST(ShorthandsTest, BorderWordClasses) {
-  EXPECT_TRUE(isBorderStyle("none"));
-  EXPECT_TRUE(isBorderStyle("Hidden"));
-  EXPECT_TRUE(isBorderStyle("OUTSET"));
-  EXPECT_FALSE(isBorderStyle("inherit"));
-  EXPECT_FALSE(isBorderStyle("xx-small"));
-  EXPECT_FALSE(isBorderStyle(""));
   EXPECT_EQ(2, borderWidthPixels("thin"));
   EXPECT_EQ(4, borderWidthPixels("Medium"));
   EXPECT_EQ(6, borderWidthPixels("THICK"));

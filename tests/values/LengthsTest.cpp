@@ -186,15 +186,6 @@ TEST(FormatNumber, IgnoresTheProcessLocale) {
   EXPECT_EQ("12.5", text);
 }
 
-TEST(FormatInteger, WritesPlainDecimal) {
-  EXPECT_EQ("0", formatInteger(0));
-  EXPECT_EQ("42", formatInteger(42));
-  EXPECT_EQ("-7", formatInteger(-7));
-  EXPECT_EQ("1000000", formatInteger(1000000));
-  EXPECT_EQ("-9223372036854775808", formatInteger(std::numeric_limits<long long>::min()));
-  EXPECT_EQ("9223372036854775807", formatInteger(std::numeric_limits<long long>::max()));
-}
-
 TEST(TwipsToPixels, RoundsHalfAwayFromZero) {
   const struct {
     std::int32_t twips;
