@@ -107,9 +107,16 @@ class RuleLines final : public Diagnostics {
 // at a few megabytes and doubles from there as before: a first chunk of its whole size would
 // leave the rooms its growing tables give back unused, and hold more memory at its peak.
 std::size_t Importer::arenaBytesFor(std::size_t textBytes) {
-  constexpr std::size_t kFixedBytes = kStagingBufferBytes + 64 * 1024;
-  constexpr std::size_t kMostBytes = std::size_t{4} << 20;
-  return textBytes >= (kMostBytes - kFixedBytes) / 4 ? kMostBytes : kFixedBytes + 4 * textBytes;
+  // Whatever the text: the staging buffer, beside the first chunk an arena makes unasked.
+  constexpr std::size_t kFixedBytes = kStagingBufferBytes + Arena::kFirstChunkBytes;
+  // Foreseen for each byte of text, within the one and a half to six it takes.
+  constexpr std::size_t kBytesPerTextByte = 4;
+  // The largest first chunk foreseen, which a sheet of about a megabyte fills; a larger one
+  // doubles from there.
+  constexpr std::size_t kMostFirstChunkBytes = std::size_t{4} << 20;
+  return textBytes >= (kMostFirstChunkBytes - kFixedBytes) / kBytesPerTextByte
+             ? kMostFirstChunkBytes
+             : kFixedBytes + kBytesPerTextByte * textBytes;
 }
 
 void Importer::GlobalFreer::operator()(void* block) const { GlobalFree(block); }
@@ -201,7 +208,8 @@ void Importer::decodeUtf16(bool bigEndian) {
   if (count <= 0) fail(Result::BadInput);
   // A unit takes up to five bytes of copies below (two swapped, three decoded) besides what
   // reading its one or two decoded bytes takes: counted as three bytes of text.
-  arena_.expectBytes(arenaBytesFor(3 * static_cast<std::size_t>(count)));
+  constexpr std::size_t kTextBytesPerUnit = 3;
+  arena_.expectBytes(arenaBytesFor(kTextBytesPerUnit * static_cast<std::size_t>(count)));
 
   if (bigEndian) {
     const auto* bytes = static_cast<const unsigned char*>(hostText_);

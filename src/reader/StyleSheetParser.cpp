@@ -23,7 +23,8 @@
 namespace kqcss {
 namespace {
 
-// What the last unit was, and so what the next one is.
+// What the last unit was, and so what the next one is. The states are only compared, never
+// combined, stored or shown: their numbers tell them apart and mean nothing more.
 enum class ReaderState : int {
   Prelude = 1,      // looking for the next rule or at-rule: text up to "{" or ";"
   RuleBlock = 2,    // a rule's selector text was read; its block comes next

@@ -154,8 +154,12 @@ class TextIndex {
   }
 
  private:
-  // True when a table of the capacity may hold count texts.
-  static bool holds(std::size_t capacity, std::size_t count) { return 4 * count <= 3 * capacity; }
+  // True when a table of the capacity may hold count texts: at most three quarters full, where
+  // a probe of the open addressing still ends after a slot or two.
+  static constexpr std::size_t kMostFilledQuarters = 3;
+  static bool holds(std::size_t capacity, std::size_t count) {
+    return 4 * count <= kMostFilledQuarters * capacity;
+  }
 
   // A value and where its text begins.
   struct Node {
