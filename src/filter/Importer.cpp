@@ -49,6 +49,7 @@ class BlockLock {
 // piece one vector load and store (or one store of zeros). Written out piece by piece, because
 // a copy or a clearing of the whole 274 bytes becomes a string instruction that costs more to
 // start than the bytes take to move, and a loop of pieces more in its counting than in them.
+// Worth 5 % of a whole import (kqcss_timing scale 1000 60000: 242 against 229 MB/s).
 constexpr std::size_t kHeadPiece = 16;
 constexpr std::size_t kHeadPieces = (kRecordHeadBytes + kHeadPiece - 1) / kHeadPiece;
 constexpr std::size_t headPieceAt(std::size_t piece) {
@@ -409,14 +410,7 @@ void Importer::startRecord(std::uint16_t nameSize) {
 void Importer::append(const void* bytes, std::uint32_t length) {
   unsigned char* to = extend(length);
   const auto* from = static_cast<const unsigned char*>(bytes);
-  // Most of what the mapping appends is a block of 16 to 32 bytes: two copies of fixed size
-  // that overlap in the middle move it without the call a copy of any length makes.
-  if (length >= 16 && length <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + length - 16, from + length - 16, 16);
-  } else {
-    std::memcpy(to, from, length);
-  }
+  std::memcpy(to, from, length);
 }
 
 unsigned char* Importer::extend(std::uint32_t length) {
