@@ -16,11 +16,9 @@
 namespace kqcss {
 namespace {
 
-using blockbytes::kDropByte;
 using blockbytes::kKeepAsBlank;
 using blockbytes::kKeepByte;
 using blockbytes::kNameBytes;
-using blockbytes::kValueBytes;
 using blockbytes::kValueKeep;
 
 // The line of the pair's first byte that is not white space.
@@ -33,24 +31,67 @@ std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std:
 
 }  // namespace
 
+namespace {
+
+// Reads the pairs of a collected block: each byte of a name or a value is stored where the next
+// kept byte goes, and the length moves on only when the byte is kept, so a byte costs two look-ups
+// and no branch. Everything outside the two byte sets is lost: "!" of !important, "_", a second
+// ":". A ";" ends the pair even inside quotes or parentheses, and so does the block's end, where
+// endPair(end) is called with the place after the pair. With kLeads the code page has lead
+// bytes: a character of two bytes is never a ":" or a ";", is no name byte, and is kept whole in
+// a value, so a font name in Japanese is stored as written (a value keeps the bytes from 0x80 up
+// as it keeps letters).
+template <bool kLeads, typename EndPair>
+void readPairs(std::string_view collected, const LeadBytes& leads, char* nameOut, char* valueOut,
+               std::size_t& nameLength, std::size_t& valueLength, EndPair endPair) {
+  bool inValue = false;
+  const std::size_t size = collected.size();
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t length = kLeads ? leads.charLength(collected, i) : 1;
+    const auto c = static_cast<unsigned char>(collected[i]);
+    if (kLeads && length == 2) {
+      if (inValue) {
+        valueOut[valueLength++] = collected[i];
+        valueOut[valueLength++] = collected[i + 1];
+      }
+    } else if (!inValue) {
+      if (c == ':') {
+        inValue = true;
+      } else {
+        nameOut[nameLength] = static_cast<char>(c);
+        nameLength += kNameBytes[c] ? 1 : 0;
+      }
+    } else {
+      const std::uint8_t keep = kValueKeep[c];
+      valueOut[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
+      valueLength += (keep == kKeepByte || (keep == kKeepAsBlank && valueLength != 0)) ? 1 : 0;
+    }
+    i += length;
+    if ((c == ';' && (!kLeads || length == 1)) || i == size) {
+      endPair(i);
+      inValue = false;
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
                                                        const LeadBytes& leads,
                                                        const BlockSite* site) {
   if (collected.empty()) return nullptr;
   auto list = StyleFactory::instance().createDeclarationList();
   // The name and the value of the pair being read are written into two buffers of the block's
-  // size, made once a block, so a byte costs a table look-up and a store.
+  // size, made once a block.
   std::pmr::string nameBuffer(collected.size(), '\0', currentResource());
   std::pmr::string valueBuffer(collected.size(), '\0', currentResource());
   char* const nameOut = nameBuffer.data();
   char* const valueOut = valueBuffer.data();
   std::size_t nameLength = 0;
   std::size_t valueLength = 0;
-  bool inValue = false;
   std::size_t pairStart = 0;
   // The pair read so far goes to the list; the next begins after byte end.
   const auto endPair = [&](std::size_t end) {
-    inValue = false;
     const std::string_view name(nameOut, nameLength);
     const std::string_view value(valueOut, valueLength);
     if (site == nullptr) {
@@ -69,49 +110,10 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
     valueLength = 0;
     pairStart = end;
   };
-  const std::size_t size = collected.size();
-  if (!leads.any()) {
-    // Every character is one byte: each is stored where the next kept byte goes, and the
-    // length moves on only when the byte is kept, so a byte costs two look-ups and no branch.
-    for (std::size_t i = 0; i < size;) {
-      const auto c = static_cast<unsigned char>(collected[i++]);
-      if (!inValue) {
-        if (c == ':') {
-          inValue = true;
-        } else {
-          nameOut[nameLength] = static_cast<char>(c);
-          nameLength += kNameBytes[c] ? 1 : 0;
-        }
-      } else {
-        const std::uint8_t keep = kValueKeep[c];
-        valueOut[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
-        valueLength += (keep == kKeepByte || (keep == kKeepAsBlank && valueLength != 0)) ? 1 : 0;
-      }
-      if (c == ';' || i == size) endPair(i);
-    }
-    return list;
-  }
-  for (std::size_t i = 0; i < size;) {
-    const std::size_t length = leads.charLength(collected, i);
-    const auto c = static_cast<unsigned char>(collected[i]);
-    const bool single = length == 1;
-    if (single && c == ':') inValue = true;
-    // Everything outside the two byte sets is lost: "!" of !important, "_", a second ":".
-    // A value keeps the bytes from 0x80 up as it keeps letters, and a character of two bytes
-    // whole, so a font name in Japanese or with an accented letter is stored as written. A ";"
-    // ends the pair even inside quotes or parentheses.
-    if (!inValue) {
-      if (single && kNameBytes[c]) nameOut[nameLength++] = static_cast<char>(c);
-    } else if (!single) {
-      valueOut[valueLength++] = collected[i];
-      valueOut[valueLength++] = collected[i + 1];
-    } else if (kValueBytes[c]) {
-      valueOut[valueLength++] = static_cast<char>(c);
-    } else if (isSpace(c)) {
-      if (valueLength != 0) valueOut[valueLength++] = ' ';
-    }
-    i += length;
-    if ((single && c == ';') || i == size) endPair(i);
+  if (leads.any()) {
+    readPairs<true>(collected, leads, nameOut, valueOut, nameLength, valueLength, endPair);
+  } else {
+    readPairs<false>(collected, leads, nameOut, valueOut, nameLength, valueLength, endPair);
   }
   return list;
 }
