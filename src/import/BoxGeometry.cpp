@@ -162,70 +162,57 @@ void appendBoxBlocks(const MappingContext& context) {
   appendOffsets(context);
 }
 
-// The frame from every declaration that forEach gives, in rule order.
-template <typename ForEach>
-Frame collectFrameFrom(ForEach forEach) {
-  Frame frame;
-  forEach([&frame](const Declaration* declaration) {
-    if (declaration == nullptr) return;
-    const auto longhand = borderLonghand(declaration->property());
-    if (!longhand) return;
+// The line a border style keyword draws: none for "none", "hidden" and every word that is no
+// style; a single line for every style but "double".
+std::int32_t lineOfStyle(int keyword) {
+  switch (keyword) {
+    case kw::kDotted:
+    case kw::kDashed:
+    case kw::kSolid:
+    case kw::kGroove:
+    case kw::kRidge:
+    case kw::kInset:
+    case kw::kOutset:
+      return kLineSingle;
+    case kw::kDouble:
+      return kLineDouble;
+    default:
+      return kLineNone;
+  }
+}
 
-    std::int32_t width = 1;
-    std::int32_t style = kLineNone;
-    std::uint32_t color = 0;
-    bool widthGiven = false;
-    bool styleGiven = false;
-    bool colorGiven = false;
-    switch (longhand->part) {
-      case BorderPart::Width: {
-        widthGiven = true;
-        const Length length = readLength(declaration->value());
-        if (length.unit != LengthUnit::None) width = lengthToTwips(length.value, length.unit);
-        break;
-      }
-      case BorderPart::Color: {
-        colorGiven = true;
-        std::string alpha;
-        color = parseColor(declaration->value(), alpha);
-        break;
-      }
-      case BorderPart::Style:
-        styleGiven = true;
-        switch (valueKeywordId(declaration->value())) {
-          case kw::kDotted:
-          case kw::kDashed:
-          case kw::kSolid:
-          case kw::kGroove:
-          case kw::kRidge:
-          case kw::kInset:
-          case kw::kOutset:
-            style = kLineSingle;
-            break;
-          case kw::kDouble:
-            style = kLineDouble;
-            break;
-          case kw::kNone:
-            // No line at all: the side counts as given with a width of 0.
-            widthGiven = true;
-            width = 0;
-            break;
-          default:
-            break;
-        }
-        break;
+// One border side longhand into the frame, in place of what an earlier one gave that side.
+void takeBorderLonghand(Frame& frame, const Declaration& declaration) {
+  const auto longhand = borderLonghand(declaration.property());
+  if (!longhand) return;
+  const int side = longhand->side;
+  switch (longhand->part) {
+    case BorderPart::Width: {
+      const Length length = readLength(declaration.value());
+      frame.widths[side] =
+          length.unit != LengthUnit::None ? lengthToTwips(length.value, length.unit) : 1;
+      break;
     }
-
-    const int side = longhand->side;
-    if (widthGiven) frame.widths[side] = width;
-    if (styleGiven) frame.styles[side] = style;
-    if (colorGiven) {
-      frame.colors[side] = color;
+    case BorderPart::Color: {
+      std::string alpha;
+      frame.colors[side] = parseColor(declaration.value(), alpha);
       frame.colorsGiven |= tablemask::kColorLeft << side;
+      return;  // a colour alone gives the side no line
     }
-    if (widthGiven || styleGiven) frame.sidesGiven |= tablemask::kLineLeft << side;
-  });
+    case BorderPart::Style: {
+      const int keyword = valueKeywordId(declaration.value());
+      frame.styles[side] = lineOfStyle(keyword);
+      // No line at all: the side counts as given with a width of 0.
+      if (keyword == kw::kNone) frame.widths[side] = 0;
+      break;
+    }
+  }
+  frame.sidesGiven |= tablemask::kLineLeft << side;
+}
 
+// The frame's width, flags and usability from its sides: the thinnest side with a line sets the
+// width, and sides of different styles meet as single lines.
+void settleFrame(Frame& frame) {
   bool anyLine = false;
   std::int32_t combinedStyle = kLineNone;
   for (int side = 0; side < kSideCount; ++side) {
@@ -236,7 +223,6 @@ Frame collectFrameFrom(ForEach forEach) {
         anyLine = true;
       } else {
         frame.width = std::min(frame.width, frame.widths[side]);
-        // Sides of different styles meet as single lines.
         if (frame.styles[side] != combinedStyle) combinedStyle = kLineSingle;
       }
       frame.flags |= kSideFrameFlag[side];
@@ -249,6 +235,16 @@ Frame collectFrameFrom(ForEach forEach) {
   if (frame.usable || frame.sidesGiven != 0) {
     frame.flags |= combinedStyle == kLineDouble ? frameflag::kDouble : frameflag::kSingle;
   }
+}
+
+// The frame from every declaration that forEach gives, in rule order.
+template <typename ForEach>
+Frame collectFrameFrom(ForEach forEach) {
+  Frame frame;
+  forEach([&frame](const Declaration* declaration) {
+    if (declaration != nullptr) takeBorderLonghand(frame, *declaration);
+  });
+  settleFrame(frame);
   return frame;
 }
 
