@@ -161,9 +161,14 @@ class StyleSheetReader {
   std::size_t valueRunEnd(std::size_t at) const;
 
   bool readPlainPrelude(std::unique_ptr<SelectorList>& selectors);
+  std::size_t plainPartEnd(std::size_t at) const;
+  bool addLookedAtPart(SelectorList& list, std::size_t partStart, std::size_t plainStart,
+                       std::size_t plainEnd, std::size_t& at) const;
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
+  static constexpr std::size_t kPairsRanToTheEnd = std::string_view::npos;
+  std::size_t takePlainPairs(std::size_t& cursor, DeclarationList& list, bool& took);
   std::size_t skipDroppedValue(std::size_t cursor) const;
   std::size_t stepOverBlock(std::size_t cursor) const;
   std::size_t nextDroppedStop(std::size_t cursor) const;
