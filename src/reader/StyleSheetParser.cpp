@@ -167,6 +167,13 @@ class StyleSheetReader {
   void readNextUnit();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
+  struct FilteredPair;
+  void endFilteredPair(FilteredPair& pair, DeclarationList& list) const;
+  bool enterFilteredValue(FilteredPair& pair, std::size_t& cursor) const;
+  void takeOrdinaryRun(FilteredPair& pair, DeclarationList& list, std::size_t& cursor,
+                       std::size_t most) const;
+  void takeOneByte(FilteredPair& pair, DeclarationList& list, unsigned char c,
+                   std::size_t& cursor) const;
   static constexpr std::size_t kPairsRanToTheEnd = std::string_view::npos;
   std::size_t takePlainPairs(std::size_t& cursor, DeclarationList& list, bool& took);
   std::size_t skipDroppedValue(std::size_t cursor) const;
