@@ -70,14 +70,16 @@ Stylesheet::~Stylesheet() {
     // Everything the sheet holds lies in its arena and owns nothing on the heap, and the arena
     // goes whole after the sheet: nothing is walked but the list of rules.
     index_.abandon();
-    for (auto& rule : rules_) static_cast<void>(rule.release());
     return;
   }
   // The index only points into the rules; drop the rules newest first.
   // Counting entries have no room of their own.
   if (!countOnly_) index_.forEach([this](Entry& entry) { entry.rules.release(resource_); });
   index_.clear();
-  while (!rules_.empty()) rules_.pop_back();
+  while (!rules_.empty()) {
+    delete rules_.back();
+    rules_.pop_back();
+  }
 }
 
 namespace {
@@ -126,7 +128,7 @@ void Stylesheet::settleCounts() const {
   // lie in their order; a rule that lists the text again meets itself just written.
   std::size_t next = selectorEntries_.size();
   for (auto rule = rules_.rbegin(); rule != rules_.rend(); ++rule) {
-    const Rule* holder = rule->get();
+    const Rule* holder = *rule;
     const SelectorList& selectors = holder->selectors();
     for (auto selector = selectors.rbegin(); selector != selectors.rend(); ++selector) {
       if (!*selector) continue;
@@ -176,7 +178,9 @@ void Stylesheet::addRule(std::unique_ptr<Rule> rule) {
     selectorEntries_.push_back(entry);
   }
   if (!arenaMade) ownsAll_ = false;
-  rules_.push_back(std::move(rule));
+  // Room first, so the rule stays the caller's unique_ptr's until the sheet holds it.
+  rules_.push_back(nullptr);
+  rules_.back() = rule.release();
 }
 
 }  // namespace kqcss

@@ -69,7 +69,8 @@ class Stylesheet {
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
-  const std::pmr::vector<std::unique_ptr<Rule>>& rules() const { return rules_; }
+  // The rules in the order addRule received them, never null; the sheet's, borrowed.
+  std::span<Rule* const> rules() const { return rules_; }
   // How many distinct texts the selectors of the rules have.
   std::size_t textCount() const { return index_.size(); }
 
@@ -115,7 +116,10 @@ class Stylesheet {
   mutable bool countOnly_;
   // The rooms the counting entries take when the sheet settles them.
   std::size_t countedSlots_ = 0;
-  std::pmr::vector<std::unique_ptr<Rule>> rules_;
+  // The rules the sheet owns. Plain pointers, since how the sheet lets them go depends on
+  // where they lie: deleted one by one, newest first, or left to the arena with everything the
+  // sheet holds (ownsAll_), which runs no destructor of theirs.
+  std::pmr::vector<Rule*> rules_;
   // Keys are views of the selectors' texts.
   mutable Index index_;
   std::pmr::vector<Entry*> selectorEntries_;

@@ -188,7 +188,7 @@ TEST(StylesheetTest, CollectedDeclarationsAreTheRulesOwn) {
   const auto& owned = sheet.rules()[0]->declarations();
   EXPECT_EQ(owned[0].get(), list[0]);
   EXPECT_EQ(owned[1].get(), list[1]);
-  EXPECT_EQ(sheet.rules()[0].get(), sheet.findText("p")->rules[0]);
+  EXPECT_EQ(sheet.rules()[0], sheet.findText("p")->rules[0]);
 }
 
 TEST(StylesheetTest, AddRuleIgnoresNullAndKeepsEqualRulesApart) {
