@@ -30,6 +30,8 @@ class Piece {
     }
   }
   Piece& operator<<(std::string_view part) {
+    // An empty value may have no bytes at all to point to.
+    if (part.empty()) return *this;
     std::memcpy(data_ + at_, part.data(), part.size());
     at_ += part.size();
     return *this;

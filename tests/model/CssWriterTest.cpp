@@ -119,6 +119,14 @@ TEST(CssWriterTest, WritesRulesByteForByte) {
   }
 }
 
+// The export hands on an empty value as a view of no bytes at all, which may point nowhere.
+TEST(CssWriterTest, AnEmptyValueOfNoBytesIsWritten) {
+  RecordingSink sink;
+  writeDeclaration(sink, kFontFamily, "font-family", std::string_view());
+  writeDeclaration(sink, kColor, "color", std::string_view());
+  EXPECT_EQ("\r\n\tfont-family: '';\r\n\tcolor: ;", sink.text());
+}
+
 TEST(CssWriterTest, RulesFollowEachOtherAsSeparatePieces) {
   RecordingSink sink;
   EXPECT_EQ("p {\r\n\tcolor: red;\r\n\tfont-family: 'Arial';\r\n}\r\nh1 {\r\n}\r\n",
