@@ -55,7 +55,7 @@ run_suite "bench and fuzz builds" sh -c 'cmake --preset bench >/dev/null && cmak
 
 # ---- The safety net: the fuzz targets and the two builds compared --------------------------
 # (The fault sweep and the golden outputs run inside the native, asan and windows suites.)
-# Each fuzz target for a bounded time under ASan and UBSan, the three side by side, seeded as
+# Each fuzz target for a bounded time under ASan and UBSan, the four side by side, seeded as
 # scripts/fuzz.sh seeds them plus the kept findings of fuzz/regressions; any finding fails.
 net_step() {  # name, then the command: run_suite, and how long it took
   local name=$1 started
