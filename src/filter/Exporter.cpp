@@ -18,17 +18,9 @@ namespace {
 constexpr std::uint32_t kHostBlockBytes = 514;
 constexpr std::uint32_t kOutHandleBytes = 8;
 constexpr std::uint32_t kOutCountBytes = 4;
-constexpr std::uint32_t kEntryBytes = 36;  // plus the 32-bit value at entry offset 22
-constexpr std::uint32_t kEntryExtraAt = 22;
-constexpr std::uint16_t kChunkTag = 2;  // the high 16 bits of every chunk's tag
-constexpr std::uint32_t kSectionLengthAt = 4;
-constexpr std::uint32_t kTableHeadAt = 8;     // the table head, from the section's start
-constexpr std::uint32_t kNoTableLength = 48;  // a section this long or shorter has no table
-constexpr std::uint32_t kHeadSizeAt[] = {0, 28, 30};
-constexpr std::uint32_t kHeadRecordCountAt = 32;
-constexpr std::uint32_t kRecordLengthAt = 0;
-constexpr std::uint32_t kRecordKindAt = 4;
-constexpr std::uint32_t kRecordNameSizeAt = 246;
+constexpr std::uint32_t kRecordLengthAt = offsetof(StyleRecordHead, length);
+constexpr std::uint32_t kRecordKindAt = offsetof(StyleRecordHead, kind);
+constexpr std::uint32_t kRecordNameSizeAt = offsetof(StyleRecordHead, nameSize);
 constexpr std::uint16_t kEmptyNameBytes = 2;  // a name of nothing but its zero unit
 constexpr std::uint16_t kNormalNameMinBytes = 9;
 constexpr std::u16string_view kNormalName = u"[NORMAL]";
@@ -48,14 +40,14 @@ class BlockReader {
   void need(std::uint64_t offset, std::uint64_t length) const {
     if (offset > size_ || length > size_ - offset) fail(Result::BadInput);
   }
-  std::uint16_t u16(std::uint64_t offset) const {
-    need(offset, sizeof(std::uint16_t));
-    return loadAt<std::uint16_t>(bytes_, static_cast<std::size_t>(offset));
+  // A value or a layout of the host, read whole.
+  template <typename T>
+  T load(std::uint64_t offset) const {
+    need(offset, sizeof(T));
+    return loadAt<T>(bytes_, static_cast<std::size_t>(offset));
   }
-  std::uint32_t u32(std::uint64_t offset) const {
-    need(offset, sizeof(std::uint32_t));
-    return loadAt<std::uint32_t>(bytes_, static_cast<std::size_t>(offset));
-  }
+  std::uint16_t u16(std::uint64_t offset) const { return load<std::uint16_t>(offset); }
+  std::uint32_t u32(std::uint64_t offset) const { return load<std::uint32_t>(offset); }
 
  private:
   const unsigned char* bytes_;
@@ -139,24 +131,25 @@ StyleTable Exporter::findStyleTable() const {
     at = header_.firstChunk;
     for (std::uint32_t i = 0; i < header_.chunkCount; ++i) {
       std::uint32_t tag = reader.u32(at);
-      if ((tag >> 16) != kChunkTag) fail(Result::BadInput);
-      std::uint64_t lengthAt = at + 4 + 2 * (std::uint64_t{tag & 0xFFFF} + 1);
+      if (!isChunkTag(tag)) fail(Result::BadInput);
+      std::uint64_t lengthAt = at + chunkLengthAt(tag);
       std::uint32_t dataBytes = reader.u32(lengthAt);
-      reader.need(lengthAt + 4, dataBytes);
-      at = lengthAt + 4 + dataBytes;
+      reader.need(lengthAt + kChunkLengthBytes, dataBytes);
+      at = lengthAt + kChunkLengthBytes + dataBytes;
     }
   }
 
   std::vector<std::size_t> offsets;
-  if (reader.u32(at + kSectionLengthAt) <= kNoTableLength) {
+  if (reader.load<TableSectionHead>(at).length <= kLongestEmptySection) {
     return StyleTable(documentBytes_, std::move(offsets));
   }
-  std::uint64_t head = at + kTableHeadAt;
-  std::uint16_t count = reader.u16(head + kHeadRecordCountAt);
+  std::uint64_t headAt = at + kSectionHeadBytes;
+  const auto head = reader.load<TableHead>(headAt);
+  std::uint16_t count = head.recordCount;
   if (count == 0) return StyleTable(documentBytes_, std::move(offsets));
 
-  std::uint64_t record = head;
-  for (std::uint32_t sizeAt : kHeadSizeAt) record += reader.u16(head + sizeAt);
+  std::uint64_t record =
+      headAt + std::uint64_t{head.firstSize} + head.secondSize + head.thirdSize;
   offsets.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     reader.need(record, kRecordHeadBytes);

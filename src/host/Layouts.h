@@ -43,6 +43,44 @@ struct DocumentHeader {
   std::uint32_t firstEntry;  // offset 10
 };
 
+// Between the document header and the style table lie chunks, or entries when the header
+// counts any; the host gives them meaning, the filter only steps over them. A chunk is a 32-bit
+// tag whose high half is kChunkTagHigh and whose low half is a count L, then L + 1 16-bit units,
+// then a 32-bit length N, then N bytes.
+inline constexpr std::uint32_t kChunkTagHigh = 2;
+inline constexpr std::uint32_t kChunkTagBytes = 4;
+inline constexpr std::uint32_t kChunkLengthBytes = 4;
+
+constexpr bool isChunkTag(std::uint32_t tag) { return (tag >> 16) == kChunkTagHigh; }
+
+// Where a chunk's 32-bit length lies, from the chunk's start, after its tag and its units.
+constexpr std::uint64_t chunkLengthAt(std::uint32_t tag) {
+  return kChunkTagBytes + 2 * (std::uint64_t{tag & 0xFFFF} + 1);
+}
+
+// An entry is kEntryBytes plus the 32-bit value at its offset kEntryExtraAt.
+inline constexpr std::uint32_t kEntryBytes = 36;
+inline constexpr std::uint32_t kEntryExtraAt = 22;
+
+// The section that holds the style table, directly after the last chunk or entry; the table
+// head follows it.
+struct TableSectionHead {
+  std::uint32_t reserved;  // offset 0
+  std::uint32_t length;    // offset 4: kLongestEmptySection or less means no style table
+};
+
+inline constexpr std::uint32_t kLongestEmptySection = 48;
+
+// What the filter reads of the style table's head; the other bytes of it are the host's. The
+// three sizes add up to the distance from the table head to the first record.
+struct TableHead {
+  std::uint16_t firstSize;     // offset 0
+  std::uint8_t reserved2[26];  // offset 2
+  std::uint16_t secondSize;    // offset 28
+  std::uint16_t thirdSize;     // offset 30
+  std::uint16_t recordCount;   // offset 32
+};
+
 // The fixed head of a style record; the UTF-16 name and the attribute blocks follow it.
 struct StyleRecordHead {
   std::uint32_t length;            // offset 0: head + name + attribute blocks, in bytes
@@ -119,6 +157,13 @@ static_assert(offsetof(DocumentHeader, firstChunk) == 4);
 static_assert(offsetof(DocumentHeader, entryCount) == 8);
 static_assert(offsetof(DocumentHeader, firstEntry) == 10);
 
+static_assert(sizeof(TableSectionHead) == 8);
+static_assert(offsetof(TableSectionHead, length) == 4);
+static_assert(sizeof(TableHead) == 34);
+static_assert(offsetof(TableHead, secondSize) == 28);
+static_assert(offsetof(TableHead, thirdSize) == 30);
+static_assert(offsetof(TableHead, recordCount) == 32);
+
 static_assert(sizeof(StyleRecordHead) == 274);
 static_assert(offsetof(StyleRecordHead, kind) == 4);
 static_assert(offsetof(StyleRecordHead, parent) == 8);
@@ -162,11 +207,13 @@ static_assert(offsetof(TablePart, verticalAlign) == 20);
 static_assert(offsetof(TablePart, lineColor) == 32);
 static_assert(offsetof(TablePart, mask) == 80);
 
-inline constexpr std::uint32_t kImportHeaderBytes = 12;
+inline constexpr std::uint32_t kImportHeaderBytes = 12;  // also the first record's offset
 inline constexpr std::uint32_t kDocumentHeaderBytes = 14;
 inline constexpr std::uint32_t kRecordHeadBytes = 274;
 inline constexpr std::uint32_t kBlockHeadBytes = 16;
 inline constexpr std::uint32_t kTablePartBytes = 84;
+inline constexpr std::uint32_t kSectionHeadBytes = sizeof(TableSectionHead);
+inline constexpr std::uint32_t kTableHeadBytes = sizeof(TableHead);  // up to the record count
 inline constexpr std::uint32_t kLowestVersion = 900;
 inline constexpr std::uint32_t kHighestVersion = 2000;
 
