@@ -151,9 +151,9 @@ TEST(DocumentPlacement, WithoutLeavingOutRecordsStayAsTheyWere) {
 TEST(DocumentPlacement, RefusesWhatIsNotAWholeImportBlock) {
   ByteVector block = importBlock({RecordBuilder(u"h1").bytes()});
   block.pop_back();
-  EXPECT_THROW(placeInDocument(block), LayoutError);
+  EXPECT_THROW(placeInDocument(block), ToolError);
   PlacedDocument placed = placeInDocument(importBlock({}));
-  EXPECT_THROW(placeInDocument(placed.bytes), LayoutError);  // already a document
+  EXPECT_THROW(placeInDocument(placed.bytes), ToolError);  // already a document
 }
 
 }  // namespace

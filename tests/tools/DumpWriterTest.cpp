@@ -171,8 +171,8 @@ TEST(DumpWriter, ABadRecordFailsBeforeAnythingIsWritten) {
   ByteVector table = importBlock({RecordBuilder(u"first").bytes(), bad});
   std::ostringstream text;
   std::ostringstream json;
-  EXPECT_THROW(writeDumpText(text, table, "t"), LayoutError);
-  EXPECT_THROW(writeDumpJson(json, table, "t"), LayoutError);
+  EXPECT_THROW(writeDumpText(text, table, "t"), ToolError);
+  EXPECT_THROW(writeDumpJson(json, table, "t"), ToolError);
   EXPECT_TRUE(text.str().empty());
   EXPECT_TRUE(json.str().empty());
 }

@@ -26,7 +26,7 @@ std::string dumpTextOf(Bytes bytes) {
     std::ostringstream out;
     writeDumpText(out, readDump(bytes, "t"));
     whole = out.str();
-  } catch (const LayoutError&) {
+  } catch (const ToolError&) {
     whole = "layout error";
   }
   std::string streamed;
@@ -34,7 +34,7 @@ std::string dumpTextOf(Bytes bytes) {
     std::ostringstream out;
     writeDumpText(out, bytes, "t");
     streamed = out.str();
-  } catch (const LayoutError&) {
+  } catch (const ToolError&) {
     streamed = "layout error";
   }
   EXPECT_EQ(whole, streamed);
@@ -214,9 +214,9 @@ TEST(RecordDecoder, RefusesNamesAndBlocksThatDoNotFit) {
     SCOPED_TRACE(c.what);
     try {
       decodeRecord(c.record, 1, 12);
-      ADD_FAILURE() << "no LayoutError";
-    } catch (const LayoutError& error) {
-      EXPECT_EQ(1, error.code());
+      ADD_FAILURE() << "no ToolError";
+    } catch (const ToolError& error) {
+      EXPECT_EQ(1, error.status());
       EXPECT_NE(std::string::npos, std::string(error.what()).find(c.message)) << error.what();
     }
   }

@@ -133,9 +133,9 @@ TEST(StyleTable, RefusesBadAndTruncatedContainers) {
     try {
       StyleTable table = locateStyleTable(c.bytes);
       walkRecords(c.bytes, table);
-      ADD_FAILURE() << "no LayoutError";
-    } catch (const LayoutError& error) {
-      EXPECT_EQ(c.code, error.code());
+      ADD_FAILURE() << "no ToolError";
+    } catch (const ToolError& error) {
+      EXPECT_EQ(c.code, error.status());
       EXPECT_EQ(c.refusedByFilter, error.refusedByFilter());
       EXPECT_NE(std::string::npos, std::string(error.what()).find(c.message)) << error.what();
     }

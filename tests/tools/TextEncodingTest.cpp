@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "ToolError.h"
 #include "Utf.h"
 
 namespace kqcss::tool {
@@ -96,12 +97,14 @@ TEST(TextEncoding, TextNotInItsEncodingIsRefused) {
   ByteVector latin = vectorOf("p{}\n.caf\xE9{}");
   try {
     prepareFilterText(latin, detectEncoding(latin, EncodingChoice::Utf8));
-    ADD_FAILURE() << "no EncodingError";
-  } catch (const EncodingError& error) {
+    ADD_FAILURE() << "no ToolError";
+  } catch (const ToolError& error) {
+    EXPECT_EQ(1, error.status());
+    EXPECT_EQ("", error.subject());  // the command that read the file names it
     EXPECT_STREQ("the text is not valid UTF-8: byte 0xE9 at byte 8", error.what());
   }
   ByteVector odd = vectorOf("\xFF\xFE" "a");
-  EXPECT_THROW(prepareFilterText(odd, detectEncoding(odd, EncodingChoice::Detect)), EncodingError);
+  EXPECT_THROW(prepareFilterText(odd, detectEncoding(odd, EncodingChoice::Detect)), ToolError);
 }
 
 TEST(TextEncoding, ZerosInsideTheTextAreNamed) {

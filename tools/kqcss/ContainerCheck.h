@@ -2,6 +2,7 @@
 // newer import block or document.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -15,5 +16,9 @@ namespace kqcss::tool {
 // the file is neither, pointing a style sheet to import or convert. Bytes too short for either
 // are left to the table walk, which says so.
 std::optional<std::string> neitherContainer(Bytes bytes);
+
+// Reads the file ("-" for standard input) that is to hold an import block or a document. Throws
+// a ToolError naming it when it cannot be read, is empty or is neither.
+ByteVector readContainer(const std::string& path, std::istream& standardInput);
 
 }  // namespace kqcss::tool

@@ -2,17 +2,13 @@
 #include "DocumentPlacement.h"
 
 #include "StyleTable.h"
+#include "kqcss/kqcss.h"
 
 namespace kqcss::tool {
 namespace {
 
-constexpr std::uint16_t kKindParagraph = 1;
-constexpr std::uint16_t kKindCharacter = 2;
-constexpr std::uint16_t kEmptyNameSize = 2;
-constexpr std::size_t kRecordListType = 212;
-constexpr std::size_t kRecordParagraphAttributeFlags = 252;
-constexpr std::uint32_t kListTypeFlag = 0x800;
-constexpr std::uint16_t kNoList = 1;
+constexpr std::uint16_t kEmptyNameSize = 2;  // nothing but the terminating zero unit
+constexpr std::size_t kRecordParent = offsetof(StyleRecordHead, parent);
 
 // A host that takes styles in gives every field whose flag is clear its own default. Of the
 // head fields the export reads without looking at their flags, only the list type has a default
@@ -21,26 +17,24 @@ constexpr std::uint16_t kNoList = 1;
 // spacing, the frame, the font size and weight, the page breaks and the alignment (left), an
 // empty face name, and the two colours' "not set" values.
 void applyHostDefaults(ByteVector& document, std::size_t record) {
-  const auto flags = loadLe<std::uint32_t>(document, record + kRecordParagraphAttributeFlags);
-  if ((flags & kListTypeFlag) == 0)
-    storeLe<std::uint16_t>(document, record + kRecordListType, kNoList);
+  const auto flags =
+      loadLe<std::uint32_t>(document, record + offsetof(StyleRecordHead, paraAttrFlags));
+  if ((flags & para::kListType) == 0) {
+    storeLe<std::uint16_t>(document, record + offsetof(StyleRecordHead, listType), listtype::kNone);
+  }
 }
 
 void appendHeadAndSection(ByteVector& out, std::uint32_t recordBytes, std::uint16_t count) {
-  appendLe<std::uint16_t>(out, kPlacedDataVersion);
-  appendLe<std::uint16_t>(out, 1);  // chunk count
-  appendLe<std::uint32_t>(out, kPlacedFirstChunk);
-  appendLe<std::uint16_t>(out, 0);  // entry count: walk the chunks
-  appendLe<std::uint32_t>(out, 0);  // first entry
+  appendLe(out, DocumentHeader{kPlacedDataVersion, 1, kPlacedFirstChunk, 0, 0});
   appendLe<std::uint32_t>(out, kPlacedChunkTag);
   appendLe<std::uint16_t>(out, 0);  // the one unit of a chunk whose count is 0
   appendLe<std::uint32_t>(out, 0);  // no chunk bytes
-  appendLe<std::uint32_t>(out, 0);  // reserved
-  appendLe<std::uint32_t>(out, 8 + kPlacedTableHeadBytes + recordBytes);
-  std::size_t head = out.size();
-  out.resize(head + kPlacedTableHeadBytes, 0);
-  storeLe<std::uint16_t>(out, head, kPlacedTableHeadBytes);
-  storeLe<std::uint16_t>(out, head + kTableHeadRecordCount, count);
+  appendLe(out, TableSectionHead{0, kSectionHeadBytes + kPlacedTableHeadBytes + recordBytes});
+  TableHead head{};
+  head.firstSize = kPlacedTableHeadBytes;
+  head.recordCount = count;
+  appendLe(out, head);
+  out.resize(out.size() + kPlacedTableHeadBytes - kTableHeadBytes, 0);  // the host's part
 }
 
 }  // namespace
@@ -50,16 +44,18 @@ bool nameCanBeSelector(std::u16string_view name) {
 }
 
 bool exportRefusesName(Bytes record) {
-  auto kind = loadLe<std::uint16_t>(record, kRecordKind);
+  auto kind = loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, kind));
   if (kind != kKindParagraph && kind != kKindCharacter) return false;
-  if (loadLe<std::uint16_t>(record, kRecordNameSize) <= kEmptyNameSize) return false;
+  if (loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, nameSize)) <= kEmptyNameSize) {
+    return false;
+  }
   return !nameCanBeSelector(recordName(record));
 }
 
 PlacedDocument placeInDocument(Bytes importBlock, const RecordFilter& keep) {
   StyleTable table = locateStyleTable(importBlock);
   if (table.container != Container::ImportBlock) {
-    throw LayoutError(kResultBadInput, false, "the bytes are not an import block");
+    throw ToolError::inBytes(KQ_RESULT_BAD_INPUT, "the bytes are not an import block");
   }
   std::vector<RecordSpan> records = walkRecords(importBlock, table);
 
@@ -77,9 +73,9 @@ PlacedDocument placeInDocument(Bytes importBlock, const RecordFilter& keep) {
     recordBytes += records[i].length;
   }
   if (placed.recordCount > kMostPlacedRecords) {
-    throw LayoutError(kResultBadInput, false,
-                      "the import block holds " + std::to_string(placed.recordCount) +
-                          " records; a document's style table counts at most 65535");
+    throw ToolError::inBytes(KQ_RESULT_BAD_INPUT,
+                             "the import block holds " + std::to_string(placed.recordCount) +
+                                 " records; a document's style table counts at most 65535");
   }
 
   placed.bytes.reserve(kPlacedFirstRecord + recordBytes);

@@ -16,12 +16,15 @@ namespace kqcss::tool {
 // tag 0x00020000 (no count), one 16-bit unit, length 0. Then the section: a reserved dword, the
 // section length (its 8 bytes, the table head and the records), and a 48-byte table head whose
 // first size field is 48 (the other two 0) and whose record count is at head offset 32.
-inline constexpr std::uint16_t kPlacedDataVersion = 2000;
-inline constexpr std::uint32_t kPlacedFirstChunk = 14;
-inline constexpr std::uint32_t kPlacedChunkTag = 0x00020000;
+inline constexpr std::uint16_t kPlacedDataVersion = kHighestVersion;
+inline constexpr std::uint32_t kPlacedFirstChunk = kDocumentHeaderBytes;
+inline constexpr std::uint32_t kPlacedChunkTag = kChunkTagHigh << 16;
 inline constexpr std::uint16_t kPlacedTableHeadBytes = 48;
-inline constexpr std::size_t kPlacedSectionOffset = 24;
-inline constexpr std::size_t kPlacedFirstRecord = kPlacedSectionOffset + 8 + kPlacedTableHeadBytes;
+inline constexpr std::size_t kPlacedSectionOffset =
+    kPlacedFirstChunk + chunkLengthAt(kPlacedChunkTag) + kChunkLengthBytes;
+inline constexpr std::size_t kPlacedFirstRecord =
+    kPlacedSectionOffset + kSectionHeadBytes + kPlacedTableHeadBytes;
+static_assert(kPlacedSectionOffset == 24);
 inline constexpr std::uint32_t kMostPlacedRecords = 0xFFFF;  // the table head counts in 16 bits
 
 struct PlacedDocument {
@@ -37,8 +40,8 @@ using RecordFilter = std::function<bool(Bytes record)>;
 // (none when it is empty), as a host places styles it takes in: a record whose list-type flag
 // (0x800 of the paragraph attribute flags) is clear gets list type 1, no list, the host's
 // default; every other byte stays as the import wrote it. Parent numbers of the placed records are renumbered to the new
-// positions; a parent that was left out becomes 0 (none). Throws LayoutError when the bytes are
-// not a whole import block or hold more records than a table head can count.
+// positions; a parent that was left out becomes 0 (none). Throws a ToolError of inBytes when the
+// bytes are not a whole import block or hold more records than a table head can count.
 PlacedDocument placeInDocument(Bytes importBlock, const RecordFilter& keep = {});
 
 // False when the name holds one of the characters the export refuses in a selector: # { } / @ \ .

@@ -21,14 +21,15 @@ struct Dump {
   std::vector<DecodedRecord> records;
 };
 
-// Finds and decodes every record. Throws LayoutError for a container the tool cannot walk.
+// Finds and decodes every record. Throws a ToolError of inBytes for a container the tool cannot
+// walk.
 Dump readDump(Bytes bytes, std::string file);
 
 void writeDumpText(std::ostream& out, const Dump& dump);
 
 // The same text straight from the bytes, decoding one attribute block at a time: what the dump
 // holds besides the bytes is the list of record spans and one record head, however many records
-// and blocks there are. The whole table is checked first, so a LayoutError (as readDump throws)
+// and blocks there are. The whole table is checked first, so a ToolError (as readDump throws)
 // comes before anything is written.
 void writeDumpText(std::ostream& out, Bytes bytes, const std::string& file);
 

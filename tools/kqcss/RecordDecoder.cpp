@@ -6,57 +6,12 @@
 
 #include "StyleTable.h"
 #include "Utf.h"
+#include "kqcss/kqcss.h"
 
 namespace kqcss::tool {
 namespace {
 
-// Record head offsets.
-constexpr std::size_t kFontSize = 10;       // signed, negative height in twips
-constexpr std::size_t kFontWeight = 18;
-constexpr std::size_t kItalic = 20;
-constexpr std::size_t kUnderline = 21;
-constexpr std::size_t kStrikeOut = 22;
-constexpr std::size_t kFaceName = 28;       // 32 ANSI bytes
-constexpr std::size_t kFaceNameBytes = 32;
-constexpr std::size_t kWideFaceName = 76;   // 32 UTF-16 units
-constexpr std::size_t kWideFaceNameUnits = 32;
-constexpr std::size_t kTextColor = 142;
-constexpr std::size_t kBackColor = 146;
-constexpr std::size_t kParaFlags = 150;
-constexpr std::size_t kLeftIndent = 152;
-constexpr std::size_t kRightIndent = 154;
-constexpr std::size_t kFirstIndent = 156;
-constexpr std::size_t kSpaceBefore = 158;
-constexpr std::size_t kSpaceAfter = 160;
-constexpr std::size_t kLineSpacing = 162;
-constexpr std::size_t kFrameFlags = 164;
-constexpr std::size_t kFrameWidth = 166;
-constexpr std::size_t kFrameDistance = 168;
-constexpr std::size_t kListType = 212;
-constexpr std::size_t kListA = 214;
-constexpr std::size_t kListB = 216;          // 8-bit
-constexpr std::size_t kListF = 217;
-constexpr std::size_t kListC = 219;
-constexpr std::size_t kListG = 221;
-constexpr std::size_t kListD = 223;
-constexpr std::size_t kBullet = 225;         // 8-bit
-constexpr std::size_t kListE = 226;          // signed
-constexpr std::size_t kAttributeFlags = 248;
-constexpr std::size_t kParagraphAttributeFlags = 252;
-
-constexpr std::size_t kBlockHeadBytes = 16;
-constexpr std::size_t kTablePartBytes = 84;
 constexpr std::uint32_t kDisplayWithTablePart = kBlockHeadBytes + kTablePartBytes;  // 100
-
-// Payload forms and value types of attribute blocks.
-constexpr std::uint32_t kFormNone = 0;
-constexpr std::uint32_t kFormInt32 = 3;
-constexpr std::uint32_t kFormByte = 17;
-constexpr std::uint32_t kValueEm100 = 1;
-constexpr std::uint32_t kValueTwips = 4;
-constexpr std::uint32_t kValuePercent = 5;
-
-constexpr std::uint32_t kLineSpacingExact = 0x8000;
 
 struct Bit {
   std::uint32_t mask;
@@ -65,51 +20,54 @@ struct Bit {
 };
 
 constexpr std::array<Bit, 6> kPageBreakBits = {{
-    {0x1, "noBreakInside", "no break inside"},
-    {0x8, "noBreakAfter", "no break after"},
-    {0x10, "breakBefore", "break before"},
-    {0x20, "keep2Lines", "2 lines at a break"},
-    {0x40, "keep3Lines", "3 lines at a break"},
-    {0x80, "keep4Lines", "4 lines at a break"},
+    {paraflag::kKeepTogether, "noBreakInside", "no break inside"},
+    {paraflag::kKeepWithNext, "noBreakAfter", "no break after"},
+    {paraflag::kBreakBefore, "breakBefore", "break before"},
+    {paraflag::kLines2, "keep2Lines", "2 lines at a break"},
+    {paraflag::kLines3, "keep3Lines", "3 lines at a break"},
+    {paraflag::kLines4, "keep4Lines", "4 lines at a break"},
 }};
 
 constexpr std::array<Bit, 6> kFrameBits = {{
-    {0x1, "leftLine", "left line"},
-    {0x2, "rightLine", "right line"},
-    {0x4, "topLine", "top line"},
-    {0x8, "bottomLine", "bottom line"},
-    {0x20, "singleLines", "single lines"},
-    {0x40, "doubleLines", "double lines"},
+    {frameflag::kLeft, "leftLine", "left line"},
+    {frameflag::kRight, "rightLine", "right line"},
+    {frameflag::kTop, "topLine", "top line"},
+    {frameflag::kBottom, "bottomLine", "bottom line"},
+    {frameflag::kSingle, "singleLines", "single lines"},
+    {frameflag::kDouble, "doubleLines", "double lines"},
 }};
 
 constexpr std::array<std::string_view, 4> kSides = {"left", "top", "right", "bottom"};
 constexpr std::array<std::string_view, 4> kSideIds = {"Left", "Top", "Right", "Bottom"};
 
+// Sides run left, top, right, bottom: a side's bit is the left one's shifted by its number.
 constexpr std::array<Bit, 14> kTableMaskBits = {{
-    {0x1, "lineLeft", "left line"},
-    {0x2, "lineTop", "top line"},
-    {0x4, "lineRight", "right line"},
-    {0x8, "lineBottom", "bottom line"},
-    {0x10, "paddingLeft", "left padding"},
-    {0x20, "paddingTop", "top padding"},
-    {0x40, "paddingRight", "right padding"},
-    {0x80, "paddingBottom", "bottom padding"},
-    {0x100, "lineColorLeft", "left line colour"},
-    {0x200, "lineColorTop", "top line colour"},
-    {0x400, "lineColorRight", "right line colour"},
-    {0x800, "lineColorBottom", "bottom line colour"},
-    {0x1000, "backColor", "background colour"},
-    {0x2000, "verticalAlign", "vertical alignment"},
+    {tablemask::kLineLeft << 0, "lineLeft", "left line"},
+    {tablemask::kLineLeft << 1, "lineTop", "top line"},
+    {tablemask::kLineLeft << 2, "lineRight", "right line"},
+    {tablemask::kLineLeft << 3, "lineBottom", "bottom line"},
+    {tablemask::kPaddingLeft << 0, "paddingLeft", "left padding"},
+    {tablemask::kPaddingLeft << 1, "paddingTop", "top padding"},
+    {tablemask::kPaddingLeft << 2, "paddingRight", "right padding"},
+    {tablemask::kPaddingLeft << 3, "paddingBottom", "bottom padding"},
+    {tablemask::kColorLeft << 0, "lineColorLeft", "left line colour"},
+    {tablemask::kColorLeft << 1, "lineColorTop", "top line colour"},
+    {tablemask::kColorLeft << 2, "lineColorRight", "right line colour"},
+    {tablemask::kColorLeft << 3, "lineColorBottom", "bottom line colour"},
+    {tablemask::kBackColor, "backColor", "background colour"},
+    {tablemask::kVerticalAlign, "verticalAlign", "vertical alignment"},
 }};
 
-// Display classes 6 to 23, by their CSS names.
+// Display classes from kFirstDisplayClass on, by their CSS names.
 constexpr std::array<std::string_view, 18> kDisplayClasses = {
     "inline",          "block",           "run-in",           "compact",
     "marker",          "table",           "inline-table",     "table-row-group",
     "table-header-group", "table-footer-group", "table-row",   "table-column-group",
     "table-column",    "table-cell",      "table-caption",    "none",
     "hidden",          "list-item"};
-constexpr std::uint32_t kFirstDisplayClass = 6;
+constexpr auto kFirstDisplayClass = static_cast<std::uint32_t>(DisplayClass::Inline);
+static_assert(kFirstDisplayClass + kDisplayClasses.size() - 1 ==
+              static_cast<std::uint32_t>(DisplayClass::ListItem));
 
 constexpr std::array<std::string_view, 7> kListTypes = {
     "none", "bullet", "decimal", "lower-alpha", "upper-alpha", "upper-roman", "lower-roman"};
@@ -119,13 +77,18 @@ struct Code {
   std::string_view name;
 };
 
-constexpr std::array<Code, 3> kWhiteSpaceCodes = {{{25, "normal"}, {26, "pre"}, {27, "nowrap"}}};
+constexpr std::array<Code, 3> kWhiteSpaceCodes = {
+    {{code::kWhiteSpaceNormal, "normal"}, {code::kWhiteSpacePre, "pre"},
+     {code::kWhiteSpaceNoWrap, "nowrap"}}};
 constexpr std::array<Code, 4> kPositionCodes = {
-    {{28, "static"}, {29, "relative"}, {30, "absolute"}, {31, "fixed"}}};
-constexpr std::array<Code, 2> kFloatCodes = {{{34, "left"}, {33, "right"}}};
+    {{code::kPositionStatic, "static"}, {code::kPositionRelative, "relative"},
+     {code::kPositionAbsolute, "absolute"}, {code::kPositionFixed, "fixed"}}};
+constexpr std::array<Code, 2> kFloatCodes = {{{code::kLeft, "left"}, {code::kRight, "right"}}};
 constexpr std::array<Code, 5> kPageBreakCodes = {
-    {{34, "left"}, {33, "right"}, {35, "always"}, {36, "avoid"}, {37, "auto"}}};
-constexpr std::array<Code, 3> kDirectionCodes = {{{39, "ltr"}, {38, "rtl"}, {0, "other"}}};
+    {{code::kLeft, "left"}, {code::kRight, "right"}, {code::kAlways, "always"},
+     {code::kAvoid, "avoid"}, {code::kAuto, "auto"}}};
+constexpr std::array<Code, 3> kDirectionCodes = {
+    {{code::kLeftToRight, "ltr"}, {code::kRightToLeft, "rtl"}, {0, "other"}}};
 
 // How a block kind carries its setting.
 enum class Meaning {
@@ -137,7 +100,7 @@ enum class Meaning {
 };
 
 struct KindInfo {
-  std::uint32_t kind;
+  BlockKind kind;
   std::string_view id;
   std::string_view label;
   Meaning meaning;
@@ -145,28 +108,28 @@ struct KindInfo {
 };
 
 const std::array<KindInfo, 22> kKinds = {{
-    {1, "display", "display", Meaning::Display, {}},
-    {2, "relativeFontSize", "relative font size", Meaning::Measure, {}},
-    {4, "marginLeft", "left margin", Meaning::Measure, {}},
-    {5, "marginTop", "top margin", Meaning::Measure, {}},
-    {6, "marginRight", "right margin", Meaning::Measure, {}},
-    {7, "marginBottom", "bottom margin", Meaning::Measure, {}},
-    {8, "whiteSpace", "white space", Meaning::Code, kWhiteSpaceCodes},
-    {9, "width", "width", Meaning::Measure, {}},
-    {12, "firstIndent", "first-line indent", Meaning::Measure, {}},
-    {13, "position", "position", Meaning::Code, kPositionCodes},
-    {14, "top", "top offset", Meaning::Measure, {}},
-    {15, "left", "left offset", Meaning::Measure, {}},
-    {16, "right", "right offset", Meaning::Measure, {}},
-    {17, "bottom", "bottom offset", Meaning::Measure, {}},
-    {18, "height", "height", Meaning::Measure, {}},
-    {19, "float", "float", Meaning::Code, kFloatCodes},
-    {20, "pageBreakAfter", "page break after", Meaning::Code, kPageBreakCodes},
-    {21, "pageBreakBefore", "page break before", Meaning::Code, kPageBreakCodes},
-    {22, "zIndex", "stacking order", Meaning::Integer, {}},
-    {23, "opacity", "opacity", Meaning::Fraction, {}},
-    {24, "colorAlpha", "colour alpha", Meaning::Fraction, {}},
-    {25, "direction", "direction", Meaning::Code, kDirectionCodes},
+    {BlockKind::Display, "display", "display", Meaning::Display, {}},
+    {BlockKind::RelativeFontSize, "relativeFontSize", "relative font size", Meaning::Measure, {}},
+    {BlockKind::MarginLeft, "marginLeft", "left margin", Meaning::Measure, {}},
+    {BlockKind::MarginTop, "marginTop", "top margin", Meaning::Measure, {}},
+    {BlockKind::MarginRight, "marginRight", "right margin", Meaning::Measure, {}},
+    {BlockKind::MarginBottom, "marginBottom", "bottom margin", Meaning::Measure, {}},
+    {BlockKind::WhiteSpace, "whiteSpace", "white space", Meaning::Code, kWhiteSpaceCodes},
+    {BlockKind::Width, "width", "width", Meaning::Measure, {}},
+    {BlockKind::FirstIndent, "firstIndent", "first-line indent", Meaning::Measure, {}},
+    {BlockKind::Position, "position", "position", Meaning::Code, kPositionCodes},
+    {BlockKind::OffsetTop, "top", "top offset", Meaning::Measure, {}},
+    {BlockKind::OffsetLeft, "left", "left offset", Meaning::Measure, {}},
+    {BlockKind::OffsetRight, "right", "right offset", Meaning::Measure, {}},
+    {BlockKind::OffsetBottom, "bottom", "bottom offset", Meaning::Measure, {}},
+    {BlockKind::Height, "height", "height", Meaning::Measure, {}},
+    {BlockKind::Float, "float", "float", Meaning::Code, kFloatCodes},
+    {BlockKind::PageBreakAfter, "pageBreakAfter", "page break after", Meaning::Code, kPageBreakCodes},
+    {BlockKind::PageBreakBefore, "pageBreakBefore", "page break before", Meaning::Code, kPageBreakCodes},
+    {BlockKind::ZIndex, "zIndex", "stacking order", Meaning::Integer, {}},
+    {BlockKind::Opacity, "opacity", "opacity", Meaning::Fraction, {}},
+    {BlockKind::ColorAlpha, "colorAlpha", "colour alpha", Meaning::Fraction, {}},
+    {BlockKind::Direction, "direction", "direction", Meaning::Code, kDirectionCodes},
 }};
 
 std::string number(std::int64_t value) { return std::to_string(value); }
@@ -207,9 +170,8 @@ DecodedField field(std::string_view id, std::string_view label, std::string text
 }
 
 // A flag field: the names of its bits, and the hexadecimal rest of any bits no one names.
-template <std::size_t N>
 DecodedField flagField(std::string_view id, std::string_view label, std::uint32_t bits,
-                       const std::array<Bit, N>& names, int hexDigits) {
+                       std::span<const Bit> names, int hexDigits) {
   DecodedField decoded = field(id, label, "", bits);
   decoded.isFlagSet = true;
   std::uint32_t rest = bits;
@@ -237,186 +199,218 @@ std::string_view codeName(std::span<const Code> codes, std::uint32_t value) {
   return {};
 }
 
-std::string yesNo(std::uint8_t value) {
+std::string yesNo(std::int64_t value) {
   if (value == 0) return "no";
   return value == 1 ? "yes" : "yes (" + number(value) + ")";
 }
 
-std::string fontWeightText(std::int16_t weight) {
+std::string fontSizeText(std::int64_t size) { return formatTwips(-size); }  // stored negative
+
+std::string fontWeightText(std::int64_t weight) {
   if (weight == 700) return "bold (700)";
   if (weight == 400) return "normal (400)";
   return number(weight);
 }
 
-std::string lineSpacingText(std::uint16_t spacing) {
+std::string colorText(std::int64_t color) { return formatColor(static_cast<std::uint32_t>(color)); }
+
+std::string alignmentText(std::int64_t alignment) {
+  static constexpr std::array<std::string_view, 4> kAlignments = {"left", "right", "centred",
+                                                                  "justified"};
+  return std::string(kAlignments[static_cast<std::size_t>(alignment)]);
+}
+
+std::string lineSpacingText(std::int64_t spacing) {
   if (spacing == 0) return "not set";
   if (spacing & kLineSpacingExact) return "exactly " + formatTwips(spacing & ~kLineSpacingExact);
   return number(spacing) + "%";
 }
 
-std::string listTypeText(std::uint16_t type) {
-  if (type >= 1 && type <= kListTypes.size()) return std::string(kListTypes[type - 1]);
+std::string listTypeText(std::int64_t type) {
+  if (type >= 1 && static_cast<std::size_t>(type) <= kListTypes.size()) {
+    return std::string(kListTypes[static_cast<std::size_t>(type - 1)]);
+  }
   return "type " + number(type);
 }
 
-std::string bulletText(std::uint8_t bullet) {
+std::string bulletText(std::int64_t bullet) {
   switch (bullet) {
     case 0xB7: return "disc (0xB7)";
     case 0x6F: return "circle (0x6F)";
     case 0x7F: return "square (0x7F)";
-    default: return hex(bullet, 2);
+    default: return hex(static_cast<std::uint32_t>(bullet), 2);
   }
 }
 
-std::string wideFaceName(Bytes record) {
+// A head field other than the face name: the flag that sets it, how it is read and how it is
+// shown. A field of bits has no show, and the names of its bits instead.
+struct HeadField {
+  std::uint32_t flag;
+  std::string_view id;
+  std::string_view label;
+  std::int64_t (*read)(const StyleRecordHead&);
+  std::string (*show)(std::int64_t);
+  std::span<const Bit> bits = {};
+};
+
+// The fields of the two flag fields in the order the dump shows them.
+constexpr HeadField kCharacterFields[] = {
+    {attr::kFontSize, "fontSize", "font size",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.fontSize; }, fontSizeText},
+    {attr::kFontWeight, "fontWeight", "font weight",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.fontWeight; }, fontWeightText},
+    {attr::kItalic, "italic", "italic",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.italic; }, yesNo},
+    {attr::kUnderline, "underline", "underline",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.underline; }, yesNo},
+    {attr::kStrikeOut, "strikeOut", "strike-out",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.strikeOut; }, yesNo},
+    {attr::kTextColor, "textColor", "text colour",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.textColor; }, colorText},
+    {attr::kBackColor, "backColor", "background colour",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.backColor; }, colorText},
+};
+
+constexpr HeadField kParagraphFields[] = {
+    {para::kAlignment, "alignment", "alignment",
+     [](const StyleRecordHead& h) -> std::int64_t {
+       return (h.paraFlags & paraflag::kAlignMask) >> paraflag::kAlignShift;
+     },
+     alignmentText},
+    {para::kPageBreaks, "pageBreaks", "page breaks",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.paraFlags & paraflag::kPageBreakMask; },
+     nullptr, kPageBreakBits},
+    {para::kLeftIndent, "leftIndent", "left indent",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.leftIndent; }, formatTwips},
+    {para::kRightIndent, "rightIndent", "right indent",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.rightIndent; }, formatTwips},
+    {para::kFirstIndent, "firstIndent", "first-line indent",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.firstIndent; }, formatTwips},
+    {para::kSpaceBefore, "spaceBefore", "space before",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.spaceBefore; }, formatTwips},
+    {para::kSpaceAfter, "spaceAfter", "space after",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.spaceAfter; }, formatTwips},
+    {para::kLineSpacing, "lineSpacing", "line spacing",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.lineSpacing; }, lineSpacingText},
+    {para::kFrameFlags, "frameFlags", "frame",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.frameFlags; }, nullptr, kFrameBits},
+    {para::kFrameWidth, "frameWidth", "frame width",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.frameWidth; }, formatTwips},
+    {para::kFrameDistance, "frameDistance", "frame distance",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.frameDistance; }, formatTwips},
+    {para::kListType, "listType", "list type",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listType; }, listTypeText},
+    {para::kListA, "listA", "list field A",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listA; }, number},
+    {para::kListB, "listB", "list field B",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listB; }, number},
+    {para::kListF, "listF", "list field F",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listF; }, number},
+    {para::kListC, "listC", "list field C",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listC; }, number},
+    {para::kListG, "listG", "list field G",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listG; }, number},
+    {para::kListD, "listD", "list field D",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listD; }, number},
+    {para::kBullet, "bullet", "bullet",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.bullet; }, bulletText},
+    {para::kListE, "listE", "list field E",
+     [](const StyleRecordHead& h) -> std::int64_t { return h.listE; }, number},
+};
+
+// The flags of a flag field that the host documents.
+constexpr std::uint32_t knownFlags(std::span<const HeadField> fields, std::uint32_t more = 0) {
+  std::uint32_t known = more;
+  for (const HeadField& field : fields) known |= field.flag;
+  return known;
+}
+
+// The fields whose flags are set, then the bits the host does not document as one field.
+void decodeHeadFields(const StyleRecordHead& head, std::uint32_t flags,
+                      std::span<const HeadField> fields, std::uint32_t known,
+                      std::string_view otherId, std::string_view otherLabel,
+                      std::vector<DecodedField>& out) {
+  for (const HeadField& shown : fields) {
+    if (!(flags & shown.flag)) continue;
+    std::int64_t value = shown.read(head);
+    out.push_back(shown.show != nullptr
+                      ? field(shown.id, shown.label, shown.show(value), value)
+                      : flagField(shown.id, shown.label, static_cast<std::uint32_t>(value),
+                                  shown.bits, 4));
+  }
+  if (flags & ~known) out.push_back(field(otherId, otherLabel, hex(flags & ~known, 8), flags & ~known));
+}
+
+std::string wideFaceName(const StyleRecordHead& head) {
   std::u16string units;
-  for (std::size_t i = 0; i < kWideFaceNameUnits; ++i) {
-    auto unit = loadLe<char16_t>(record, kWideFaceName + 2 * i);
+  for (std::uint16_t unit : head.wideFaceName) {
     if (unit == 0) break;
-    units.push_back(unit);
+    units.push_back(static_cast<char16_t>(unit));
   }
   return utf16ToUtf8(units);
 }
 
-std::string ansiFaceName(Bytes record) {
+std::string ansiFaceName(const StyleRecordHead& head) {
   std::string bytes;
-  for (std::size_t i = 0; i < kFaceNameBytes; ++i) {
-    auto byte = record[kFaceName + i];
+  for (char byte : head.faceName) {
     if (byte == 0) break;
-    bytes.push_back(static_cast<char>(byte));
+    bytes.push_back(byte);
   }
   return escapeBytes(bytes);
 }
 
-void decodeCharacterFields(Bytes record, std::uint32_t flags, std::vector<DecodedField>& out) {
-  if (flags & 0x1) {
-    out.push_back(field("faceName", "face name", wideFaceName(record)));
+void decodeFields(const StyleRecordHead& head, std::vector<DecodedField>& out) {
+  // The face name is two fields, the first of them in the table's own characters.
+  if (head.attrFlags & attr::kFaceName) {
+    out.push_back(field("faceName", "face name", wideFaceName(head)));
     out.back().fromTable = true;
-    out.push_back(field("ansiFaceName", "ANSI face name", ansiFaceName(record)));
+    out.push_back(field("ansiFaceName", "ANSI face name", ansiFaceName(head)));
   }
-  if (flags & 0x2) {
-    auto size = loadLe<std::int16_t>(record, kFontSize);
-    out.push_back(field("fontSize", "font size", formatTwips(-std::int64_t{size}), size));
-  }
-  if (flags & 0x4) {
-    auto weight = loadLe<std::int16_t>(record, kFontWeight);
-    out.push_back(field("fontWeight", "font weight", fontWeightText(weight), weight));
-  }
-  if (flags & 0x8) out.push_back(field("italic", "italic", yesNo(record[kItalic]), record[kItalic]));
-  if (flags & 0x10) {
-    out.push_back(field("underline", "underline", yesNo(record[kUnderline]), record[kUnderline]));
-  }
-  if (flags & 0x20) {
-    out.push_back(field("strikeOut", "strike-out", yesNo(record[kStrikeOut]), record[kStrikeOut]));
-  }
-  if (flags & 0x80) {
-    auto color = loadLe<std::uint32_t>(record, kTextColor);
-    out.push_back(field("textColor", "text colour", formatColor(color), color));
-  }
-  if (flags & 0x100) {
-    auto color = loadLe<std::uint32_t>(record, kBackColor);
-    out.push_back(field("backColor", "background colour", formatColor(color), color));
-  }
-  constexpr std::uint32_t kKnown = 0x1BF;
-  if (flags & ~kKnown) {
-    out.push_back(field("otherAttributeFlags", "other attribute flags", hex(flags & ~kKnown, 8),
-                        flags & ~kKnown));
-  }
+  static constexpr std::uint32_t kKnownAttributeFlags =
+      knownFlags(kCharacterFields, attr::kFaceName);
+  static_assert(kKnownAttributeFlags == 0x1BF);
+  decodeHeadFields(head, head.attrFlags, kCharacterFields, kKnownAttributeFlags,
+                   "otherAttributeFlags", "other attribute flags", out);
+  static constexpr std::uint32_t kKnownParagraphFlags = knownFlags(kParagraphFields);
+  static_assert(kKnownParagraphFlags == 0x1FFBFF);
+  decodeHeadFields(head, head.paraAttrFlags, kParagraphFields, kKnownParagraphFlags,
+                   "otherParagraphAttributeFlags", "other paragraph attribute flags", out);
 }
 
-void decodeParagraphFields(Bytes record, std::uint32_t flags, std::vector<DecodedField>& out) {
-  static constexpr std::array<std::string_view, 4> kAlignments = {"left", "right", "centred",
-                                                                  "justified"};
-  auto paraFlags = loadLe<std::uint16_t>(record, kParaFlags);
-  if (flags & 0x1) {
-    unsigned alignment = paraFlags >> 14;
-    out.push_back(field("alignment", "alignment", std::string(kAlignments[alignment]), alignment));
-  }
-  if (flags & 0x100000) {
-    out.push_back(flagField("pageBreaks", "page breaks", paraFlags & 0x3FFFu, kPageBreakBits, 4));
-  }
-  auto length = [&](std::uint32_t bit, std::size_t offset, std::string_view id,
-                    std::string_view label) {
-    if (!(flags & bit)) return;
-    auto twips = loadLe<std::int16_t>(record, offset);
-    out.push_back(field(id, label, formatTwips(twips), twips));
-  };
-  length(0x2, kLeftIndent, "leftIndent", "left indent");
-  length(0x4, kRightIndent, "rightIndent", "right indent");
-  length(0x8, kFirstIndent, "firstIndent", "first-line indent");
-  length(0x10, kSpaceBefore, "spaceBefore", "space before");
-  length(0x20, kSpaceAfter, "spaceAfter", "space after");
-  if (flags & 0x40) {
-    auto spacing = loadLe<std::uint16_t>(record, kLineSpacing);
-    out.push_back(field("lineSpacing", "line spacing", lineSpacingText(spacing), spacing));
-  }
-  if (flags & 0x80) {
-    out.push_back(flagField("frameFlags", "frame", loadLe<std::uint16_t>(record, kFrameFlags),
-                            kFrameBits, 4));
-  }
-  auto unsignedLength = [&](std::uint32_t bit, std::size_t offset, std::string_view id,
-                            std::string_view label) {
-    if (!(flags & bit)) return;
-    auto twips = loadLe<std::uint16_t>(record, offset);
-    out.push_back(field(id, label, formatTwips(twips), twips));
-  };
-  unsignedLength(0x100, kFrameWidth, "frameWidth", "frame width");
-  unsignedLength(0x200, kFrameDistance, "frameDistance", "frame distance");
-  if (flags & 0x800) {
-    auto type = loadLe<std::uint16_t>(record, kListType);
-    out.push_back(field("listType", "list type", listTypeText(type), type));
-  }
-  auto plain = [&](std::uint32_t bit, std::int64_t value, std::string_view id,
-                   std::string_view label) {
-    if (flags & bit) out.push_back(field(id, label, number(value), value));
-  };
-  plain(0x1000, loadLe<std::uint16_t>(record, kListA), "listA", "list field A");
-  plain(0x40000, record[kListB], "listB", "list field B");
-  plain(0x2000, loadLe<std::uint16_t>(record, kListF), "listF", "list field F");
-  plain(0x80000, loadLe<std::uint16_t>(record, kListC), "listC", "list field C");
-  plain(0x4000, loadLe<std::uint16_t>(record, kListG), "listG", "list field G");
-  plain(0x8000, loadLe<std::uint16_t>(record, kListD), "listD", "list field D");
-  if (flags & 0x10000) {
-    out.push_back(field("bullet", "bullet", bulletText(record[kBullet]), record[kBullet]));
-  }
-  plain(0x20000, loadLe<std::int16_t>(record, kListE), "listE", "list field E");
-  constexpr std::uint32_t kKnown = 0x1FFBFF;
-  if (flags & ~kKnown) {
-    out.push_back(field("otherParagraphAttributeFlags", "other paragraph attribute flags",
-                        hex(flags & ~kKnown, 8), flags & ~kKnown));
-  }
-}
-
-std::vector<DecodedField> decodeTablePart(Bytes part) {
+std::vector<DecodedField> decodeTablePart(const TablePart& part) {
   static constexpr std::array<std::string_view, 3> kVerticalAlignments = {"top", "middle",
                                                                           "bottom"};
   std::vector<DecodedField> fields;
-  auto mask = loadLe<std::uint32_t>(part, 80);
+  const std::uint32_t mask = part.mask;
   fields.push_back(flagField("tableMask", "table mask", mask, kTableMaskBits, 8));
-  for (std::size_t side = 0; side < 4; ++side) {
-    if (!(mask & (0x1u << side))) continue;
-    auto twips = loadLe<std::int16_t>(part, 2 * side);
-    fields.push_back(field("frameWidth" + std::string(kSideIds[side]),
-                           std::string(kSides[side]) + " frame line", formatTwips(twips), twips));
-  }
-  for (std::size_t side = 0; side < 4; ++side) {
-    if (!(mask & (0x10u << side))) continue;
-    auto twips = loadLe<std::uint16_t>(part, 8 + 2 * side);
-    fields.push_back(field("padding" + std::string(kSideIds[side]),
-                           std::string(kSides[side]) + " padding", formatTwips(twips), twips));
-  }
-  for (std::size_t side = 0; side < 4; ++side) {
-    if (!(mask & (0x100u << side))) continue;
-    auto color = loadLe<std::uint32_t>(part, 32 + 4 * side);
-    fields.push_back(field("lineColor" + std::string(kSideIds[side]),
-                           std::string(kSides[side]) + " line colour", formatColor(color), color));
-  }
-  if (mask & 0x1000) {
-    auto color = loadLe<std::uint32_t>(part, 16);
+  // One field a side for each of the three per-side settings whose bit is set.
+  auto sides = [&](std::uint32_t leftBit, std::string_view id, std::string_view label,
+                   auto text) {
+    for (std::size_t side = 0; side < kSides.size(); ++side) {
+      if (!(mask & (leftBit << side))) continue;
+      auto [shown, raw] = text(side);
+      fields.push_back(field(std::string(id) + std::string(kSideIds[side]),
+                             std::string(kSides[side]) + std::string(label), shown, raw));
+    }
+  };
+  sides(tablemask::kLineLeft, "frameWidth", " frame line", [&](std::size_t side) {
+    std::int16_t twips = part.frameWidth[side];
+    return std::pair{formatTwips(twips), std::int64_t{twips}};
+  });
+  sides(tablemask::kPaddingLeft, "padding", " padding", [&](std::size_t side) {
+    std::uint16_t twips = part.padding[side];
+    return std::pair{formatTwips(twips), std::int64_t{twips}};
+  });
+  sides(tablemask::kColorLeft, "lineColor", " line colour", [&](std::size_t side) {
+    std::uint32_t color = part.lineColor[side];
+    return std::pair{formatColor(color), std::int64_t{color}};
+  });
+  if (mask & tablemask::kBackColor) {
+    std::uint32_t color = part.backColor;
     fields.push_back(field("backColor", "background colour", formatColor(color), color));
   }
-  if (mask & 0x2000) {
-    std::uint8_t align = part[20];
+  if (mask & tablemask::kVerticalAlign) {
+    std::uint8_t align = part.verticalAlign;
     std::string text = align < kVerticalAlignments.size() ? std::string(kVerticalAlignments[align])
                                                           : number(align);
     fields.push_back(field("verticalAlign", "vertical alignment", text, align));
@@ -426,7 +420,7 @@ std::vector<DecodedField> decodeTablePart(Bytes part) {
 
 const KindInfo* kindInfo(std::uint32_t kind) {
   for (const KindInfo& info : kKinds) {
-    if (info.kind == kind) return &info;
+    if (static_cast<std::uint32_t>(info.kind) == kind) return &info;
   }
   return nullptr;
 }
@@ -449,36 +443,28 @@ std::string valueTypeName(std::uint32_t valueType) {
   }
 }
 
-DecodedBlock decodeBlock(Bytes block, std::size_t offset) {
-  DecodedBlock decoded;
-  decoded.offset = offset;
-  decoded.size = static_cast<std::uint32_t>(block.size());
-  decoded.kind = loadLe<std::uint32_t>(block, 4);
-  decoded.value = loadLe<std::uint32_t>(block, 8);
-  decoded.form = loadLe<std::uint32_t>(block, 12);
+// What the host's layout gives a block of its kind: its payload form and its size.
+struct BlockShape {
+  std::uint32_t form;
+  std::uint32_t size;
+};
 
-  std::uint32_t expectedForm = kFormNone;
-  std::uint32_t expectedSize = kBlockHeadBytes;
-  const KindInfo* info = kindInfo(decoded.kind);
-  if (info != nullptr) {
-    decoded.kindId = info->id;
-    decoded.label = info->label;
-    if (info->meaning == Meaning::Measure || info->meaning == Meaning::Integer) {
-      expectedForm = kFormInt32;
-      expectedSize = kBlockHeadBytes + 4;
-    } else if (info->meaning == Meaning::Fraction) {
-      expectedForm = kFormByte;
-      expectedSize = kBlockHeadBytes + 1;
-    } else if (info->meaning == Meaning::Display && decoded.size == kDisplayWithTablePart) {
-      expectedSize = kDisplayWithTablePart;
-    }
-  } else {
-    decoded.kindId = "unknown";
-    decoded.label = "kind " + number(decoded.kind);
-    expectedForm = decoded.form;
-    expectedSize = decoded.size;
+BlockShape expectedShape(const KindInfo* info, const DecodedBlock& block) {
+  if (info == nullptr) return {block.form, block.size};  // a kind the host does not list
+  switch (info->meaning) {
+    case Meaning::Measure:
+    case Meaning::Integer: return {kFormInt32, kBlockHeadBytes + 4};
+    case Meaning::Fraction: return {kFormByte, kBlockHeadBytes + 1};
+    case Meaning::Display:
+      return {kFormNone, block.size == kDisplayWithTablePart ? kDisplayWithTablePart
+                                                             : kBlockHeadBytes};
+    case Meaning::Code: break;
   }
+  return {kFormNone, kBlockHeadBytes};
+}
 
+// The payload its form announces, when the block is long enough to hold it.
+void readPayload(Bytes block, DecodedBlock& decoded) {
   if (decoded.form == kFormInt32 && decoded.size >= kBlockHeadBytes + 4) {
     decoded.payload = loadLe<std::int32_t>(block, kBlockHeadBytes);
   } else if (decoded.form == kFormByte && decoded.size >= kBlockHeadBytes + 1) {
@@ -488,29 +474,38 @@ DecodedBlock decodeBlock(Bytes block, std::size_t offset) {
   } else if (decoded.form != kFormNone) {
     decoded.notes.push_back("payload form " + number(decoded.form) + " is not one the host uses");
   }
-  if (decoded.form != expectedForm) {
-    decoded.notes.push_back("payload form " + number(decoded.form) + ", " + number(expectedForm) +
-                            " expected");
-  }
-  if (decoded.size != expectedSize) {
-    decoded.notes.push_back("size " + number(decoded.size) + ", " + number(expectedSize) +
-                            " expected");
-  }
+}
 
-  Meaning meaning = info != nullptr ? info->meaning : Meaning::Integer;
-  switch (meaning) {
-    case Meaning::Display: {
-      std::uint32_t index = decoded.value - kFirstDisplayClass;
-      decoded.valueName = decoded.value >= kFirstDisplayClass && index < kDisplayClasses.size()
-                              ? std::string(kDisplayClasses[index])
-                              : "class " + number(decoded.value);
-      decoded.text = decoded.valueName;
-      if (decoded.size == kDisplayWithTablePart) {
-        decoded.tablePart = decodeTablePart(block.subspan(kBlockHeadBytes, kTablePartBytes));
-        decoded.text += " with a table part";
-      }
+void noteShape(const BlockShape& expected, DecodedBlock& decoded) {
+  if (decoded.form != expected.form) {
+    decoded.notes.push_back("payload form " + number(decoded.form) + ", " +
+                            number(expected.form) + " expected");
+  }
+  if (decoded.size != expected.size) {
+    decoded.notes.push_back("size " + number(decoded.size) + ", " + number(expected.size) +
+                            " expected");
+  }
+}
+
+void describeDisplay(Bytes block, DecodedBlock& decoded) {
+  std::uint32_t index = decoded.value - kFirstDisplayClass;
+  decoded.valueName = decoded.value >= kFirstDisplayClass && index < kDisplayClasses.size()
+                          ? std::string(kDisplayClasses[index])
+                          : "class " + number(decoded.value);
+  decoded.text = decoded.valueName;
+  if (decoded.size == kDisplayWithTablePart) {
+    decoded.tablePart = decodeTablePart(loadLe<TablePart>(block, kBlockHeadBytes));
+    decoded.text += " with a table part";
+  }
+}
+
+// The block's value and payload in words, by what its kind carries; a kind the host does not
+// list is shown as a number.
+void describeBlock(Bytes block, const KindInfo* info, DecodedBlock& decoded) {
+  switch (info != nullptr ? info->meaning : Meaning::Integer) {
+    case Meaning::Display:
+      describeDisplay(block, decoded);
       break;
-    }
     case Meaning::Measure:
       decoded.valueName = valueTypeName(decoded.value);
       decoded.text = decoded.payload ? measureText(decoded.value, *decoded.payload) : "no payload";
@@ -534,6 +529,24 @@ DecodedBlock decodeBlock(Bytes block, std::size_t offset) {
       }
       break;
   }
+}
+
+// One attribute block, whole inside its record: its head, its payload, what in it does not
+// match the host's layout, and its meaning.
+DecodedBlock decodeBlock(Bytes block, std::size_t offset) {
+  const auto head = loadLe<BlockHead>(block, 0);
+  DecodedBlock decoded;
+  decoded.offset = offset;
+  decoded.size = static_cast<std::uint32_t>(block.size());
+  decoded.kind = head.kind;
+  decoded.value = head.value;
+  decoded.form = head.form;
+  const KindInfo* info = kindInfo(decoded.kind);
+  decoded.kindId = info != nullptr ? std::string(info->id) : "unknown";
+  decoded.label = info != nullptr ? std::string(info->label) : "kind " + number(decoded.kind);
+  readPayload(block, decoded);
+  noteShape(expectedShape(info, decoded), decoded);
+  describeBlock(block, info, decoded);
   return decoded;
 }
 
@@ -546,10 +559,10 @@ std::string formatTwips(std::int64_t twips) {
 
 std::string formatColor(std::uint32_t value) {
   switch (value) {
-    case 0x40000000:
-    case 0x50000000: return "not set";
-    case 0x80000000: return "none";
-    case 0xFFFFFFFF: return "not a colour";
+    case kTextColorNotSet:
+    case kBackColorNotSet: return "not set";
+    case kBackColorNone: return "none";
+    case 0xFFFFFFFF: return "not a colour";  // what the colour conversion answers for no colour
     default: break;
   }
   if (value > 0xFFFFFF) return hex(value, 8);
@@ -565,34 +578,32 @@ std::string formatColor(std::uint32_t value) {
 
 void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset) {
   // Named in an error only, so made only for one.
-  auto where = [&] { return "record " + number(position) + " at byte " + number(offset); };
+  auto malformed = [&](const std::string& problem) {
+    return ToolError::inBytes(KQ_RESULT_BAD_INPUT,
+                              "record " + number(position) + " at byte " + number(offset) + problem);
+  };
   if (record.size() < kRecordHeadBytes) {
-    throw LayoutError(kResultBadInput, false,
-                      where() + " is " + number(record.size()) +
-                          " bytes, less than its 274-byte head");
+    throw malformed(" is " + number(record.size()) + " bytes, less than its 274-byte head");
   }
-  const auto nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
+  const auto nameSize = loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, nameSize));
   std::size_t at = kRecordHeadBytes + nameSize;
   if (at > record.size()) {
-    throw LayoutError(kResultBadInput, false,
-                      where() + ": its name of " + number(nameSize) +
-                          " bytes runs past its length of " + number(record.size()));
+    throw malformed(": its name of " + number(nameSize) + " bytes runs past its length of " +
+                    number(record.size()));
   }
   while (at < record.size()) {
     std::size_t left = record.size() - at;
     if (left < kBlockHeadBytes) {
-      throw LayoutError(kResultBadInput, false,
-                        where() + ": the last " + number(left) +
-                            " bytes are too few for an attribute block head");
+      throw malformed(": the last " + number(left) +
+                      " bytes are too few for an attribute block head");
     }
-    auto size = loadLe<std::uint32_t>(record, at);
+    auto size = loadLe<std::uint32_t>(record, at + offsetof(BlockHead, size));
     if (size < kBlockHeadBytes || size > left) {
-      throw LayoutError(kResultBadInput, false,
-                        where() + ": the attribute block at record byte " + number(at) +
-                            " gives its size as " + number(size) + " bytes, " +
-                            (size < kBlockHeadBytes ? "less than its 16-byte head"
-                                                    : "more than the " + number(left) +
-                                                          " left in the record"));
+      throw malformed(": the attribute block at record byte " + number(at) +
+                      " gives its size as " + number(size) + " bytes, " +
+                      (size < kBlockHeadBytes ? "less than its 16-byte head"
+                                              : "more than the " + number(left) +
+                                                    " left in the record"));
     }
     at += size;
   }
@@ -600,21 +611,22 @@ void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset)
 
 DecodedRecord decodeRecordHead(Bytes record, std::uint32_t position, std::size_t offset) {
   checkRecordLayout(record, position, offset);
+  const auto head = loadLe<StyleRecordHead>(record, 0);
   DecodedRecord decoded;
   decoded.position = position;
   decoded.offset = offset;
   decoded.length = static_cast<std::uint32_t>(record.size());
-  decoded.kind = loadLe<std::uint16_t>(record, kRecordKind);
+  decoded.kind = head.kind;
   switch (decoded.kind) {
-    case 1: decoded.kindName = "paragraph style"; break;
-    case 2: decoded.kindName = "character style"; break;
-    case 0: decoded.kindName = "no style"; break;
+    case kKindParagraph: decoded.kindName = "paragraph style"; break;
+    case kKindCharacter: decoded.kindName = "character style"; break;
+    case kKindNone: decoded.kindName = "no style"; break;
     default: decoded.kindName = "kind " + number(decoded.kind); break;
   }
-  decoded.nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
-  decoded.parent = loadLe<std::int16_t>(record, kRecordParent);
-  decoded.attributeFlags = loadLe<std::uint32_t>(record, kAttributeFlags);
-  decoded.paragraphAttributeFlags = loadLe<std::uint32_t>(record, kParagraphAttributeFlags);
+  decoded.nameSize = head.nameSize;
+  decoded.parent = head.parent;
+  decoded.attributeFlags = head.attrFlags;
+  decoded.paragraphAttributeFlags = head.paraAttrFlags;
   decoded.name = utf16ToUtf8(recordName(record));
   // The fields are gathered in a list kept from one record to the next and then moved into a
   // list of their exact size: a dump may hold every record at once, and a list grown one element
@@ -622,8 +634,7 @@ DecodedRecord decodeRecordHead(Bytes record, std::uint32_t position, std::size_t
   // search through on every allocation.
   static thread_local std::vector<DecodedField> fields;
   fields.clear();
-  decodeCharacterFields(record, decoded.attributeFlags, fields);
-  decodeParagraphFields(record, decoded.paragraphAttributeFlags, fields);
+  decodeFields(head, fields);
   decoded.fields.reserve(fields.size());
   for (DecodedField& field : fields) decoded.fields.push_back(std::move(field));
   return decoded;
@@ -631,9 +642,10 @@ DecodedRecord decodeRecordHead(Bytes record, std::uint32_t position, std::size_t
 
 void forEachBlock(Bytes record, const std::function<void(const DecodedBlock&)>& visit) {
   // The layout is checked: every block lies whole inside the record.
-  std::size_t at = kRecordHeadBytes + loadLe<std::uint16_t>(record, kRecordNameSize);
+  std::size_t at =
+      kRecordHeadBytes + loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, nameSize));
   while (at < record.size()) {
-    auto size = loadLe<std::uint32_t>(record, at);
+    auto size = loadLe<std::uint32_t>(record, at + offsetof(BlockHead, size));
     visit(decodeBlock(record.subspan(at, size), at));
     at += size;
   }

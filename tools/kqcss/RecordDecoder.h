@@ -56,11 +56,11 @@ struct DecodedRecord {
 };
 
 // Checks that the record (exactly its record length of bytes) holds its head, its name and
-// whole attribute blocks; throws LayoutError, as decodeRecord does, when it does not.
+// whole attribute blocks; throws a ToolError of inBytes, as decodeRecord does, when it does not.
 void checkRecordLayout(Bytes record, std::uint32_t position, std::size_t offset);
 
-// Decodes the record (exactly its record length of bytes). Throws LayoutError when it is shorter
-// than its head or its name or its attribute blocks do not fit in it.
+// Decodes the record (exactly its record length of bytes). Throws a ToolError of inBytes when it
+// is shorter than its head or its name or its attribute blocks do not fit in it.
 DecodedRecord decodeRecord(Bytes record, std::uint32_t position, std::size_t offset);
 
 // The same without its attribute blocks (blocks stays empty), for a writer that takes them one

@@ -1,17 +1,20 @@
-// The filter's result codes, as the tool reports them and as it answers for faults it finds
-// first.
+// The filter's result codes under the names the tool gave them before it took them from
+// kqcss/kqcss.h. The tool's own code uses the KQ_RESULT_ codes; this header goes once its last
+// users (the preview and the check) have moved to them.
 #pragma once
 
 #include <cstdint>
 
+#include "kqcss/kqcss.h"
+
 namespace kqcss::tool {
 
-inline constexpr std::uint16_t kResultOk = 0;
-inline constexpr std::uint16_t kResultBadInput = 1;
-inline constexpr std::uint16_t kResultMemory = 3;
-inline constexpr std::uint16_t kResultOutput = 5;
-inline constexpr std::uint16_t kResultFailedConversion = 9;
-inline constexpr std::uint16_t kResultNewerData = 10;
-inline constexpr std::uint16_t kResultBadStyleName = 11;
+inline constexpr std::uint16_t kResultOk = KQ_RESULT_OK;
+inline constexpr std::uint16_t kResultBadInput = KQ_RESULT_BAD_INPUT;
+inline constexpr std::uint16_t kResultMemory = KQ_RESULT_MEMORY;
+inline constexpr std::uint16_t kResultOutput = KQ_RESULT_OUTPUT;
+inline constexpr std::uint16_t kResultFailedConversion = KQ_RESULT_BAD_ARGUMENT;
+inline constexpr std::uint16_t kResultNewerData = KQ_RESULT_NEWER_DATA;
+inline constexpr std::uint16_t kResultBadStyleName = KQ_RESULT_BAD_STYLE_NAME;
 
 }  // namespace kqcss::tool

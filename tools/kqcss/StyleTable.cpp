@@ -1,6 +1,8 @@
 // Finding the style records of an import block or a document, with every offset checked.
 #include "StyleTable.h"
 
+#include "kqcss/kqcss.h"
+
 namespace kqcss::tool {
 namespace {
 
@@ -13,110 +15,124 @@ std::string hex(std::uint32_t value) {
   return text;
 }
 
+// Bytes the filter would read past their end, or not at all: the tool keeps them from it.
+[[noreturn]] void malformed(const std::string& message) {
+  throw ToolError::inBytes(KQ_RESULT_BAD_INPUT, message);
+}
+
+// A document the filter refuses itself before it reads beyond what was checked.
+[[noreturn]] void refusedByFilter(int code, const std::string& message) {
+  throw ToolError::inBytes(code, message, true);
+}
+
 [[noreturn]] void truncated(const std::string& what, std::uint64_t offset, std::uint64_t needed,
                             std::size_t size) {
   std::uint64_t left = offset < size ? size - offset : 0;
-  throw LayoutError(kResultBadInput, false,
-                    "the table is truncated: " + what + " at byte " + number(offset) + " needs " +
-                        number(needed) + " bytes, " + number(left) + " are left");
+  malformed("the table is truncated: " + what + " at byte " + number(offset) + " needs " +
+            number(needed) + " bytes, " + number(left) + " are left");
 }
 
 StyleTable locateInImportBlock(Bytes bytes) {
   StyleTable table;
   table.container = Container::ImportBlock;
-  std::uint32_t total = loadLe<std::uint32_t>(bytes, 0);
-  table.recordCount = loadLe<std::uint32_t>(bytes, 8);
-  if (total < kImportHeaderBytes) {
-    throw LayoutError(kResultBadInput, false,
-                      "the import block gives its size as " + number(total) +
-                          " bytes, less than its 12-byte header");
+  const auto header = loadLe<ImportBlockHeader>(bytes, 0);
+  table.recordCount = header.recordCount;
+  if (header.totalSize < kImportHeaderBytes) {
+    malformed("the import block gives its size as " + number(header.totalSize) +
+              " bytes, less than its 12-byte header");
   }
-  if (total > bytes.size()) {
-    throw LayoutError(kResultBadInput, false,
-                      "the table is truncated: the import block gives its size as " +
-                          number(total) + " bytes, the file holds " + number(bytes.size()));
+  if (header.totalSize > bytes.size()) {
+    malformed("the table is truncated: the import block gives its size as " +
+              number(header.totalSize) + " bytes, the file holds " + number(bytes.size()));
   }
   table.present = true;
-  table.firstRecord = kImportFirstRecord;
-  table.end = total;
+  table.firstRecord = kImportHeaderBytes;
+  table.end = header.totalSize;
   return table;
+}
+
+// The document's header, checked as the filter checks it.
+DocumentHeader documentHeader(Bytes bytes) {
+  if (bytes.size() <= kDocumentHeaderBytes) {
+    refusedByFilter(KQ_RESULT_BAD_INPUT, "the document is " + number(bytes.size()) +
+                                             " bytes, too short for more than its 14-byte header");
+  }
+  const auto header = loadLe<DocumentHeader>(bytes, 0);
+  if (header.version > kHighestVersion) {
+    refusedByFilter(KQ_RESULT_NEWER_DATA, "the document's data version " +
+                                              number(header.version) +
+                                              " is newer than 2000, the newest the filter reads");
+  }
+  if (header.version < kLowestVersion) {
+    refusedByFilter(KQ_RESULT_BAD_INPUT, "the document's data version " + number(header.version) +
+                                             " is below 900, the oldest the filter reads");
+  }
+  if (header.chunkCount == 0) {
+    refusedByFilter(KQ_RESULT_BAD_INPUT, "the document header gives no chunk");
+  }
+  if (header.firstChunk < kDocumentHeaderBytes) {
+    refusedByFilter(KQ_RESULT_BAD_INPUT, "the document header puts its first chunk at byte " +
+                                             number(header.firstChunk) +
+                                             ", inside the 14-byte header");
+  }
+  return header;
+}
+
+// Where the style table section starts: after the entries when the header counts any, else
+// after the chunks.
+std::uint64_t sectionAfterEntries(Bytes bytes, const DocumentHeader& header) {
+  std::uint64_t at = header.firstEntry;
+  for (std::uint32_t i = 1; i <= header.entryCount; ++i) {
+    std::string what = "entry " + number(i) + " of " + number(header.entryCount);
+    if (!fitsIn(bytes, at, kEntryExtraAt + 4)) truncated(what, at, kEntryBytes, bytes.size());
+    std::uint64_t length = kEntryBytes + loadLe<std::uint32_t>(bytes, at + kEntryExtraAt);
+    if (!fitsIn(bytes, at, length)) truncated(what, at, length, bytes.size());
+    at += length;
+  }
+  return at;
+}
+
+std::uint64_t sectionAfterChunks(Bytes bytes, const DocumentHeader& header) {
+  std::uint64_t at = header.firstChunk;
+  for (std::uint32_t i = 1; i <= header.chunkCount; ++i) {
+    std::string what = "chunk " + number(i) + " of " + number(header.chunkCount);
+    if (!fitsIn(bytes, at, kChunkTagBytes)) truncated(what, at, kChunkTagBytes, bytes.size());
+    auto tag = loadLe<std::uint32_t>(bytes, at);
+    if (!isChunkTag(tag)) {
+      refusedByFilter(KQ_RESULT_BAD_INPUT, what + " at byte " + number(at) + " has the tag " +
+                                               hex(tag) + ", not a chunk (0x0002xxxx)");
+    }
+    std::uint64_t lengthAt = at + chunkLengthAt(tag);
+    std::uint64_t headBytes = lengthAt + kChunkLengthBytes - at;  // all but the chunk's data
+    if (!fitsIn(bytes, lengthAt, kChunkLengthBytes)) truncated(what, at, headBytes, bytes.size());
+    std::uint64_t length = headBytes + loadLe<std::uint32_t>(bytes, lengthAt);
+    if (!fitsIn(bytes, at, length)) truncated(what, at, length, bytes.size());
+    at += length;
+  }
+  return at;
 }
 
 StyleTable locateInDocument(Bytes bytes) {
   StyleTable table;
   table.container = Container::Document;
-  if (bytes.size() <= kDocumentHeaderBytes) {
-    throw LayoutError(kResultBadInput, true,
-                      "the document is " + number(bytes.size()) +
-                          " bytes, too short for more than its 14-byte header");
-  }
-  table.dataVersion = loadLe<std::uint16_t>(bytes, 0);
-  auto chunkCount = loadLe<std::uint16_t>(bytes, 2);
-  auto firstChunk = loadLe<std::uint32_t>(bytes, 4);
-  auto entryCount = loadLe<std::uint16_t>(bytes, 8);
-  auto firstEntry = loadLe<std::uint32_t>(bytes, 10);
-  if (table.dataVersion > kHighestDataVersion) {
-    throw LayoutError(kResultNewerData, true,
-                      "the document's data version " + number(table.dataVersion) +
-                          " is newer than 2000, the newest the filter reads");
-  }
-  if (table.dataVersion < kLowestDataVersion) {
-    throw LayoutError(kResultBadInput, true,
-                      "the document's data version " + number(table.dataVersion) +
-                          " is below 900, the oldest the filter reads");
-  }
-  if (chunkCount == 0) {
-    throw LayoutError(kResultBadInput, true, "the document header gives no chunk");
-  }
-  if (firstChunk < kDocumentHeaderBytes) {
-    throw LayoutError(kResultBadInput, true,
-                      "the document header puts its first chunk at byte " + number(firstChunk) +
-                          ", inside the 14-byte header");
-  }
-
-  std::uint64_t at;
-  if (entryCount != 0) {
-    at = firstEntry;
-    for (std::uint32_t i = 1; i <= entryCount; ++i) {
-      std::string what = "entry " + number(i) + " of " + number(entryCount);
-      if (!fitsIn(bytes, at, kEntryExtraOffset + 4)) truncated(what, at, kEntryBytes, bytes.size());
-      std::uint64_t length = kEntryBytes + loadLe<std::uint32_t>(bytes, at + kEntryExtraOffset);
-      if (!fitsIn(bytes, at, length)) truncated(what, at, length, bytes.size());
-      at += length;
-    }
-  } else {
-    at = firstChunk;
-    for (std::uint32_t i = 1; i <= chunkCount; ++i) {
-      std::string what = "chunk " + number(i) + " of " + number(chunkCount);
-      if (!fitsIn(bytes, at, 4)) truncated(what, at, 4, bytes.size());
-      auto tag = loadLe<std::uint32_t>(bytes, at);
-      if ((tag >> 16) != kChunkTagHigh) {
-        throw LayoutError(kResultBadInput, true,
-                          what + " at byte " + number(at) + " has the tag " + hex(tag) +
-                              ", not a chunk (0x0002xxxx)");
-      }
-      std::uint64_t lengthAt = at + 4 + 2 * (std::uint64_t{tag & 0xFFFF} + 1);
-      if (!fitsIn(bytes, lengthAt, 4)) truncated(what, at, lengthAt + 4 - at, bytes.size());
-      std::uint64_t length = lengthAt + 4 - at + loadLe<std::uint32_t>(bytes, lengthAt);
-      if (!fitsIn(bytes, at, length)) truncated(what, at, length, bytes.size());
-      at += length;
-    }
-  }
+  const DocumentHeader header = documentHeader(bytes);
+  table.dataVersion = header.version;
+  std::uint64_t at = header.entryCount != 0 ? sectionAfterEntries(bytes, header)
+                                            : sectionAfterChunks(bytes, header);
 
   table.sectionOffset = at;
   if (!fitsIn(bytes, at, kSectionHeadBytes)) {
     truncated("the style table section", at, kSectionHeadBytes, bytes.size());
   }
-  if (loadLe<std::uint32_t>(bytes, at + 4) <= kLongestEmptySection) return table;
-  std::uint64_t head = at + kSectionHeadBytes;
-  if (!fitsIn(bytes, head, kTableHeadBytes)) {
-    truncated("the style table head", head, kTableHeadBytes, bytes.size());
+  if (loadLe<TableSectionHead>(bytes, at).length <= kLongestEmptySection) return table;
+  std::uint64_t headAt = at + kSectionHeadBytes;
+  if (!fitsIn(bytes, headAt, kTableHeadBytes)) {
+    truncated("the style table head", headAt, kTableHeadBytes, bytes.size());
   }
+  const auto head = loadLe<TableHead>(bytes, headAt);
   table.present = true;
-  table.recordCount = loadLe<std::uint16_t>(bytes, head + kTableHeadRecordCount);
-  table.firstRecord = head + loadLe<std::uint16_t>(bytes, head) +
-                      loadLe<std::uint16_t>(bytes, head + 28) +
-                      loadLe<std::uint16_t>(bytes, head + 30);
+  table.recordCount = head.recordCount;
+  table.firstRecord = headAt + head.firstSize + head.secondSize + head.thirdSize;
   table.end = bytes.size();
   return table;
 }
@@ -125,12 +141,12 @@ StyleTable locateInDocument(Bytes bytes) {
 
 Container identifyContainer(Bytes bytes) {
   if (bytes.size() < kImportHeaderBytes) {
-    throw LayoutError(kResultBadInput, false,
-                      "the file is " + number(bytes.size()) +
-                          " bytes, too short for an import block or a document");
+    malformed("the file is " + number(bytes.size()) +
+              " bytes, too short for an import block or a document");
   }
-  return loadLe<std::uint32_t>(bytes, 4) == kImportFirstRecord ? Container::ImportBlock
-                                                               : Container::Document;
+  return loadLe<ImportBlockHeader>(bytes, 0).firstRecord == kImportHeaderBytes
+             ? Container::ImportBlock
+             : Container::Document;
 }
 
 StyleTable locateStyleTable(Bytes bytes) {
@@ -145,12 +161,12 @@ std::vector<RecordSpan> walkRecords(Bytes bytes, const StyleTable& table) {
   std::uint64_t at = table.firstRecord;
   for (std::uint32_t i = 1; i <= table.recordCount; ++i) {
     std::string what = "record " + number(i) + " of " + number(table.recordCount);
-    if (!fitsIn(area, at, 4)) truncated(what, at, 4, area.size());
-    auto length = loadLe<std::uint32_t>(area, at);
+    constexpr std::size_t kLengthBytes = sizeof StyleRecordHead::length;
+    if (!fitsIn(area, at, kLengthBytes)) truncated(what, at, kLengthBytes, area.size());
+    auto length = loadLe<std::uint32_t>(area, at + offsetof(StyleRecordHead, length));
     if (length < kRecordHeadBytes) {
-      throw LayoutError(kResultBadInput, false,
-                        what + " at byte " + number(at) + " gives its length as " +
-                            number(length) + " bytes, less than its 274-byte head");
+      malformed(what + " at byte " + number(at) + " gives its length as " + number(length) +
+                " bytes, less than its 274-byte head");
     }
     if (!fitsIn(area, at, length)) truncated(what, at, length, area.size());
     records.push_back({static_cast<std::size_t>(at), length});
@@ -160,7 +176,7 @@ std::vector<RecordSpan> walkRecords(Bytes bytes, const StyleTable& table) {
 }
 
 std::u16string recordName(Bytes record) {
-  auto nameSize = loadLe<std::uint16_t>(record, kRecordNameSize);
+  auto nameSize = loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, nameSize));
   std::size_t units = std::min<std::size_t>(nameSize / 2, (record.size() - kRecordHeadBytes) / 2);
   std::u16string name;
   for (std::size_t i = 0; i < units; ++i) {

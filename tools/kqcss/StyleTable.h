@@ -5,47 +5,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Bytes.h"
-#include "ResultCodes.h"
+#include "ToolError.h"
+#include "host/Layouts.h"
 
 namespace kqcss::tool {
 
-// Sizes and values of the containers.
-inline constexpr std::size_t kImportHeaderBytes = 12;
-inline constexpr std::uint32_t kImportFirstRecord = 12;
-inline constexpr std::size_t kDocumentHeaderBytes = 14;
-inline constexpr std::uint16_t kLowestDataVersion = 900;
-inline constexpr std::uint16_t kHighestDataVersion = 2000;
-inline constexpr std::uint16_t kChunkTagHigh = 2;             // high half of a chunk's tag
-inline constexpr std::size_t kEntryBytes = 36;                // plus the dword at its offset 22
-inline constexpr std::size_t kEntryExtraOffset = 22;
-inline constexpr std::size_t kSectionHeadBytes = 8;           // reserved dword, section length
-inline constexpr std::uint32_t kLongestEmptySection = 48;     // at or below: no style table
-inline constexpr std::size_t kTableHeadBytes = 34;            // up to and with the record count
-inline constexpr std::size_t kTableHeadRecordCount = 32;
-inline constexpr std::size_t kRecordHeadBytes = 274;
-inline constexpr std::size_t kRecordKind = 4;
-inline constexpr std::size_t kRecordParent = 8;
-inline constexpr std::size_t kRecordNameSize = 246;
-
-// A container the tool cannot walk. refusedByFilter says the filter refuses the same bytes before
-// it reads beyond what was checked (a bad header or chunk tag), so they are safe to hand to it;
-// otherwise the bytes are truncated or malformed and the tool keeps them from the filter.
-class LayoutError : public std::runtime_error {
- public:
-  LayoutError(std::uint16_t code, bool refusedByFilter, const std::string& message)
-      : std::runtime_error(message), code_(code), refusedByFilter_(refusedByFilter) {}
-  std::uint16_t code() const { return code_; }
-  bool refusedByFilter() const { return refusedByFilter_; }
-
- private:
-  std::uint16_t code_;
-  bool refusedByFilter_;
-};
+// Names of the host's layout under which the preview and the check still read it; they go
+// once those read host/Layouts.h as the rest of the tool does.
+inline constexpr std::uint32_t kImportFirstRecord = kImportHeaderBytes;
+inline constexpr std::size_t kRecordKind = offsetof(StyleRecordHead, kind);
+inline constexpr std::size_t kRecordNameSize = offsetof(StyleRecordHead, nameSize);
 
 enum class Container { ImportBlock, Document };
 
@@ -66,16 +39,16 @@ struct RecordSpan {
 };
 
 // An import block starts {total size, 12, record count}; a document cannot have its first
-// chunk at 12, so the second dword tells the two apart. Throws LayoutError when the bytes are
-// too short for either.
+// chunk at 12, so the second dword tells the two apart. Throws a ToolError of inBytes when the
+// bytes are too short for either.
 Container identifyContainer(Bytes bytes);
 
-// Walks the header, then the entries or chunks of a document, as the filter does. Throws
-// LayoutError.
+// Walks the header, then the entries or chunks of a document, as the filter does. Throws a
+// ToolError of inBytes.
 StyleTable locateStyleTable(Bytes bytes);
 
 // The records in table order, each at least a record head long and inside the container.
-// Throws LayoutError for a truncated or malformed table.
+// Throws a ToolError of inBytes for a truncated or malformed table.
 std::vector<RecordSpan> walkRecords(Bytes bytes, const StyleTable& table);
 
 // A record's name: its UTF-16 units from byte 274 up to the first zero unit, at most name size / 2

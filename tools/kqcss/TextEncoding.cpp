@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "ToolError.h"
 #include "Utf.h"
+#include "kqcss/kqcss.h"
 
 namespace kqcss::tool {
 namespace {
@@ -176,8 +178,9 @@ FilterText prepareFilterText(Bytes text, const DetectedEncoding& encoding) {
       Utf8Check check = checkUtf8(body);
       if (!check.valid) {
         std::size_t offset = encoding.markBytes + check.errorOffset;
-        throw EncodingError("the text is not valid UTF-8: byte 0x" + hex2(text[offset]) +
-                            " at byte " + std::to_string(offset));
+        throw ToolError::inBytes(KQ_RESULT_BAD_INPUT, "the text is not valid UTF-8: byte 0x" +
+                                                          hex2(text[offset]) + " at byte " +
+                                                          std::to_string(offset));
       }
       std::u16string units = *utf8ToUtf16(body);
       result.bytes.reserve(2 * units.size() + 4);
@@ -195,8 +198,9 @@ FilterText prepareFilterText(Bytes text, const DetectedEncoding& encoding) {
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be: {
       if (body.size() % 2 != 0) {
-        throw EncodingError("the UTF-16 text has an odd number of bytes (" +
-                            std::to_string(text.size()) + ")");
+        throw ToolError::inBytes(KQ_RESULT_BAD_INPUT,
+                                 "the UTF-16 text has an odd number of bytes (" +
+                                     std::to_string(text.size()) + ")");
       }
       bool bigEndian = encoding.encoding == TextEncoding::Utf16Be;
       result.bytes.reserve(body.size() + 4);

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,14 +36,9 @@ struct FilterText {
   std::vector<std::string> warnings;  // e.g. a zero inside the text, where the filter stops
 };
 
-// Builds the filter's text. Throws EncodingError when the text is not in the given encoding
-// (invalid UTF-8, an odd number of UTF-16 bytes).
+// Builds the filter's text. Throws a ToolError of inBytes (bad input) when the text is not in the
+// given encoding (invalid UTF-8, an odd number of UTF-16 bytes).
 FilterText prepareFilterText(Bytes text, const DetectedEncoding& encoding);
-
-class EncodingError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 std::string_view encodingName(TextEncoding encoding);
 

@@ -5,8 +5,8 @@
 
 #include "ToolError.h"
 #include "Utf.h"
-#include "commands/Results.h"
 #include "host/FilterCalls.h"
+#include "kqcss/kqcss.h"
 
 #ifndef KQCSS_TOOL_VERSION
 #  define KQCSS_TOOL_VERSION "unknown"
@@ -99,10 +99,10 @@ int runTool(const std::vector<std::string>& args, ToolStreams streams) {
     return error.status();
   } catch (const std::bad_alloc&) {
     streams.err << "kqcss: out of memory\n";
-    return kResultFailedConversion;
+    return KQ_RESULT_BAD_ARGUMENT;
   } catch (const std::exception& error) {  // as the filter, any other failure is a 9
     streams.err << "kqcss: " << error.what() << '\n';
-    return kResultFailedConversion;
+    return KQ_RESULT_BAD_ARGUMENT;
   }
 }
 

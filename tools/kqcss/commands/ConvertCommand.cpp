@@ -7,7 +7,6 @@
 #include "Utf.h"
 #include "commands/Command.h"
 #include "commands/DocumentExport.h"
-#include "commands/Results.h"
 #include "commands/StyleSheetImport.h"
 
 namespace kqcss::tool {
@@ -38,10 +37,9 @@ int runConvert(const ConvertOptions& options, ToolStreams& streams) {
     placed = options.strict ? placeInDocument(table) : placeInDocument(table, [](Bytes record) {
       return !exportRefusesName(record);
     });
-  } catch (const LayoutError& error) {
-    throw ToolError(error.code(), options.input,
-                    withResult("the filter's import block: " + std::string(error.what()),
-                               error.code()));
+  } catch (const ToolError& error) {
+    throw ToolError::result(error.status(), options.input,
+                            "the filter's import block: " + error.message());
   }
   if (!placed.leftOut.empty()) {
     streams.err << "kqcss: " << options.input << ": " << leftOutNote(placed.leftOut) << '\n';

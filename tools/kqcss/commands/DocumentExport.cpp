@@ -9,8 +9,8 @@
 #include "StyleTable.h"
 #include "ToolError.h"
 #include "Utf.h"
-#include "commands/Results.h"
 #include "host/FilterCalls.h"
+#include "kqcss/kqcss.h"
 
 namespace kqcss::tool {
 namespace {
@@ -24,7 +24,7 @@ std::vector<std::string> refusedNames(Bytes document) {
       Bytes record = document.subspan(span.offset, span.length);
       if (exportRefusesName(record)) names.push_back(utf16ToUtf8(recordName(record)));
     }
-  } catch (const LayoutError&) {
+  } catch (const ToolError&) {
     // The document was checked before the export; nothing more to say about it here.
   }
   return names;
@@ -46,7 +46,7 @@ std::string explainExportFailure(std::uint16_t code, Bytes document,
                                  const std::optional<std::string>& layoutProblem,
                                  const std::string& hint) {
   switch (code) {
-    case kResultBadStyleName: {
+    case KQ_RESULT_BAD_STYLE_NAME: {
       std::vector<std::string> names = refusedNames(document);
       std::string message;
       if (names.size() == 1) {
@@ -59,9 +59,9 @@ std::string explainExportFailure(std::uint16_t code, Bytes document,
       }
       return message + hint;
     }
-    case kResultMemory:
+    case KQ_RESULT_MEMORY:
       return "the filter ran out of global memory";
-    case kResultOutput:
+    case KQ_RESULT_OUTPUT:
       return "the filter could not write the output";
     default: {
       std::string message = layoutProblem ? *layoutProblem : "the filter refused the document";
@@ -94,27 +94,24 @@ void exportDocument(Bytes document, const std::string& subject, const ExportTarg
     for (const RecordSpan& span : walkRecords(document, table)) {
       checkRecordLayout(document.subspan(span.offset, span.length), ++position, span.offset);
     }
-  } catch (const LayoutError& error) {
-    if (!error.refusedByFilter()) {
-      throw ToolError(error.code(), subject, withResult(error.what(), error.code()));
-    }
-    layoutProblem = error.what();
+  } catch (const ToolError& error) {
+    if (!error.refusedByFilter()) throw error.about(subject);
+    layoutProblem = error.message();
   }
 
   ExportOutcome outcome;
   if (target.memory || !canReplaceFile(target.output)) {
     outcome = callExportToMemory(document);
-    if (outcome.code == kResultOk) writeOutput(target.output, outcome.text, streams.out);
+    if (outcome.code == KQ_RESULT_OK) writeOutput(target.output, outcome.text, streams.out);
   } else {
     writeThroughHandle(target.output, [&](void* file) {
       outcome = callExportToFile(document, file);
-      return outcome.code == kResultOk;
+      return outcome.code == KQ_RESULT_OK;
     });
   }
-  if (outcome.code != kResultOk) {
-    throw ToolError(outcome.code, subject,
-                    withResult(explainExportFailure(outcome.code, document, layoutProblem, hint),
-                               outcome.code));
+  if (outcome.code != KQ_RESULT_OK) {
+    throw ToolError::result(outcome.code, subject,
+                            explainExportFailure(outcome.code, document, layoutProblem, hint));
   }
 }
 

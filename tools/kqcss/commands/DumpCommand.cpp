@@ -8,7 +8,6 @@
 #include "StyleTable.h"
 #include "ToolError.h"
 #include "commands/Command.h"
-#include "commands/Results.h"
 
 namespace kqcss::tool {
 namespace {
@@ -20,14 +19,7 @@ struct DumpOptions {
 };
 
 int runDump(const DumpOptions& options, ToolStreams& streams) {
-  ByteVector input = readInput(options.input, streams.in);
-  if (input.empty()) {
-    throw ToolError(kResultBadInput, options.input,
-                    withResult("the file is empty", kResultBadInput));
-  }
-  if (auto neither = neitherContainer(input)) {
-    throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
-  }
+  ByteVector input = readContainer(options.input, streams.in);
   // Written as it is made, one attribute block at a time: a crafted block of hundreds of
   // thousands of attribute blocks is dumped in memory a small multiple of its size. The table
   // is checked before the first byte is written, so a layout error leaves no output behind.
@@ -39,8 +31,8 @@ int runDump(const DumpOptions& options, ToolStreams& streams) {
         writeDumpText(out, input, options.input);
       }
     }, streams.out);
-  } catch (const LayoutError& error) {
-    throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+  } catch (const ToolError& error) {
+    throw error.about(options.input);
   }
   return 0;
 }

@@ -8,7 +8,6 @@
 #include "ToolError.h"
 #include "commands/Command.h"
 #include "commands/DocumentExport.h"
-#include "commands/Results.h"
 
 namespace kqcss::tool {
 namespace {
@@ -19,22 +18,15 @@ struct ExportOptions {
 };
 
 int runExport(const ExportOptions& options, ToolStreams& streams) {
-  ByteVector input = readInput(options.input, streams.in);
-  if (input.empty()) {
-    throw ToolError(kResultBadInput, options.input,
-                    withResult("the file is empty", kResultBadInput));
-  }
-  if (auto neither = neitherContainer(input)) {
-    throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
-  }
+  ByteVector input = readContainer(options.input, streams.in);
   try {
     if (identifyContainer(input) == Container::ImportBlock) {
       PlacedDocument placed = placeInDocument(input);
       exportDocument(placed.bytes, options.input, options.target, streams);
       return 0;
     }
-  } catch (const LayoutError& error) {
-    throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+  } catch (const ToolError& error) {
+    throw error.about(options.input);
   }
   exportDocument(input, options.input, options.target, streams);
   return 0;

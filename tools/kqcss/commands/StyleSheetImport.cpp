@@ -5,8 +5,8 @@
 #include "TextEncoding.h"
 #include "ToolError.h"
 #include "Utf.h"
-#include "commands/Results.h"
 #include "host/FilterCalls.h"
+#include "kqcss/kqcss.h"
 
 namespace kqcss::tool {
 namespace {
@@ -42,20 +42,20 @@ std::string explainImportFailure(std::uint16_t code, Bytes text, const DetectedE
   std::string start = preview(text);
   bool wide = encoding.encoding != TextEncoding::Ansi;
   switch (code) {
-    case kResultBadInput:
+    case KQ_RESULT_BAD_INPUT:
       if (!wide && !text.empty() && text[0] == 0) return "the text starts with a zero byte";
       if (wide) {
         return "the filter cannot bring the text into " + codePageText() +
                " (a character needs more than one byte there)";
       }
       return "the filter cannot read the text";
-    case kResultFailedConversion:
+    case KQ_RESULT_BAD_ARGUMENT:
       if (start.empty()) return "the text holds nothing the filter reads";
       if (start.starts_with("<html") || start.starts_with("<!doctype")) {
         return "the text is an HTML document, not a style sheet";
       }
       return "the filter found no rule in the text";
-    case kResultMemory:
+    case KQ_RESULT_MEMORY:
       return "the filter ran out of global memory";
     default:
       return "the import failed";
@@ -81,7 +81,7 @@ StyleSheetText readStyleSheet(const std::string& path, const std::string& encodi
                               ToolStreams& streams) {
   ByteVector bytes = readInput(path, streams.in);
   if (bytes.empty()) {
-    throw ToolError(kResultBadInput, path, withResult("the text is empty", kResultBadInput));
+    throw ToolError::result(KQ_RESULT_BAD_INPUT, path, "the text is empty");
   }
   EncodingChoice choice = EncodingChoice::Detect;
   if (!encodingWord.empty()) choice = parseEncodingChoice(encodingWord).value_or(choice);
@@ -90,12 +90,12 @@ StyleSheetText readStyleSheet(const std::string& path, const std::string& encodi
 
   try {
     sheet.text = prepareFilterText(bytes, sheet.encoding);
-  } catch (const EncodingError& error) {
+  } catch (const ToolError& error) {
     std::string hint = sheet.encoding.encoding == TextEncoding::Utf8
                            ? " (the encoding came from " + sheet.encoding.reason +
                                  "; --encoding ansi reads the bytes as they are)"
                            : "";
-    throw ToolError(kResultBadInput, path, withResult(error.what() + hint, kResultBadInput));
+    throw ToolError::result(error.status(), path, error.message() + hint);
   }
   for (const std::string& warning : sheet.text.warnings) {
     streams.err << "kqcss: " << path << ": warning: " << warning << '\n';
@@ -104,15 +104,14 @@ StyleSheetText readStyleSheet(const std::string& path, const std::string& encodi
 }
 
 ToolError importFailure(const std::string& path, std::uint16_t code, const StyleSheetText& sheet) {
-  return ToolError(code, path,
-                   withResult(explainImportFailure(code, sheet.text.bytes, sheet.encoding), code));
+  return ToolError::result(code, path, explainImportFailure(code, sheet.text.bytes, sheet.encoding));
 }
 
 ByteVector importStyleSheet(const std::string& path, const std::string& encodingWord,
                             ToolStreams& streams) {
   StyleSheetText sheet = readStyleSheet(path, encodingWord, streams);
   ImportOutcome outcome = callImport(sheet.text.bytes);
-  if (outcome.code != kResultOk) throw importFailure(path, outcome.code, sheet);
+  if (outcome.code != KQ_RESULT_OK) throw importFailure(path, outcome.code, sheet);
   return std::move(outcome.table);
 }
 
