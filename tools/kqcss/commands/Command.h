@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -24,6 +25,15 @@ struct CommandContext {
   ToolStreams streams;
   CommandAction action;  // left by the parsed subcommand's callback
 };
+
+// Makes run, on the subcommand's options, the action once the subcommand is the one parsed.
+template <typename Options>
+void runWhenParsed(CLI::App& command, CommandContext& context, std::shared_ptr<Options> options,
+                   int (*run)(const Options&, ToolStreams&)) {
+  command.callback([&context, options, run] {
+    context.action = [&context, options, run] { return run(*options, context.streams); };
+  });
+}
 
 void addInfoCommand(CLI::App& app, CommandContext& context);
 void addImportCommand(CLI::App& app, CommandContext& context);

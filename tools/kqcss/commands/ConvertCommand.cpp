@@ -64,9 +64,7 @@ void addConvertCommand(CLI::App& app, CommandContext& context) {
   command->add_flag("--strict", options->strict,
                     "Keep the styles whose names cannot be selectors (id selectors and others), "
                     "so that the export fails with result 11 as it does for a host");
-  command->callback([&context, options] {
-    context.action = [&context, options] { return runConvert(*options, context.streams); };
-  });
+  runWhenParsed(*command, context, options, runConvert);
 }
 
 }  // namespace kqcss::tool

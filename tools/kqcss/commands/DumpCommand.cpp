@@ -52,9 +52,7 @@ void addDumpCommand(CLI::App& app, CommandContext& context) {
       ->type_name("OUT");
   command->add_flag("--json", options->json,
                     "Write the dump as JSON (its form is described in the tool's README)");
-  command->callback([&context, options] {
-    context.action = [&context, options] { return runDump(*options, context.streams); };
-  });
+  runWhenParsed(*command, context, options, runDump);
 }
 
 }  // namespace kqcss::tool

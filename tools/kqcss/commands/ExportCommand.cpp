@@ -45,9 +45,7 @@ void addExportCommand(CLI::App& app, CommandContext& context) {
                    "A document block or an import block, - for standard input")
       ->required();
   addExportTargetOptions(*command, options->target);
-  command->callback([&context, options] {
-    context.action = [&context, options] { return runExport(*options, context.streams); };
-  });
+  runWhenParsed(*command, context, options, runExport);
 }
 
 }  // namespace kqcss::tool
