@@ -1,4 +1,6 @@
-// Hand-made style records, import blocks and document blocks for the tool's tests.
+// Hand-made style records, import blocks and document blocks for the tool's tests. They write
+// the host's documented offsets as numbers, not through host/Layouts.h: the tool reads the
+// bytes through the filter's own layout, and these bytes are what holds both to the host's.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,7 @@
-// Reading one style record into named fields and attribute blocks.
+// Reading one style record into named fields and attribute blocks, through the layouts of
+// host/Layouts.h as the filter reads them. The decoder shows what the filter wrote; that both
+// agree with the host's documented layout is held by the static_asserts beside the layouts and
+// by the tests, which build their records at the documented offsets.
 #include "RecordDecoder.h"
 
 #include <array>
