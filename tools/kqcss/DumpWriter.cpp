@@ -20,14 +20,18 @@ void writeFieldText(std::ostream& out, const DecodedField& field, const char* in
       << '\n';
 }
 
+// An optional number, or null.
+template <typename T>
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
 Json fieldJson(const DecodedField& field) {
-  Json json;
-  json["field"] = field.id;
-  json["label"] = field.label;
-  json["text"] = field.text;
-  json["raw"] = field.raw ? Json(*field.raw) : Json(nullptr);
-  json["flags"] = field.flags;
-  return json;
+  return {{"field", field.id},
+          {"label", field.label},
+          {"text", field.text},
+          {"raw", orNull(field.raw)},
+          {"flags", field.flags}};
 }
 
 Json fieldsJson(const std::vector<DecodedField>& fields) {
@@ -37,37 +41,33 @@ Json fieldsJson(const std::vector<DecodedField>& fields) {
 }
 
 Json blockJson(const DecodedBlock& block) {
-  Json json;
-  json["offset"] = block.offset;
-  json["size"] = block.size;
-  json["kind"] = block.kind;
-  json["kindName"] = block.kindId;
-  json["label"] = block.label;
-  json["value"] = block.value;
-  json["valueName"] = block.valueName;
-  json["form"] = block.form;
-  json["payload"] = block.payload ? Json(*block.payload) : Json(nullptr);
-  json["text"] = block.text;
-  json["tablePart"] = block.tablePart.empty() ? Json(nullptr) : fieldsJson(block.tablePart);
-  json["notes"] = block.notes;
-  return json;
+  return {{"offset", block.offset},
+          {"size", block.size},
+          {"kind", block.kind},
+          {"kindName", block.kindId},
+          {"label", block.label},
+          {"value", block.value},
+          {"valueName", block.valueName},
+          {"form", block.form},
+          {"payload", orNull(block.payload)},
+          {"text", block.text},
+          {"tablePart", block.tablePart.empty() ? Json(nullptr) : fieldsJson(block.tablePart)},
+          {"notes", block.notes}};
 }
 
 // The record's keys but its blocks.
 Json recordHeadJson(const DecodedRecord& record) {
-  Json json;
-  json["position"] = record.position;
-  json["offset"] = record.offset;
-  json["length"] = record.length;
-  json["kind"] = record.kind;
-  json["kindName"] = record.kindName;
-  json["name"] = record.name;
-  json["nameSize"] = record.nameSize;
-  json["parent"] = record.parent;
-  json["attributeFlags"] = record.attributeFlags;
-  json["paragraphAttributeFlags"] = record.paragraphAttributeFlags;
-  json["fields"] = fieldsJson(record.fields);
-  return json;
+  return {{"position", record.position},
+          {"offset", record.offset},
+          {"length", record.length},
+          {"kind", record.kind},
+          {"kindName", record.kindName},
+          {"name", record.name},
+          {"nameSize", record.nameSize},
+          {"parent", record.parent},
+          {"attributeFlags", record.attributeFlags},
+          {"paragraphAttributeFlags", record.paragraphAttributeFlags},
+          {"fields", fieldsJson(record.fields)}};
 }
 
 Json recordJson(const DecodedRecord& record) {
