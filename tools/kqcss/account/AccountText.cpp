@@ -10,8 +10,9 @@ namespace kqcss::tool {
 namespace {
 
 // Texts of a report line stay on one line and printable: control characters as a blank,
-// bytes that are not UTF-8 (or of an ANSI sheet, every byte above 0x7F) as \xHH.
-std::string shown(const SheetAccount& account, std::string_view text) {
+// bytes that are not UTF-8 (or of an ANSI sheet, every byte above 0x7F) as \xHH. What is
+// written back is UTF-8 whatever the sheet's encoding: the account decodes it.
+std::string shown(bool utf8, std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -23,7 +24,7 @@ std::string shown(const SheetAccount& account, std::string_view text) {
       out.push_back(static_cast<char>(c));
       continue;
     }
-    if (account.utf8) {
+    if (utf8) {
       std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
       if (i + length <= text.size()) {
         Bytes sequence(reinterpret_cast<const std::uint8_t*>(text.data() + i), length);
@@ -37,6 +38,10 @@ std::string shown(const SheetAccount& account, std::string_view text) {
     out += escapeBytes(text.substr(i, 1));
   }
   return out;
+}
+
+std::string shown(const SheetAccount& account, std::string_view text) {
+  return shown(account.utf8, text);
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
@@ -155,7 +160,7 @@ std::string codePage() {
 std::string declarationMessage(const SheetAccount& account, const AccountEntry& entry) {
   const std::string text = declarationText(account, entry);
   // A family comes back between apostrophes already.
-  const std::string shownBack = shown(account, entry.writtenBack);
+  const std::string shownBack = shown(true, entry.writtenBack);
   const std::string back =
       entry.writtenBack.empty() ? ""
       : shownBack.size() > 1 && shownBack.front() == '\'' && shownBack.back() == '\''

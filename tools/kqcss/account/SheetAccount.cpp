@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "DocumentPlacement.h"
@@ -119,9 +121,17 @@ struct RecordInfo {
   bool claimed = false;
   bool tableCell = false;
   std::uint32_t exportedRule = kNoIndex;  // the rule the export wrote for it
+  std::string ansiFace;  // the face name in the ANSI code page, where beyond ASCII
+  std::string wideFace;  // the same name from the record's UTF-16 copy, in UTF-8
 };
 
 constexpr std::size_t kRecordAttributeFlags = 248;
+// Where a record keeps its face name: in the ANSI code page and in UTF-16, both zero-ended.
+constexpr std::size_t kAnsiFaceName = 28;
+constexpr std::size_t kAnsiFaceNameBytes = 32;
+constexpr std::size_t kWideFaceName = 76;
+constexpr std::size_t kWideFaceNameUnits = 32;
+constexpr std::uint32_t kFaceNameFlag = 0x1;  // of the record's attribute flags
 constexpr std::size_t kBlockHeadBytes = 16;
 constexpr std::uint32_t kDisplayBlock = 1;
 constexpr std::uint32_t kTableCellClass = 19;
@@ -132,6 +142,44 @@ bool isTableCell(Bytes record) {
   if (at + kBlockHeadBytes > record.size()) return false;
   return loadLe<std::uint32_t>(record, at + 4) == kDisplayBlock &&
          loadLe<std::uint32_t>(record, at + 8) == kTableCellClass;
+}
+
+// The face name of a record in both its forms, when the ANSI one goes beyond ASCII: the export
+// writes the ANSI bytes, which in a code page of two-byte characters read as UTF-8 only by
+// the UTF-16 copy the import made of the same name.
+void readFaceNames(Bytes record, RecordInfo& info) {
+  if (record.size() < kWideFaceName + 2 * kWideFaceNameUnits ||
+      !(loadLe<std::uint32_t>(record, kRecordAttributeFlags) & kFaceNameFlag)) {
+    return;
+  }
+  std::string ansi;
+  for (std::size_t i = 0; i < kAnsiFaceNameBytes && record[kAnsiFaceName + i] != 0; ++i) {
+    ansi.push_back(static_cast<char>(record[kAnsiFaceName + i]));
+  }
+  if (std::all_of(ansi.begin(), ansi.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return;
+  }
+  std::u16string units;
+  for (std::size_t i = 0; i < kWideFaceNameUnits; ++i) {
+    const auto unit = loadLe<char16_t>(record, kWideFaceName + 2 * i);
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  info.ansiFace = std::move(ansi);
+  info.wideFace = utf16ToUtf8(units);
+}
+
+// The family as the export quotes it, in the code page's bytes, replaced in a written-back
+// text by the same family in UTF-8.
+void decodeFace(std::string& text, const RecordInfo& info) {
+  if (info.ansiFace.empty() || text.empty()) return;
+  const std::string from = "'" + info.ansiFace + "'";
+  const std::string to = "'" + info.wideFace + "'";
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
 }
 
 // The export's text: a selector and " {", then a tab, a name, ": ", a value and ";" for each
@@ -411,6 +459,7 @@ class AccountBuilder {
   void judgeStyle(std::uint32_t style,
                   const std::unordered_map<std::string, std::uint32_t>& winners);
   void finishEntries();
+  void decodeFaces();
   std::uint32_t styleFor(const std::string& name);
 
   SheetAccount& account_;
@@ -441,6 +490,7 @@ void AccountBuilder::readRecords() {
       info.kind = loadLe<std::uint16_t>(record, kRecordKind);
       info.refused = exportRefusesName(record);
       info.tableCell = isTableCell(record);
+      readFaceNames(record, info);
       recordByName_.emplace(info.name, static_cast<std::uint32_t>(records_.size()));
       records_.push_back(std::move(info));
     }
@@ -619,20 +669,53 @@ void AccountBuilder::makeRulesAndStyles() {
 // or a shorthand of it, the first one not yet told of that property.
 void AccountBuilder::matchFindings() {
   // The declarations of a line by property, with where the last finding stood: findings come
-  // in text order, those of the import's colours after the rest of their line.
-  struct Slot {
-    std::vector<std::uint32_t> declarations;
-    std::size_t next = 0;
-    std::size_t nextColor = 0;
-  };
-  std::unordered_map<std::string, Slot> slots;
-  const auto key = [](std::uint32_t line, std::string_view name) {
-    return std::to_string(line) + ':' + std::string(name);
-  };
-  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
-    const SourceDeclaration& declaration = source_.declarations[d];
-    slots[key(declaration.at.line, declaration.name)].declarations.push_back(d);
+  // in text order, those of the import's colours after the rest of their line. Declarations
+  // are in text order, so their lines rise; sorted by line and then by name (text order kept
+  // among those of one name), a line's declarations of one property lie together, and a slot
+  // is that run, found by two binary searches with no text made for a key.
+  const std::vector<SourceDeclaration>& declarations = source_.declarations;
+  std::vector<std::uint32_t> byLineAndName(declarations.size());
+  for (std::uint32_t d = 0; d < declarations.size(); ++d) byLineAndName[d] = d;
+  for (std::size_t first = 0; first < byLineAndName.size();) {
+    std::size_t last = first + 1;
+    while (last < byLineAndName.size() &&
+           declarations[last].at.line == declarations[first].at.line) {
+      ++last;
+    }
+    std::stable_sort(byLineAndName.begin() + static_cast<std::ptrdiff_t>(first),
+                     byLineAndName.begin() + static_cast<std::ptrdiff_t>(last),
+                     [&declarations](std::uint32_t a, std::uint32_t b) {
+                       return declarations[a].name < declarations[b].name;
+                     });
+    first = last;
   }
+  // Where the last finding of each slot stood, kept at the slot's first place.
+  std::vector<std::uint32_t> nextOf(byLineAndName.size(), 0);
+  std::vector<std::uint32_t> nextColorOf(byLineAndName.size(), 0);
+  struct Slot {
+    std::size_t begin = 0;  // in byLineAndName
+    std::size_t size = 0;
+  };
+  const auto slotOf = [&](std::uint32_t line, std::string_view name) -> std::optional<Slot> {
+    auto lineBegin = std::lower_bound(
+        byLineAndName.begin(), byLineAndName.end(), line,
+        [&declarations](std::uint32_t d, std::uint32_t at) { return declarations[d].at.line < at; });
+    auto lineEnd = std::upper_bound(
+        lineBegin, byLineAndName.end(), line,
+        [&declarations](std::uint32_t at, std::uint32_t d) { return at < declarations[d].at.line; });
+    auto [first, last] = std::equal_range(
+        lineBegin, lineEnd, name,
+        [&declarations](const auto& a, const auto& b) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::uint32_t>) {
+            return std::string_view(declarations[a].name) < b;
+          } else {
+            return a < std::string_view(declarations[b].name);
+          }
+        });
+    if (first == last) return std::nullopt;
+    return Slot{static_cast<std::size_t>(first - byLineAndName.begin()),
+                static_cast<std::size_t>(last - first)};
+  };
   for (const CheckFinding& finding : trip_.findings) {
     const int kind = finding.kind;
     if (kind < KQ_CHECK_UNKNOWN_PROPERTY || kind == KQ_CHECK_DUPLICATE_SELECTOR ||
@@ -645,30 +728,30 @@ void AccountBuilder::matchFindings() {
     // its property or a shorthand of it, from where the last finding of each stood, whose value
     // is the finding's (holds it, for a shorthand) and that was not told of this longhand yet.
     std::uint32_t d = kNoIndex;
-    Slot* chosen = nullptr;
-    std::size_t chosenAt = 0;
+    std::size_t chosen = 0;
+    std::uint32_t chosenAt = 0;
     std::vector<std::string_view> names = shorthandsOf(name);
     names.insert(names.begin(), name);
     for (std::string_view candidateName : names) {
-      auto found = slots.find(key(finding.line, candidateName));
-      if (found == slots.end()) continue;
-      Slot& slot = found->second;
+      std::optional<Slot> found = slotOf(finding.line, candidateName);
+      if (!found) continue;
       const bool part = kind == KQ_CHECK_SHORTHAND_WORD || candidateName != name;
-      std::size_t& from = kind == KQ_CHECK_UNREAD_COLOR ? slot.nextColor : slot.next;
-      const std::size_t last = std::min(slot.declarations.size(), from + kMostDeclarationsScanned);
+      const std::uint32_t from =
+          kind == KQ_CHECK_UNREAD_COLOR ? nextColorOf[found->begin] : nextOf[found->begin];
+      const std::size_t last = std::min(found->size, from + kMostDeclarationsScanned);
       for (std::size_t i = from; i < last; ++i) {
-        const std::uint32_t candidate = slot.declarations[i];
+        const std::uint32_t candidate = byLineAndName[found->begin + i];
         if (d != kNoIndex && candidate > d) break;
         const Judged& seen = judged_[candidate];
-        const std::string& kept = source_.declarations[candidate].kept;
+        const std::string& kept = declarations[candidate].kept;
         const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
         const bool told = (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
                           std::find(seen.refusedLonghands.begin(), seen.refusedLonghands.end(),
                                     name) != seen.refusedLonghands.end();
         if (holds && !told) {
           d = candidate;
-          chosen = &slot;
-          chosenAt = i;
+          chosen = found->begin;
+          chosenAt = static_cast<std::uint32_t>(i);
           break;
         }
       }
@@ -677,7 +760,7 @@ void AccountBuilder::matchFindings() {
       ++account_.unplacedFindings;
       continue;
     }
-    (kind == KQ_CHECK_UNREAD_COLOR ? chosen->nextColor : chosen->next) = chosenAt;
+    (kind == KQ_CHECK_UNREAD_COLOR ? nextColorOf : nextOf)[chosen] = chosenAt;
     Judged* judged = &judged_[d];
     const std::string detail = finding.detail.value_or("");
     switch (kind) {
@@ -1050,6 +1133,25 @@ void AccountBuilder::finishEntries() {
   }
 }
 
+// What is written back reaches messages and the page in UTF-8: a family beyond ASCII that the
+// export wrote in the code page's bytes is read from the record's UTF-16 copy. Done once every
+// fate is judged, which compares the export's own bytes.
+void AccountBuilder::decodeFaces() {
+  for (AccountStyle& style : account_.styles) {
+    if (style.record == 0 || records_[style.record - 1].ansiFace.empty()) continue;
+    for (WrittenDeclaration& declaration : style.writtenBack) {
+      if (declaration.property == "font-family") {
+        decodeFace(declaration.value, records_[style.record - 1]);
+      }
+    }
+  }
+  for (AccountEntry& entry : account_.entries) {
+    if (entry.subject != Subject::Declaration || entry.style == kNoIndex) continue;
+    const AccountStyle& style = account_.styles[entry.style];
+    if (style.record != 0) decodeFace(entry.writtenBack, records_[style.record - 1]);
+  }
+}
+
 void AccountBuilder::build() {
   source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
   exported_ =
@@ -1066,6 +1168,7 @@ void AccountBuilder::build() {
   judgeDeclarations();
   trip_.findings = std::vector<CheckFinding>();
   finishEntries();
+  decodeFaces();
   AccountCounts& counts = account_.counts;
   for (const AccountEntry& entry : account_.entries) {
     if (entry.subject != Subject::Declaration) continue;
