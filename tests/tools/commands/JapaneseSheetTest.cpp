@@ -103,5 +103,27 @@ TEST_F(JapaneseSheet, CheckShowsTheJapaneseTexts) {
   }
 }
 
+// What the export writes back in code page 932 reaches the report as the family it is, not as
+// the page's bytes: in the text lines and in the JSON, from either encoding of the sheet.
+TEST_F(JapaneseSheet, CheckWritesTheFamiliesBackInUtf8) {
+  const std::string gothic =
+      "'\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF'";
+  const std::string mincho = "'\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D'";
+  for (const char* sheet : {kShiftJis, kUtf8}) {
+    const std::string file = write("sheet.css", sheet);
+    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
+    ToolRun text = runKqcss({"check", "--codepage", "932", file});
+    EXPECT_NE(std::string::npos, text.out.find("is written back as " + gothic)) << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("is written back as '" + mincho + " 10pt'"))
+        << text.out;
+    EXPECT_EQ(std::string::npos, text.out.find("back as '\\x")) << text.out;
+    EXPECT_EQ(std::string::npos, text.out.find("back as ''\\x")) << text.out;
+    ToolRun json = runKqcss({"check", "--json", "--codepage", "932", file});
+    EXPECT_NE(std::string::npos, json.out.find("\"writtenBack\":\"" + gothic + "\"")) << json.out;
+    EXPECT_NE(std::string::npos, json.out.find("\"writtenBack\":\"" + mincho + " 10pt\""))
+        << json.out;
+  }
+}
+
 }  // namespace
 }  // namespace kqcss::tool

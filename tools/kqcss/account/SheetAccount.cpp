@@ -121,8 +121,8 @@ struct RecordInfo {
   bool claimed = false;
   bool tableCell = false;
   std::uint32_t exportedRule = kNoIndex;  // the rule the export wrote for it
-  std::string ansiFace;  // the face name in the ANSI code page, where beyond ASCII
-  std::string wideFace;  // the same name from the record's UTF-16 copy, in UTF-8
+  std::string ansiFace;                   // the face name in the ANSI code page, where beyond ASCII
+  std::string wideFace;                   // the same name from the record's UTF-16 copy, in UTF-8
 };
 
 constexpr std::size_t kRecordAttributeFlags = 248;
@@ -697,15 +697,16 @@ void AccountBuilder::matchFindings() {
     std::size_t size = 0;
   };
   const auto slotOf = [&](std::uint32_t line, std::string_view name) -> std::optional<Slot> {
-    auto lineBegin = std::lower_bound(
-        byLineAndName.begin(), byLineAndName.end(), line,
-        [&declarations](std::uint32_t d, std::uint32_t at) { return declarations[d].at.line < at; });
-    auto lineEnd = std::upper_bound(
-        lineBegin, byLineAndName.end(), line,
-        [&declarations](std::uint32_t at, std::uint32_t d) { return at < declarations[d].at.line; });
-    auto [first, last] = std::equal_range(
-        lineBegin, lineEnd, name,
-        [&declarations](const auto& a, const auto& b) {
+    auto lineBegin = std::lower_bound(byLineAndName.begin(), byLineAndName.end(), line,
+                                      [&declarations](std::uint32_t d, std::uint32_t at) {
+                                        return declarations[d].at.line < at;
+                                      });
+    auto lineEnd = std::upper_bound(lineBegin, byLineAndName.end(), line,
+                                    [&declarations](std::uint32_t at, std::uint32_t d) {
+                                      return at < declarations[d].at.line;
+                                    });
+    auto [first, last] =
+        std::equal_range(lineBegin, lineEnd, name, [&declarations](const auto& a, const auto& b) {
           if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::uint32_t>) {
             return std::string_view(declarations[a].name) < b;
           } else {
