@@ -39,8 +39,9 @@ std::string sourceOf(Bytes filterText, bool& utf8) {
 
 }  // namespace
 
-SheetAccount buildAccount(std::string file, Bytes filterText) {
+SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock) {
   RoundTrip trip;
+  trip.keepImportBlock = keepImportBlock;
   trip.codePage = ansiCodePage().value_or(1252);
   CheckOutcome check = callCheck(filterText);
   if (check.lostFindings) throw std::bad_alloc();
@@ -48,6 +49,7 @@ SheetAccount buildAccount(std::string file, Bytes filterText) {
   trip.findings = std::move(check.findings);
   if (trip.result == kResultOk) {
     ImportOutcome imported = callImport(filterText);
+    trip.importResult = imported.code;
     if (imported.code == kResultOk) {
       trip.importBlock = std::move(imported.table);
       try {

@@ -1158,8 +1158,13 @@ void AccountBuilder::build() {
   exported_ =
       readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported) : account_.exported);
   readRecords();
-  // What the round trip gave is read; only the account's own copy of the export stays.
-  trip_.importBlock = ByteVector();
+  // What the round trip gave is read; only the account's own copy of the export stays, and the
+  // block where the caller asked for it.
+  if (trip_.keepImportBlock) {
+    account_.importBlock = std::move(trip_.importBlock);
+  } else {
+    trip_.importBlock = ByteVector();
+  }
   std::size_t selectors = 0;
   for (const SourceUnit& unit : source_.units) selectors += unit.selectors.size();
   account_.entries.reserve(source_.units.size() + source_.declarations.size() + selectors);
@@ -1204,6 +1209,7 @@ SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTri
   account.source = std::move(source);
   account.utf8 = utf8;
   account.result = roundTrip.result;
+  account.importResult = roundTrip.importResult;
   account.exportResult = roundTrip.exportResult;
   account.exported = std::move(roundTrip.exported);
   for (const std::u16string& name : roundTrip.leftOut) account.leftOut.push_back(utf16ToUtf8(name));

@@ -165,7 +165,8 @@ struct SheetAccount {
   std::string file;                   // the name given, "-" for standard input
   std::string source;                 // the sheet as the tool read it: UTF-8, or the ANSI bytes
   bool utf8 = true;                   // false: source is in the ANSI code page
-  std::uint16_t result = 0;           // the result code KQ_Import gives for the text
+  std::uint16_t result = 0;           // the result code KQ_Check gives for the text
+  std::uint16_t importResult = 0;     // KQ_Import's, when the check passed
   std::uint16_t exportResult = 0;     // KQ_Export's, with the refused names left out
   std::vector<AccountRule> rules;     // every rule of the sheet as the filter reads it, in text
                                       // order, also those it drops
@@ -174,6 +175,8 @@ struct SheetAccount {
                                       // styles met first, then its declarations, together
   std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
   std::string exported;               // the CSS the export writes (convert's output)
+  ByteVector importBlock;  // the import's block, kept only for a caller that asks for it (the
+                           // preview draws its cards from it); empty otherwise
   AccountCounts counts;
   // The reader's findings about declarations that found no declaration of the account's
   // reading; 0 where the account reads the sheet as the filter does.
@@ -189,7 +192,9 @@ struct SheetAccount {
 struct RoundTrip {
   std::uint16_t result = 0;
   std::vector<CheckFinding> findings;
+  std::uint16_t importResult = 0;
   ByteVector importBlock;
+  bool keepImportBlock = false;  // hand the block to the account instead of freeing it
   std::vector<std::u16string> leftOut;
   std::uint16_t exportResult = 0;
   std::string exported;
@@ -203,7 +208,9 @@ SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTri
 
 // Runs the round trip through the library on the text in one of the filter's two forms (ANSI
 // with its zero byte, or UTF-16 with a byte-order mark and a zero unit) and makes its account.
-SheetAccount buildAccount(std::string file, Bytes filterText);
+// keepImportBlock leaves the import's block in the account, for a caller that would otherwise
+// import the text again.
+SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock = false);
 
 // What an entry says, with what to write instead where the sheet can do better, in the sheet's
 // own terms ("margin-top: 0 is written back as 0pt; write 0pt"). Texts of the sheet are quoted

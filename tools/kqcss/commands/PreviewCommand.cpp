@@ -78,7 +78,6 @@ std::string ansiToUtf8(std::string_view text) {
   return utf16ToUtf8(units);
 }
 
-
 // The sheet as the tool handed it to the filter, in UTF-8.
 std::string sheetUtf8(const StyleSheetText& sheet) {
   Bytes bytes = sheet.text.bytes;
@@ -185,7 +184,9 @@ void readFaceNames(Bytes record, TableStyle& style) {
   style.wideFace = utf16ToUtf8(units);
 }
 
-Exported exportForPreview(const std::string& subject, Bytes input) {
+// exportedCss, where given, is what the export wrote for this import block already: the
+// account's round trip places and exports it as convert does, so it is not done twice.
+Exported exportForPreview(const std::string& subject, Bytes input, const std::string* exportedCss) {
   Exported exported;
   PlacedDocument placed;
   Bytes document = input;
@@ -196,18 +197,23 @@ Exported exportForPreview(const std::string& subject, Bytes input) {
     std::uint32_t position = 0;
     for (const RecordSpan& span : spans) {
       Bytes record = input.subspan(span.offset, span.length);
-      TableStyle style{decodeRecord(record, ++position, span.offset), exportRefusesName(record),
-                       {}, {}};
+      TableStyle style{
+          decodeRecord(record, ++position, span.offset), exportRefusesName(record), {}, {}};
       readFaceNames(record, style);
       // Of the decoded record the page needs its head and its display block only.
       std::vector<DecodedBlock>& blocks = style.record.blocks;
-      blocks.erase(std::remove_if(blocks.begin(), blocks.end(),
-                                  [](const DecodedBlock& block) { return block.kindId != "display"; }),
-                   blocks.end());
+      blocks.erase(
+          std::remove_if(blocks.begin(), blocks.end(),
+                         [](const DecodedBlock& block) { return block.kindId != "display"; }),
+          blocks.end());
       blocks.shrink_to_fit();
       style.record.fields = {};
       refused = refused || style.nameRefused;
       exported.styles.push_back(std::move(style));
+    }
+    if (exportedCss != nullptr && table.container == Container::ImportBlock) {
+      exported.css = *exportedCss;
+      return exported;
     }
     if (table.container == Container::ImportBlock || refused) {
       // The placement convert uses, leaving out the names the export refuses. A document's
@@ -344,7 +350,8 @@ class PageBuilder {
   }
 
   void readSheet(std::vector<SheetRule> rules, const std::vector<SheetDeclaration>& nestedCustom);
-  void exportTable(const std::string& subject, Bytes table);
+  void exportTable(const std::string& subject, Bytes table,
+                   const std::string* exportedCss = nullptr);
   // The account's entries, placed in the rules once those are read: what became of each
   // declaration, style and block, in check's words.
   void takeAccount(const SheetAccount& account);
@@ -387,8 +394,8 @@ class PageBuilder {
   };
   std::vector<ToldFinding> told_;
   std::vector<CauseEntry> entries_;
-  std::unordered_map<std::string, std::uint32_t> entryOf_;  // by kind and property
-  std::vector<std::vector<std::uint32_t>> ruleEntries_;     // of each rule's findings, each once
+  std::unordered_map<std::string, std::uint32_t> entryOf_;    // by kind and property
+  std::vector<std::vector<std::uint32_t>> ruleEntries_;       // of each rule's findings, each once
   std::unordered_map<std::string, std::uint32_t> messageOf_;  // by kind and texts, the words
   std::string key_;
   std::unordered_map<std::string, std::vector<PreviewFinding>> styleFindings_;
@@ -423,10 +430,9 @@ void PageBuilder::readSheet(std::vector<SheetRule> rules,
       if (declaration.property.starts_with("--")) custom.push_back(&declaration);
     }
   }
-  std::stable_sort(custom.begin(), custom.end(),
-                   [](const SheetDeclaration* a, const SheetDeclaration* b) {
-                     return a->line < b->line;
-                   });
+  std::stable_sort(
+      custom.begin(), custom.end(),
+      [](const SheetDeclaration* a, const SheetDeclaration* b) { return a->line < b->line; });
   for (const SheetDeclaration* declaration : custom) {
     custom_.define(declaration->property, declaration->value);
   }
@@ -436,8 +442,9 @@ void PageBuilder::readSheet(std::vector<SheetRule> rules,
   ruleEntries_.resize(sheetRules_.size());
 }
 
-void PageBuilder::exportTable(const std::string& subject, Bytes table) {
-  Exported exported = exportForPreview(subject, table);
+void PageBuilder::exportTable(const std::string& subject, Bytes table,
+                              const std::string* exportedCss) {
+  Exported exported = exportForPreview(subject, table, exportedCss);
   styles_ = std::move(exported.styles);
   backRules_ = readExportedRules(exported.css);
   for (const TableStyle& style : styles_) styleNames_.insert(style.record.name);
@@ -466,7 +473,8 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
   for (const AccountStyle& style : account.styles) {
     std::vector<std::string>& added = addedOf_[style.name];
     for (const WrittenDeclaration& declaration : style.writtenBack) {
-      if (declaration.from == kNoIndex) added.push_back(declaration.property + ": " + declaration.value);
+      if (declaration.from == kNoIndex)
+        added.push_back(declaration.property + ": " + declaration.value);
     }
   }
   std::unordered_map<std::string, std::uint32_t> messageOf;
@@ -497,8 +505,9 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
     }
     if (rule && namesStyle_[*rule] < 0) {
       const std::vector<std::string>& selectors = sheetRules_[*rule].selectors;
-      namesStyle_[*rule] = std::any_of(selectors.begin(), selectors.end(),
-                                       [this](const std::string& s) { return styleNames_.count(s); });
+      namesStyle_[*rule] =
+          std::any_of(selectors.begin(), selectors.end(),
+                      [this](const std::string& s) { return styleNames_.count(s); });
     }
     if (!rule || namesStyle_[*rule] == 0) {
       kqcss::tool::addFinding(page_.sheetFindings, message, line, fate);
@@ -514,7 +523,8 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
     }
     causes_.count(entries_[knownEntry->second].cause);
     std::vector<std::uint32_t>& ruleEntries = ruleEntries_[*rule];
-    if (std::find(ruleEntries.begin(), ruleEntries.end(), knownEntry->second) == ruleEntries.end()) {
+    if (std::find(ruleEntries.begin(), ruleEntries.end(), knownEntry->second) ==
+        ruleEntries.end()) {
       ruleEntries.push_back(knownEntry->second);
     }
   }
@@ -530,8 +540,8 @@ void PageBuilder::makeRules() {
     shown.line = rule.firstLine;
     shown.declarations.reserve(rule.declarations.size());
     for (SheetDeclaration& declaration : rule.declarations) {
-      PreviewDeclaration out{std::move(declaration.property), std::move(declaration.value),
-                             declaration.important, {}};
+      PreviewDeclaration out{
+          std::move(declaration.property), std::move(declaration.value), declaration.important, {}};
       if (!custom_.empty() && hasVarReference(out.value)) {
         if (std::optional<std::string> resolved = custom_.resolve(out.value)) out.drawn = *resolved;
       }
@@ -603,8 +613,10 @@ PreviewPage PageBuilder::finish() {
     }
     if (isNormalStyle(record.name) && !normalSeen) {
       normalSeen = true;
-      page_.leftOut.push_back({record.name, "the host's default style, which the export skips",
-                               {}, ownFindings(record.name)});
+      page_.leftOut.push_back({record.name,
+                               "the host's default style, which the export skips",
+                               {},
+                               ownFindings(record.name)});
       continue;
     }
     PreviewCard card;
@@ -628,7 +640,8 @@ PreviewPage PageBuilder::finish() {
     // export adds of its own, a default in one collapsed line, anything else a change.
     CardFate worst = CardFate::Kept;
     for (std::uint32_t r : card.rules) {
-      for (const PreviewFinding& finding : page_.rules[r].findings) worst = std::max(worst, finding.fate);
+      for (const PreviewFinding& finding : page_.rules[r].findings)
+        worst = std::max(worst, finding.fate);
     }
     for (const PreviewFinding& finding : card.dropped) worst = std::max(worst, finding.fate);
     if (auto added = addedOf_.find(record.name); added != addedOf_.end()) {
@@ -671,7 +684,8 @@ PreviewPage PageBuilder::finish() {
   // Styles the account tells of that make no record (a name too long, an empty block): a row
   // each among those left out, in the order the sheet names them.
   std::vector<std::pair<std::string, std::vector<PreviewFinding>>> unmade(
-      std::make_move_iterator(styleFindings_.begin()), std::make_move_iterator(styleFindings_.end()));
+      std::make_move_iterator(styleFindings_.begin()),
+      std::make_move_iterator(styleFindings_.end()));
   std::sort(unmade.begin(), unmade.end(), [](const auto& a, const auto& b) {
     const std::uint32_t lineA = a.second.empty() ? 0 : a.second.front().line;
     const std::uint32_t lineB = b.second.empty() ? 0 : b.second.front().line;
@@ -735,9 +749,14 @@ bool looksLikeStyleSheet(Bytes bytes) {
 // starts so: each reads as a data version outside the 900 to 2000 of the host's documents.
 std::optional<std::string> knownFileKind(Bytes bytes) {
   static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
-      {"\x7F" "ELF", "a program (ELF)"}, {"MZ", "a Windows program"},
-      {"\x89PNG", "a PNG picture"},      {"GIF8", "a GIF picture"},
-      {"\xFF\xD8\xFF", "a JPEG picture"}, {"%PDF", "a PDF file"},
+      {"\x7F"
+       "ELF",
+       "a program (ELF)"},
+      {"MZ", "a Windows program"},
+      {"\x89PNG", "a PNG picture"},
+      {"GIF8", "a GIF picture"},
+      {"\xFF\xD8\xFF", "a JPEG picture"},
+      {"%PDF", "a PDF file"},
       {"PK\x03\x04", "a ZIP archive"},
   };
   const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
@@ -753,7 +772,8 @@ std::optional<std::string> knownFileKind(Bytes bytes) {
 std::optional<ByteVector> headOf(const std::string& path) {
   constexpr std::size_t kHeadBytes = 64;
   std::error_code error;
-  if (path == kStandardStream || !std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  if (path == kStandardStream || !std::filesystem::is_regular_file(path, error))
+    return std::nullopt;
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   ByteVector head(kHeadBytes);
@@ -765,8 +785,8 @@ std::optional<ByteVector> headOf(const std::string& path) {
 int runPreview(const PreviewOptions& options, ToolStreams& streams) {
   // A sheet is read once, by the reading import makes; a block whole, here.
   std::optional<ByteVector> head = headOf(options.input);
-  const bool sheetFile = head && !head->empty() &&
-                         (!options.encoding.empty() || looksLikeStyleSheet(*head));
+  const bool sheetFile =
+      head && !head->empty() && (!options.encoding.empty() || looksLikeStyleSheet(*head));
   ByteVector bytes = sheetFile ? std::move(*head) : readInput(options.input, streams.in);
   if (bytes.empty()) {
     throw ToolError(kResultBadInput, options.input,
@@ -792,7 +812,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     builder.emplace(shownName, "A style sheet", false);
     // The account of every declaration's fate, which check reads too; the table for the
     // records the cards are drawn from; the sheet as a browser reads it.
-    SheetAccount account = buildAccount(options.input, sheet.text.bytes);
+    SheetAccount account = buildAccount(options.input, sheet.text.bytes, true);
     if (account.result != kResultOk) throw importFailure(options.input, account.result, sheet);
     std::string text = sheetUtf8(sheet);
     std::vector<SheetRule> rules;
@@ -802,9 +822,14 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       std::string().swap(text);
     });
     try {
-      ImportOutcome imported = callImport(sheet.text.bytes);
-      if (imported.code != kResultOk) throw importFailure(options.input, imported.code, sheet);
-      builder->exportTable(options.input, imported.table);
+      // The account's import block and export are the page's: one round trip. Where the
+      // export failed, the page's own placing says why.
+      if (account.importResult != kResultOk) {
+        throw importFailure(options.input, account.importResult, sheet);
+      }
+      builder->exportTable(options.input, account.importBlock,
+                           account.exportResult == kResultOk ? &account.exported : nullptr);
+      account.importBlock = ByteVector();
     } catch (...) {
       reader.join();
       throw;
@@ -835,8 +860,8 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
   PreviewPage page = builder->finish();
   WrittenPage written = writePreviewHtml(page);
   if (written.cardsShown < page.cards.size()) {
-    streams.err << "kqcss: " << options.input << ": the page shows " << written.cardsShown
-                << " of " << page.cards.size() << " styles; the other "
+    streams.err << "kqcss: " << options.input << ": the page shows " << written.cardsShown << " of "
+                << page.cards.size() << " styles; the other "
                 << page.cards.size() - written.cardsShown << " would take it past "
                 << (kPageBudgetBytes >> 20) << " MB and are listed by name only\n";
   }
