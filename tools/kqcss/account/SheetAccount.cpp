@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <span>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -430,6 +432,48 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   return {Compare::Different, Cause::OtherValue};
 }
 
+// The longhands of every declaration, held flat: their names and values in blocks of text that
+// never move, and one pair of views a longhand, so that a declaration costs its text and a few
+// bytes, not two strings a longhand and a vector.
+class LonghandTable {
+ public:
+  using Longhand = std::pair<std::string_view, std::string_view>;
+
+  // The longhands of the next declaration.
+  void add(const std::vector<std::pair<std::string, std::string>>& longhands) {
+    first_.push_back(static_cast<std::uint32_t>(longhands_.size()));
+    for (const auto& [name, value] : longhands) longhands_.emplace_back(keep(name), keep(value));
+  }
+  std::span<const Longhand> operator[](std::size_t declaration) const {
+    const std::size_t begin = first_[declaration];
+    const std::size_t end =
+        declaration + 1 < first_.size() ? first_[declaration + 1] : longhands_.size();
+    return std::span<const Longhand>(longhands_.data() + begin, end - begin);
+  }
+
+ private:
+  static constexpr std::size_t kBlockBytes = 1 << 20;
+
+  std::string_view keep(const std::string& text) {
+    if (text.empty()) return {};
+    if (blocks_.empty() || used_ + text.size() > blockSize_) {
+      blockSize_ = std::max(kBlockBytes, text.size());
+      blocks_.push_back(std::make_unique<char[]>(blockSize_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::copy(text.begin(), text.end(), at);
+    used_ += text.size();
+    return std::string_view(at, text.size());
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t blockSize_ = 0;
+  std::vector<Longhand> longhands_;
+  std::vector<std::uint32_t> first_;  // each declaration's first longhand
+};
+
 // What is known of one declaration while the account is made.
 struct Judged {
   Fate fate = Fate::Lost;
@@ -441,7 +485,13 @@ struct Judged {
   std::uint32_t by = kNoIndex;
   // From the findings.
   Cause readerCause = Cause::AsWritten;  // AsWritten for none
-  bool dropped = false;  // unknown, incomplete, too many values: nothing of it is kept
+  bool dropped = false;           // unknown, incomplete, too many values: nothing of it is kept
+  std::uint32_t told = kNoIndex;  // what the findings told of it, for the few they tell of
+};
+
+// What the findings told of a declaration beyond its cause: kept apart from Judged, which every
+// declaration has.
+struct Told {
   std::vector<std::string> refusedLonghands;
   std::string detail;
 };
@@ -474,7 +524,18 @@ class AccountBuilder {
   std::vector<std::unordered_map<std::string, std::uint32_t>> groups_;  // winners by longhand
   std::vector<std::uint32_t> styleGroup_;                               // style -> its group
   std::vector<Judged> judged_;
-  std::vector<std::vector<std::pair<std::string, std::string>>> longhands_;
+  std::vector<Told> told_;
+  const Told* toldOf(std::uint32_t d) const {
+    return judged_[d].told == kNoIndex ? nullptr : &told_[judged_[d].told];
+  }
+  Told& toldFor(std::uint32_t d) {
+    if (judged_[d].told == kNoIndex) {
+      judged_[d].told = static_cast<std::uint32_t>(told_.size());
+      told_.emplace_back();
+    }
+    return told_[judged_[d].told];
+  }
+  LonghandTable longhands_;
   std::vector<ExportedRule> exported_;
 };
 
@@ -746,9 +807,12 @@ void AccountBuilder::matchFindings() {
         const Judged& seen = judged_[candidate];
         const std::string& kept = declarations[candidate].kept;
         const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
-        const bool told = (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
-                          std::find(seen.refusedLonghands.begin(), seen.refusedLonghands.end(),
-                                    name) != seen.refusedLonghands.end();
+        const Told* seenTold = toldOf(candidate);
+        const bool told =
+            (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
+            (seenTold != nullptr &&
+             std::find(seenTold->refusedLonghands.begin(), seenTold->refusedLonghands.end(),
+                       name) != seenTold->refusedLonghands.end());
         if (holds && !told) {
           d = candidate;
           chosen = found->begin;
@@ -779,11 +843,11 @@ void AccountBuilder::matchFindings() {
         break;
       case KQ_CHECK_REFUSED_VALUE:
         judged->readerCause = Cause::RefusedValue;
-        judged->refusedLonghands.push_back(name);
+        toldFor(d).refusedLonghands.push_back(name);
         break;
       case KQ_CHECK_UNREAD_COLOR:
         judged->readerCause = Cause::UnreadColor;
-        judged->refusedLonghands.push_back(name);
+        toldFor(d).refusedLonghands.push_back(name);
         break;
       case KQ_CHECK_SHORTHAND_WORD: {
         const std::string family = lower(source_.declarations[d].name);
@@ -794,16 +858,17 @@ void AccountBuilder::matchFindings() {
                   ? Cause::LaterFamily
                   : Cause::ShorthandWord;
         }
-        if (!judged->detail.empty()) judged->detail += ", ";
-        judged->detail += detail;
+        std::string& told = toldFor(d).detail;
+        if (!told.empty()) told += ", ";
+        told += detail;
         break;
       }
       default:
         break;
     }
     if (kind != KQ_CHECK_SHORTHAND_WORD && kind != KQ_CHECK_UNREAD_COLOR &&
-        judged->detail.empty()) {
-      judged->detail = detail;
+        toldFor(d).detail.empty()) {
+      toldFor(d).detail = detail;
     }
   }
 }
@@ -825,8 +890,10 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
     for (const auto& [name, value] : longhands_[d]) {
       if (name == longhand) sourceValue = value;
     }
-    const bool refused = std::find(judged.refusedLonghands.begin(), judged.refusedLonghands.end(),
-                                   longhand) != judged.refusedLonghands.end();
+    const Told* told = toldOf(d);
+    const bool refused =
+        told != nullptr && std::find(told->refusedLonghands.begin(), told->refusedLonghands.end(),
+                                     longhand) != told->refusedLonghands.end();
     Verdict verdict;
     auto back = written.find(longhand);
     std::string backText;
@@ -895,13 +962,10 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
 }
 
 void AccountBuilder::judgeDeclarations() {
-  judged_.assign(source_.declarations.size(), Judged());
-  longhands_.resize(source_.declarations.size());
   for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
     const SourceDeclaration& declaration = source_.declarations[d];
-    longhands_[d] = splitLonghands(declaration.name, account_.text(declaration.value));
+    longhands_.add(splitLonghands(declaration.name, account_.text(declaration.value)));
   }
-  matchFindings();
 
   // Styles named by the same rules in the same order read the same declarations: their
   // winners are found once.
@@ -926,7 +990,7 @@ void AccountBuilder::judgeDeclarations() {
           bool important = false;
           withoutImportant(account_.text(source_.declarations[d].value), &important);
           for (const auto& [longhand, value] : longhands_[d]) {
-            auto [slot, fresh] = winners.try_emplace(longhand, d);
+            auto [slot, fresh] = winners.try_emplace(std::string(longhand), d);
             if (fresh) continue;
             bool earlierImportant = false;
             withoutImportant(account_.text(source_.declarations[slot->second].value),
@@ -957,7 +1021,7 @@ void AccountBuilder::judgeDeclarations() {
     judged.cause = Cause::LaterDeclaration;
     judged.style = account_.rules[ruleIndex].styles.front();
     const auto& winners = groups_[styleGroup_[judged.style]];
-    auto winner = winners.find(longhands_[d].front().first);
+    auto winner = winners.find(std::string(longhands_[d].front().first));
     if (winner != winners.end()) judged.by = declarationEntry_[winner->second];
   }
 }
@@ -980,7 +1044,7 @@ void AccountBuilder::finishEntries() {
     Judged& judged = judged_[d];
     AccountEntry& entry = account_.entries[declarationEntry_[d]];
     const AccountRule& rule = account_.rules[entry.rule];
-    entry.detail = judged.detail;
+    if (judged.told != kNoIndex) entry.detail = std::move(told_[judged.told].detail);
     if (rule.droppedWithAtRule) {
       entry.fate = Fate::Lost;
       entry.cause = rule.atRule.length > 0 ? Cause::AtRuleBlock : Cause::BlockWithoutSelector;
@@ -1169,10 +1233,15 @@ void AccountBuilder::build() {
   for (const SourceUnit& unit : source_.units) selectors += unit.selectors.size();
   account_.entries.reserve(source_.units.size() + source_.declarations.size() + selectors);
   account_.rules.reserve(source_.units.size());
+  // The findings are placed first and go, with the texts they were matched by, before the
+  // entries are made: the two are the largest parts of the making.
+  judged_.assign(source_.declarations.size(), Judged());
+  matchFindings();
+  trip_.findings = std::vector<CheckFinding>();
+  for (SourceDeclaration& declaration : source_.declarations) std::string().swap(declaration.kept);
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();
   judgeDeclarations();
-  trip_.findings = std::vector<CheckFinding>();
   finishEntries();
   decodeFaces();
   AccountCounts& counts = account_.counts;
