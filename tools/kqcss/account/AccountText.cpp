@@ -160,7 +160,7 @@ std::string codePage() {
 std::string declarationMessage(const SheetAccount& account, const AccountEntry& entry) {
   const std::string text = declarationText(account, entry);
   // A family comes back between apostrophes already.
-  const std::string shownBack = shown(true, entry.writtenBack);
+  const std::string shownBack = shown(true, account.text(entry.writtenBack));
   const std::string back =
       entry.writtenBack.empty() ? ""
       : shownBack.size() > 1 && shownBack.front() == '\'' && shownBack.back() == '\''
@@ -168,7 +168,7 @@ std::string declarationMessage(const SheetAccount& account, const AccountEntry& 
           : quoted(shownBack);
   const std::string style = styleName(account, entry);
   const std::string inStyle = style.empty() ? "" : " in " + quoted(style);
-  const std::string detail = entry.detail.empty() ? "" : shown(account, entry.detail);
+  const std::string detail = entry.detail.empty() ? "" : shown(account, account.text(entry.detail));
   switch (entry.cause) {
     case Cause::AsWritten:
       return text + " is written back as written";

@@ -525,6 +525,18 @@ class AccountBuilder {
   std::vector<std::uint32_t> styleGroup_;                               // style -> its group
   std::vector<Judged> judged_;
   std::vector<Told> told_;
+  // The account's texts of the entries, each distinct one once: most repeat ("0pt").
+  std::unordered_map<std::string, WrittenSpan> interned_;
+  WrittenSpan keep(const std::string& text) {
+    if (text.empty()) return {};
+    auto [found, fresh] = interned_.try_emplace(text);
+    if (fresh) {
+      found->second = {static_cast<std::uint32_t>(account_.written.size()),
+                       static_cast<std::uint32_t>(text.size())};
+      account_.written += text;
+    }
+    return found->second;
+  }
   const Told* toldOf(std::uint32_t d) const {
     return judged_[d].told == kNoIndex ? nullptr : &told_[judged_[d].told];
   }
@@ -1044,7 +1056,8 @@ void AccountBuilder::finishEntries() {
     Judged& judged = judged_[d];
     AccountEntry& entry = account_.entries[declarationEntry_[d]];
     const AccountRule& rule = account_.rules[entry.rule];
-    if (judged.told != kNoIndex) entry.detail = std::move(told_[judged.told].detail);
+    if (judged.told != kNoIndex) entry.detail = keep(told_[judged.told].detail);
+    std::string back;  // what is written back for it
     if (rule.droppedWithAtRule) {
       entry.fate = Fate::Lost;
       entry.cause = rule.atRule.length > 0 ? Cause::AtRuleBlock : Cause::BlockWithoutSelector;
@@ -1056,13 +1069,13 @@ void AccountBuilder::finishEntries() {
       entry.cause = judged.cause;
       entry.style = judged.style;
       entry.by = judged.by;
-      entry.writtenBack = judged.written;
+      back = std::move(judged.written);
       // A style that reaches no rule loses all it reads, for the reason the style gives.
       if (!ruleExported[entry.rule] && entry.fate != Fate::Replaced && !rule.styles.empty()) {
         const AccountStyle& style = account_.styles[rule.styles.front()];
         entry.style = rule.styles.front();
         entry.fate = Fate::Lost;
-        entry.writtenBack.clear();
+        back.clear();
         if (style.record == 0) {
           entry.cause = Cause::NoRecord;
         } else if (records_[style.record - 1].refused) {
@@ -1100,8 +1113,7 @@ void AccountBuilder::finishEntries() {
       const bool writesSame = isExportedLonghand(property) || property == "margin" ||
                               property == "padding" || property == "border-width" ||
                               property == "border-style" || property == "border-color";
-      if (entry.fate == Fate::Kept &&
-          (important || trim(entry.writtenBack) != asWritten || !writesSame)) {
+      if (entry.fate == Fate::Kept && (important || trim(back) != asWritten || !writesSame)) {
         entry.fate = Fate::KeptDifferently;
         entry.cause = Cause::OtherForm;
       }
@@ -1120,7 +1132,13 @@ void AccountBuilder::finishEntries() {
         entry.cause = Cause::ReadOutOfAtRule;
       }
     }
+    // Judged by the export's own bytes; kept as UTF-8.
+    if (entry.style != kNoIndex && account_.styles[entry.style].record != 0) {
+      decodeFace(back, records_[account_.styles[entry.style].record - 1]);
+    }
+    entry.writtenBack = keep(back);
   }
+  interned_ = {};
   // Severities, now that the winners' fates are known.
   for (AccountEntry& entry : account_.entries) {
     if (entry.subject != Subject::Declaration) continue;
@@ -1200,7 +1218,8 @@ void AccountBuilder::finishEntries() {
 
 // What is written back reaches messages and the page in UTF-8: a family beyond ASCII that the
 // export wrote in the code page's bytes is read from the record's UTF-16 copy. Done once every
-// fate is judged, which compares the export's own bytes.
+// fate is judged, which compares the export's own bytes (the entries' texts are decoded as they
+// are finished).
 void AccountBuilder::decodeFaces() {
   for (AccountStyle& style : account_.styles) {
     if (style.record == 0 || records_[style.record - 1].ansiFace.empty()) continue;
@@ -1209,11 +1228,6 @@ void AccountBuilder::decodeFaces() {
         decodeFace(declaration.value, records_[style.record - 1]);
       }
     }
-  }
-  for (AccountEntry& entry : account_.entries) {
-    if (entry.subject != Subject::Declaration || entry.style == kNoIndex) continue;
-    const AccountStyle& style = account_.styles[entry.style];
-    if (style.record != 0) decodeFace(entry.writtenBack, records_[style.record - 1]);
   }
 }
 

@@ -25,6 +25,13 @@ struct SourceSpan {
   std::uint32_t length = 0;
 };
 
+// Bytes of SheetAccount::written.
+struct WrittenSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  bool empty() const { return length == 0; }
+};
+
 // Where a text of the sheet begins: line and column from 1, the column counted in characters
 // (code points of a sheet read as UTF-8 or UTF-16, bytes of an ANSI one), and the byte offset
 // into SheetAccount::source. Lines end where the filter ends them: LF, CR LF or a lone CR.
@@ -108,9 +115,9 @@ struct AccountEntry {
   SourceSpan property;             // as written; empty for styles and blocks
   SourceSpan value;                // as written, trimmed, with its !important; a block: its
                                    // prelude; empty for a style (its name is the style's)
-  std::string writtenBack;         // what the export writes for it ("0pt", "#000000"), empty
+  WrittenSpan writtenBack;         // what the export writes for it ("0pt", "#000000"), empty
                                    // for nothing; for a shorthand its longhands' values
-  std::string detail;              // the filter's text where the cause has one: the refused
+  WrittenSpan detail;              // the filter's text where the cause has one: the refused
                                    // longhand and value, the word dropped
 };
 
@@ -175,6 +182,7 @@ struct SheetAccount {
                                       // styles met first, then its declarations, together
   std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
   std::string exported;               // the CSS the export writes (convert's output)
+  std::string written;     // the entries' written-back texts and details, each distinct one once
   ByteVector importBlock;  // the import's block, kept only for a caller that asks for it (the
                            // preview draws its cards from it); empty otherwise
   AccountCounts counts;
@@ -184,6 +192,9 @@ struct SheetAccount {
 
   std::string_view text(SourceSpan span) const {
     return std::string_view(source).substr(span.offset, span.length);
+  }
+  std::string_view text(WrittenSpan span) const {
+    return std::string_view(written).substr(span.offset, span.length);
   }
 };
 

@@ -147,7 +147,7 @@ nlohmann::ordered_json entryJson(const Checked& checked, const AccountEntry& ent
   json["kind"] = causeName(entry.cause);
   json["writtenBack"] = entry.writtenBack.empty()
                             ? nlohmann::ordered_json(nullptr)
-                            : nlohmann::ordered_json(jsonText(entry.writtenBack));
+                            : nlohmann::ordered_json(jsonText(account.text(entry.writtenBack)));
   json["message"] = jsonText(describe(account, entry));
   return json;
 }
