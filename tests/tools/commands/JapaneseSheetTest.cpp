@@ -125,5 +125,21 @@ TEST_F(JapaneseSheet, CheckWritesTheFamiliesBackInUtf8) {
   }
 }
 
+// The page reads the same account: its words on what came back hold the families, not the
+// code page's bytes escaped.
+TEST_F(JapaneseSheet, PreviewWritesTheFamiliesBackInUtf8) {
+  for (const char* sheet : {kShiftJis, kUtf8}) {
+    const std::string file = write("sheet.css", sheet);
+    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
+    ToolRun run = runKqcss({"preview", "--codepage", "932", file});
+    EXPECT_EQ(0, run.status) << run.err;
+    EXPECT_NE(std::string::npos,
+              run.out.find("&#39;\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D&#39; 10pt"))
+        << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("back as &#39;\\x")) << run.out;
+    EXPECT_EQ(std::string::npos, run.out.find("back as &#39;&#39;\\x")) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace kqcss::tool
