@@ -103,12 +103,14 @@ TEST_F(JapaneseSheet, CheckShowsTheJapaneseTexts) {
   }
 }
 
-// What the export writes back in code page 932 reaches the report as the family it is, not as
-// the page's bytes: in the text lines and in the JSON, from either encoding of the sheet.
-TEST_F(JapaneseSheet, CheckWritesTheFamiliesBackInUtf8) {
+// What the export writes back in code page 932 reaches check and the page as the family it
+// is, not as the code page's bytes: in check's lines and JSON and in the page's words, from
+// either encoding of the sheet.
+TEST_F(JapaneseSheet, FamiliesAreWrittenBackInUtf8) {
   const std::string gothic =
       "'\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF'";
   const std::string mincho = "'\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D'";
+  const std::string minchoOnPage = "&#39;\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D&#39;";
   for (const char* sheet : {kShiftJis, kUtf8}) {
     const std::string file = write("sheet.css", sheet);
     SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
@@ -116,28 +118,19 @@ TEST_F(JapaneseSheet, CheckWritesTheFamiliesBackInUtf8) {
     EXPECT_NE(std::string::npos, text.out.find("is written back as " + gothic)) << text.out;
     EXPECT_NE(std::string::npos, text.out.find("is written back as '" + mincho + " 10pt'"))
         << text.out;
-    EXPECT_EQ(std::string::npos, text.out.find("back as '\\x")) << text.out;
-    EXPECT_EQ(std::string::npos, text.out.find("back as ''\\x")) << text.out;
     ToolRun json = runKqcss({"check", "--json", "--codepage", "932", file});
     EXPECT_NE(std::string::npos, json.out.find("\"writtenBack\":\"" + gothic + "\"")) << json.out;
     EXPECT_NE(std::string::npos, json.out.find("\"writtenBack\":\"" + mincho + " 10pt\""))
         << json.out;
-  }
-}
-
-// The page reads the same account: its words on what came back hold the families, not the
-// code page's bytes escaped.
-TEST_F(JapaneseSheet, PreviewWritesTheFamiliesBackInUtf8) {
-  for (const char* sheet : {kShiftJis, kUtf8}) {
-    const std::string file = write("sheet.css", sheet);
-    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
-    ToolRun run = runKqcss({"preview", "--codepage", "932", file});
-    EXPECT_EQ(0, run.status) << run.err;
-    EXPECT_NE(std::string::npos,
-              run.out.find("&#39;\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D&#39; 10pt"))
-        << run.out;
-    EXPECT_EQ(std::string::npos, run.out.find("back as &#39;\\x")) << run.out;
-    EXPECT_EQ(std::string::npos, run.out.find("back as &#39;&#39;\\x")) << run.out;
+    ToolRun page = runKqcss({"preview", "--codepage", "932", file});
+    EXPECT_EQ(0, page.status) << page.err;
+    EXPECT_NE(std::string::npos, page.out.find(minchoOnPage + " 10pt")) << page.out;
+    for (const std::string& escaped : {text.out, page.out}) {
+      for (const char* start :
+           {"back as '\\x", "back as ''\\x", "back as &#39;\\x", "back as &#39;&#39;\\x"}) {
+        EXPECT_EQ(std::string::npos, escaped.find(start)) << escaped;
+      }
+    }
   }
 }
 
