@@ -14,12 +14,6 @@
 
 namespace kqcss::tool {
 
-// Names of the host's layout under which the preview and the check still read it; they go
-// once those read host/Layouts.h as the rest of the tool does.
-inline constexpr std::uint32_t kImportFirstRecord = kImportHeaderBytes;
-inline constexpr std::size_t kRecordKind = offsetof(StyleRecordHead, kind);
-inline constexpr std::size_t kRecordNameSize = offsetof(StyleRecordHead, nameSize);
-
 enum class Container { ImportBlock, Document };
 
 // Where the records of a container lie.

@@ -48,7 +48,7 @@ ToolError ToolError::inBytes(int code, const std::string& message, bool refusedB
 
 ToolError ToolError::about(const std::string& subject) const {
   if (!inBytes_) return *this;
-  return ToolError(status_, subject, message_, withResult(message_, code()), false,
+  return ToolError(status_, subject, message_, withResult(message_, static_cast<std::uint16_t>(status_)), false,
                    refusedByFilter_);
 }
 

@@ -49,9 +49,6 @@ class ToolError : public std::runtime_error {
   const std::string& message() const { return message_; }
   bool refusedByFilter() const { return refusedByFilter_; }
 
-  // The status under the name LayoutError gave it; goes with LayoutError.
-  std::uint16_t code() const { return static_cast<std::uint16_t>(status_); }
-
  private:
   ToolError(int status, std::string subject, const std::string& message, const std::string& what,
             bool inBytes, bool refusedByFilter);
@@ -62,9 +59,5 @@ class ToolError : public std::runtime_error {
   bool inBytes_;  // made by inBytes and not yet named by about
   bool refusedByFilter_;
 };
-
-// The name the table walk's failures had while they were a type of their own. The tool's own
-// code catches ToolError; this goes once its last users (the preview and the check) have moved.
-using LayoutError = ToolError;
 
 }  // namespace kqcss::tool

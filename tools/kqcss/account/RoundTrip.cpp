@@ -3,7 +3,7 @@
 #include <new>
 
 #include "DocumentPlacement.h"
-#include "ResultCodes.h"
+#include "kqcss/kqcss.h"
 #include "StyleTable.h"
 #include "Utf.h"
 #include "account/SheetAccount.h"
@@ -47,10 +47,10 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
   if (check.lostFindings) throw std::bad_alloc();
   trip.result = check.code;
   trip.findings = std::move(check.findings);
-  if (trip.result == kResultOk) {
+  if (trip.result == KQ_RESULT_OK) {
     ImportOutcome imported = callImport(filterText);
     trip.importResult = imported.code;
-    if (imported.code == kResultOk) {
+    if (imported.code == KQ_RESULT_OK) {
       trip.importBlock = std::move(imported.table);
       try {
         PlacedDocument placed = placeInDocument(
@@ -59,8 +59,8 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
         ExportOutcome exported = callExportToMemory(placed.bytes);
         trip.exportResult = exported.code;
         trip.exported.assign(exported.text.begin(), exported.text.end());
-      } catch (const LayoutError& error) {
-        trip.exportResult = error.code();
+      } catch (const ToolError& error) {
+        trip.exportResult = static_cast<std::uint16_t>(error.status());
       }
     }
   }

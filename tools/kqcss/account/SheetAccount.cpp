@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <optional>
@@ -127,20 +129,19 @@ struct RecordInfo {
   std::string wideFace;                   // the same name from the record's UTF-16 copy, in UTF-8
 };
 
-constexpr std::size_t kRecordAttributeFlags = 248;
+constexpr std::size_t kRecordAttributeFlags = offsetof(StyleRecordHead, attrFlags);
 // Where a record keeps its face name: in the ANSI code page and in UTF-16, both zero-ended.
-constexpr std::size_t kAnsiFaceName = 28;
-constexpr std::size_t kAnsiFaceNameBytes = 32;
-constexpr std::size_t kWideFaceName = 76;
-constexpr std::size_t kWideFaceNameUnits = 32;
-constexpr std::uint32_t kFaceNameFlag = 0x1;  // of the record's attribute flags
-constexpr std::size_t kBlockHeadBytes = 16;
-constexpr std::uint32_t kDisplayBlock = 1;
-constexpr std::uint32_t kTableCellClass = 19;
+constexpr std::size_t kAnsiFaceName = offsetof(StyleRecordHead, faceName);
+constexpr std::size_t kAnsiFaceNameBytes = sizeof(StyleRecordHead::faceName);
+constexpr std::size_t kWideFaceName = offsetof(StyleRecordHead, wideFaceName);
+constexpr std::size_t kWideFaceNameUnits = std::size(StyleRecordHead{}.wideFaceName);
+constexpr std::uint32_t kFaceNameFlag = attr::kFaceName;
+constexpr std::uint32_t kDisplayBlock = static_cast<std::uint32_t>(BlockKind::Display);
+constexpr std::uint32_t kTableCellClass = static_cast<std::uint32_t>(DisplayClass::TableCell);
 
 // A display block first behind the name, of class 19: the import made a table cell.
 bool isTableCell(Bytes record) {
-  const std::size_t at = kRecordHeadBytes + loadLe<std::uint16_t>(record, kRecordNameSize);
+  const std::size_t at = kRecordHeadBytes + loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, nameSize));
   if (at + kBlockHeadBytes > record.size()) return false;
   return loadLe<std::uint32_t>(record, at + 4) == kDisplayBlock &&
          loadLe<std::uint32_t>(record, at + 8) == kTableCellClass;
@@ -560,14 +561,14 @@ void AccountBuilder::readRecords() {
       Bytes record = block.subspan(span.offset, span.length);
       RecordInfo info;
       info.name = utf16ToUtf8(recordName(record));
-      info.kind = loadLe<std::uint16_t>(record, kRecordKind);
+      info.kind = loadLe<std::uint16_t>(record, offsetof(StyleRecordHead, kind));
       info.refused = exportRefusesName(record);
       info.tableCell = isTableCell(record);
       readFaceNames(record, info);
       recordByName_.emplace(info.name, static_cast<std::uint32_t>(records_.size()));
       records_.push_back(std::move(info));
     }
-  } catch (const LayoutError&) {
+  } catch (const ToolError&) {
     records_.clear();
     return;
   }

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "Files.h"
-#include "ResultCodes.h"
 #include "ToolError.h"
 #include "Utf.h"
+#include "kqcss/kqcss.h"
 #include "account/SheetAccount.h"
 #include "commands/Command.h"
 #include "commands/StyleSheetImport.h"
@@ -292,7 +292,7 @@ int runCheck(const CheckOptions& options, ToolStreams& streams) {
     try {
       StyleSheetText sheet = readStyleSheet(file, options.encoding, streams);
       one.account = buildAccount(file, sheet.text.bytes);
-      if (one.account->result != kResultOk) {
+      if (one.account->result != KQ_RESULT_OK) {
         one.failure = importFailure(file, one.account->result, sheet);
       }
     } catch (const ToolError& error) {

@@ -22,7 +22,7 @@
 #include "ToolError.h"
 #include "Utf.h"
 #include "commands/Command.h"
-#include "commands/Results.h"
+#include "ToolError.h"
 #include "commands/StyleSheetImport.h"
 #include "host/FilterCalls.h"
 #include "host/HostApi.h"
@@ -223,7 +223,7 @@ Exported exportForPreview(const std::string& subject, Bytes input, const std::st
         block.assign(input.begin(), input.end());
       } else {
         appendLe<std::uint32_t>(block, 0);
-        appendLe<std::uint32_t>(block, kImportFirstRecord);
+        appendLe<std::uint32_t>(block, kImportHeaderBytes);
         appendLe<std::uint32_t>(block, static_cast<std::uint32_t>(spans.size()));
         for (const RecordSpan& span : spans) {
           block.insert(block.end(), input.begin() + static_cast<std::ptrdiff_t>(span.offset),
@@ -235,11 +235,11 @@ Exported exportForPreview(const std::string& subject, Bytes input, const std::st
       if (table.container == Container::Document) keepListTypes(placed.bytes, input, spans);
       document = placed.bytes;
     }
-  } catch (const LayoutError& error) {
-    throw ToolError(error.code(), subject, withResult(error.what(), error.code()));
+  } catch (const ToolError& error) {
+    throw error.about(subject);
   }
   ExportOutcome outcome = callExportToMemory(document);
-  if (outcome.code != kResultOk) {
+  if (outcome.code != KQ_RESULT_OK) {
     throw ToolError(outcome.code, subject,
                     withResult("the filter refused to export the style table", outcome.code));
   }
@@ -789,8 +789,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       head && !head->empty() && (!options.encoding.empty() || looksLikeStyleSheet(*head));
   ByteVector bytes = sheetFile ? std::move(*head) : readInput(options.input, streams.in);
   if (bytes.empty()) {
-    throw ToolError(kResultBadInput, options.input,
-                    withResult("the file is empty", kResultBadInput));
+    throw ToolError::result(KQ_RESULT_BAD_INPUT, options.input, "the file is empty");
   }
   std::string shownName = options.input == kStandardStream
                               ? "standard input"
@@ -813,7 +812,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     // The account of every declaration's fate, which check reads too; the table for the
     // records the cards are drawn from; the sheet as a browser reads it.
     SheetAccount account = buildAccount(options.input, sheet.text.bytes, true);
-    if (account.result != kResultOk) throw importFailure(options.input, account.result, sheet);
+    if (account.result != KQ_RESULT_OK) throw importFailure(options.input, account.result, sheet);
     std::string text = sheetUtf8(sheet);
     std::vector<SheetRule> rules;
     std::vector<SheetDeclaration> nestedCustom;
@@ -824,11 +823,11 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     try {
       // The account's import block and export are the page's: one round trip. Where the
       // export failed, the page's own placing says why.
-      if (account.importResult != kResultOk) {
+      if (account.importResult != KQ_RESULT_OK) {
         throw importFailure(options.input, account.importResult, sheet);
       }
       builder->exportTable(options.input, account.importBlock,
-                           account.exportResult == kResultOk ? &account.exported : nullptr);
+                           account.exportResult == KQ_RESULT_OK ? &account.exported : nullptr);
       account.importBlock = ByteVector();
     } catch (...) {
       reader.join();
@@ -840,19 +839,18 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     builder->takeAccount(account);
   } else {
     if (auto kind = knownFileKind(bytes)) {
-      throw ToolError(kResultBadInput, options.input,
-                      withResult("the file is " + *kind +
-                                     ", neither a style sheet, an import block nor a document",
-                                 kResultBadInput));
+      throw ToolError::result(
+          KQ_RESULT_BAD_INPUT, options.input,
+          "the file is " + *kind + ", neither a style sheet, an import block nor a document");
     }
     if (auto neither = neitherContainer(bytes)) {
-      throw ToolError(kResultBadInput, options.input, withResult(*neither, kResultBadInput));
+      throw ToolError::result(KQ_RESULT_BAD_INPUT, options.input, *neither);
     }
     bool isDocument = false;
     try {
       isDocument = identifyContainer(bytes) == Container::Document;
-    } catch (const LayoutError& error) {
-      throw ToolError(error.code(), options.input, withResult(error.what(), error.code()));
+    } catch (const ToolError& error) {
+      throw error.about(options.input);
     }
     builder.emplace(shownName, isDocument ? "A document" : "An import block", isDocument);
     builder->exportTable(options.input, bytes);
