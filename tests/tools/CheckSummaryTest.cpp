@@ -1,6 +1,6 @@
 // The figures of a check: how the filter's view of a property or a value is classed, the counts
 // by kind and by property, and the share of the declarations that reached a record.
-#include "CheckSummary.h"
+#include "kqcss/CheckSummary.h"
 
 #include <gtest/gtest.h>
 

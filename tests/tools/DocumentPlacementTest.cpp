@@ -1,9 +1,9 @@
 // Placing import blocks into minimal documents, and leaving out the names the export refuses.
-#include "DocumentPlacement.h"
+#include "kqcss/DocumentPlacement.h"
 
 #include <gtest/gtest.h>
 
-#include "StyleTable.h"
+#include "kqcss/StyleTable.h"
 #include "TableBuilder.h"
 
 namespace kqcss::tool {

@@ -1,12 +1,12 @@
 // The dump as a whole: its text head line and the JSON form that programs read.
-#include "DumpWriter.h"
+#include "kqcss/DumpWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "DocumentPlacement.h"
+#include "kqcss/DocumentPlacement.h"
 #include "TableBuilder.h"
 
 namespace kqcss::tool {

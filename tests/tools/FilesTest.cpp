@@ -1,6 +1,6 @@
 // Reading inputs and replacing outputs: missing files, directories, and outputs left alone when
 // writing fails.
-#include "Files.h"
+#include "kqcss/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "ToolError.h"
+#include "kqcss/ToolError.h"
 
 namespace kqcss::tool {
 namespace {

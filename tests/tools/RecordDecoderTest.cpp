@@ -1,6 +1,6 @@
 // Decoding hand-made style records: head fields by their flags, attribute blocks by kind, and
 // records whose name or blocks do not fit.
-#include "RecordDecoder.h"
+#include "kqcss/RecordDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <sstream>
 
-#include "DumpWriter.h"
-#include "StyleTable.h"
+#include "kqcss/DumpWriter.h"
+#include "kqcss/StyleTable.h"
 #include "TableBuilder.h"
 
 namespace kqcss::tool {

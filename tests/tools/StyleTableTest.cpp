@@ -1,5 +1,5 @@
 // Finding the records of import blocks and documents, and refusing what runs past its end.
-#include "StyleTable.h"
+#include "kqcss/StyleTable.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool::testing {
 

@@ -1,12 +1,12 @@
 // Deciding a style sheet's encoding and handing it to the filter in one of its two forms.
-#include "TextEncoding.h"
+#include "kqcss/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "ToolError.h"
-#include "Utf.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,10 +1,10 @@
 // The tool's one error: what a step finds in bytes, named for its file by the command that read
 // it, and the failures that already name theirs.
-#include "ToolError.h"
+#include "kqcss/ToolError.h"
 
 #include <gtest/gtest.h>
 
-#include "StyleTable.h"
+#include "kqcss/StyleTable.h"
 #include "TableBuilder.h"
 
 namespace kqcss::tool {

@@ -1,5 +1,5 @@
 // Kind names and the line order of the findings of a check.
-#include "CheckFinding.h"
+#include "kqcss/CheckFinding.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Counting the findings of a check: by kind, by property, by the form of the value.
-#include "CheckSummary.h"
+#include "kqcss/CheckSummary.h"
 
 #include <algorithm>
 #include <array>
 #include <map>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

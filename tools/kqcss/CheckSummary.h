@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "CheckFinding.h"
+#include "kqcss/CheckFinding.h"
 
 namespace kqcss::tool {
 

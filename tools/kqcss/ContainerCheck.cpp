@@ -1,9 +1,9 @@
 // Whether a file starts as an import block or a document at all.
-#include "ContainerCheck.h"
+#include "kqcss/ContainerCheck.h"
 
-#include "Files.h"
-#include "StyleTable.h"
-#include "ToolError.h"
+#include "kqcss/Files.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/ToolError.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool {
 

@@ -1,7 +1,7 @@
 // Placing the records of an import block into a minimal document block.
-#include "DocumentPlacement.h"
+#include "kqcss/DocumentPlacement.h"
 
-#include "StyleTable.h"
+#include "kqcss/StyleTable.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool {
 

@@ -1,9 +1,9 @@
 // The dump of an import block or a document, as text or as JSON.
-#include "DumpWriter.h"
+#include "kqcss/DumpWriter.h"
 
 #include <nlohmann/json.hpp>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Bytes.h"
-#include "RecordDecoder.h"
-#include "StyleTable.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/RecordDecoder.h"
+#include "kqcss/StyleTable.h"
 
 namespace kqcss::tool {
 

@@ -1,5 +1,5 @@
 // Reading the tool's inputs and writing its outputs, on Windows and on POSIX systems.
-#include "Files.h"
+#include "kqcss/Files.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "ToolError.h"
+#include "kqcss/ToolError.h"
 
 #ifdef _WIN32
 #  ifndef WIN32_LEAN_AND_MEAN

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool {
 

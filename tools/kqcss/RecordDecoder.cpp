@@ -2,13 +2,13 @@
 // host/Layouts.h as the filter reads them. The decoder shows what the filter wrote; that both
 // agree with the host's documented layout is held by the static_asserts beside the layouts and
 // by the tests, which build their records at the documented offsets.
-#include "RecordDecoder.h"
+#include "kqcss/RecordDecoder.h"
 
 #include <array>
 #include <string_view>
 
-#include "StyleTable.h"
-#include "Utf.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/Utf.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

@@ -1,5 +1,5 @@
 // Finding the style records of an import block or a document, with every offset checked.
-#include "StyleTable.h"
+#include "kqcss/StyleTable.h"
 
 #include "kqcss/kqcss.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Bytes.h"
-#include "ToolError.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/ToolError.h"
 #include "host/Layouts.h"
 
 namespace kqcss::tool {

@@ -1,11 +1,11 @@
 // Encoding detection and the filter's two text forms.
-#include "TextEncoding.h"
+#include "kqcss/TextEncoding.h"
 
 #include <algorithm>
 #include <array>
 
-#include "ToolError.h"
-#include "Utf.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

@@ -1,5 +1,5 @@
 // The one failure the tool reports, and the words of the filter's result codes.
-#include "ToolError.h"
+#include "kqcss/ToolError.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 checks and conversions for the text the tool reads and prints.
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 #include <array>
 

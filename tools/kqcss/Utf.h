@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandLine.h"
+#include "kqcss/commands/CommandLine.h"
 
 #ifdef _WIN32
 #  include <fcntl.h>

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ToolRun.h"
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 #include "support/Corpus.h"
 
 namespace kqcss::tool {

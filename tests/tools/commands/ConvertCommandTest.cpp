@@ -9,7 +9,7 @@
 
 #include "TableBuilder.h"
 #include "ToolRun.h"
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 namespace {

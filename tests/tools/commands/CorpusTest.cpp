@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 #include "ToolRun.h"
 #include "support/Corpus.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ToolRun.h"
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "DocumentPlacement.h"
+#include "kqcss/DocumentPlacement.h"
 #include "TableBuilder.h"
 #include "ToolRun.h"
 #include "support/Corpus.h"

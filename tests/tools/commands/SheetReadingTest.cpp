@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ToolRun.h"
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 namespace {

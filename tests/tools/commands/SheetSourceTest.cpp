@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "account/SheetSource.h"
+#include "kqcss/account/SheetSource.h"
 
 namespace kqcss::tool {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandLine.h"
+#include "kqcss/commands/CommandLine.h"
 
 namespace kqcss::tool::testing {
 

@@ -1,9 +1,9 @@
 // The cascade of a style's declarations, the export's defaults, and custom properties resolved.
-#include "preview/FinalValues.h"
+#include "kqcss/preview/FinalValues.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/CustomProperties.h"
+#include "kqcss/preview/CustomProperties.h"
 
 namespace kqcss::tool {
 namespace {

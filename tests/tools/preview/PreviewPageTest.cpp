@@ -1,5 +1,5 @@
 // The preview page's HTML: escaped texts, the samples' own style sheet, the three sample forms.
-#include "preview/PreviewPage.h"
+#include "kqcss/preview/PreviewPage.h"
 
 #include <gtest/gtest.h>
 

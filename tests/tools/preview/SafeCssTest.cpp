@@ -1,5 +1,5 @@
 // The preview's CSS: which values reach the page's style sheet, and in what form.
-#include "preview/SafeCss.h"
+#include "kqcss/preview/SafeCss.h"
 
 #include <gtest/gtest.h>
 

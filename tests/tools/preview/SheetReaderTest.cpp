@@ -1,5 +1,5 @@
 // Reading a style sheet as a browser does, for the preview's "as written" side.
-#include "preview/SheetReader.h"
+#include "kqcss/preview/SheetReader.h"
 
 #include <gtest/gtest.h>
 

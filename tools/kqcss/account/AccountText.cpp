@@ -1,10 +1,10 @@
 // What each entry of an account says, with what to write instead, and the stable names.
 #include <string>
 
-#include "Utf.h"
-#include "account/SheetAccount.h"
-#include "account/Values.h"
-#include "host/FilterCalls.h"
+#include "kqcss/Utf.h"
+#include "kqcss/account/SheetAccount.h"
+#include "kqcss/account/Values.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 namespace {

@@ -2,12 +2,12 @@
 // makes, KQ_Export.
 #include <new>
 
-#include "DocumentPlacement.h"
+#include "kqcss/DocumentPlacement.h"
 #include "kqcss/kqcss.h"
-#include "StyleTable.h"
-#include "Utf.h"
-#include "account/SheetAccount.h"
-#include "host/FilterCalls.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/Utf.h"
+#include "kqcss/account/SheetAccount.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,5 +1,5 @@
 // The account of a style sheet: each declaration's fate through import, placing and export.
-#include "account/SheetAccount.h"
+#include "kqcss/account/SheetAccount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,11 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "DocumentPlacement.h"
-#include "StyleTable.h"
-#include "Utf.h"
-#include "account/SheetSource.h"
-#include "account/Values.h"
+#include "kqcss/DocumentPlacement.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/Utf.h"
+#include "kqcss/account/SheetSource.h"
+#include "kqcss/account/Values.h"
 
 namespace kqcss::tool {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Bytes.h"
-#include "CheckFinding.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/CheckFinding.h"
 
 namespace kqcss::tool {
 

@@ -1,7 +1,7 @@
 // Reading a style sheet as the filter's tokenizer cuts it, keeping where each unit stands.
-#include "account/SheetSource.h"
+#include "kqcss/account/SheetSource.h"
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

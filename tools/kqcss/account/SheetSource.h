@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/SheetAccount.h"
+#include "kqcss/account/SheetAccount.h"
 
 namespace kqcss::tool {
 

@@ -1,11 +1,11 @@
 // Lengths, colours and shorthands of written values, read without the filter.
-#include "account/Values.h"
+#include "kqcss/account/Values.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

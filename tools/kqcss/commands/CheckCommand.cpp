@@ -12,13 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Files.h"
-#include "ToolError.h"
-#include "Utf.h"
+#include "kqcss/Files.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
 #include "kqcss/kqcss.h"
-#include "account/SheetAccount.h"
-#include "commands/Command.h"
-#include "commands/StyleSheetImport.h"
+#include "kqcss/account/SheetAccount.h"
+#include "kqcss/commands/Command.h"
+#include "kqcss/commands/StyleSheetImport.h"
 
 namespace kqcss::tool {
 namespace {

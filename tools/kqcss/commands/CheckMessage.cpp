@@ -1,9 +1,9 @@
 // The words of kqcss check's findings of the filter, for the subcommands that show them.
-#include "commands/CheckMessage.h"
+#include "kqcss/commands/CheckMessage.h"
 
 #include <string_view>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 

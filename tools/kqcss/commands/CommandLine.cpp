@@ -1,11 +1,11 @@
 // The kqcss command line: parses the arguments, runs the subcommand and reports its failure.
-#include "commands/CommandLine.h"
+#include "kqcss/commands/CommandLine.h"
 
 #include <optional>
 
-#include "ToolError.h"
-#include "Utf.h"
-#include "host/FilterCalls.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
+#include "kqcss/library/FilterCalls.h"
 #include "kqcss/kqcss.h"
 
 #ifndef KQCSS_TOOL_VERSION

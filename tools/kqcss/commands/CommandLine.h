@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/Command.h"
+#include "kqcss/commands/Command.h"
 
 namespace kqcss::tool {
 

@@ -1,13 +1,13 @@
 // kqcss convert: a style sheet through import and export, as a host would write it back.
 #include <memory>
 
-#include "DocumentPlacement.h"
-#include "StyleTable.h"
-#include "ToolError.h"
-#include "Utf.h"
-#include "commands/Command.h"
-#include "commands/DocumentExport.h"
-#include "commands/StyleSheetImport.h"
+#include "kqcss/DocumentPlacement.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
+#include "kqcss/commands/Command.h"
+#include "kqcss/commands/DocumentExport.h"
+#include "kqcss/commands/StyleSheetImport.h"
 
 namespace kqcss::tool {
 namespace {

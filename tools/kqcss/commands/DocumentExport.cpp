@@ -1,15 +1,15 @@
 // Exporting a document block through the filter.
-#include "commands/DocumentExport.h"
+#include "kqcss/commands/DocumentExport.h"
 
 #include <optional>
 
-#include "DocumentPlacement.h"
-#include "RecordDecoder.h"
-#include "Files.h"
-#include "StyleTable.h"
-#include "ToolError.h"
-#include "Utf.h"
-#include "host/FilterCalls.h"
+#include "kqcss/DocumentPlacement.h"
+#include "kqcss/RecordDecoder.h"
+#include "kqcss/Files.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
+#include "kqcss/library/FilterCalls.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

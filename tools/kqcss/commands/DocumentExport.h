@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "Bytes.h"
-#include "commands/Command.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/commands/Command.h"
 
 namespace kqcss::tool {
 

@@ -2,12 +2,12 @@
 #include <memory>
 #include <utility>
 
-#include "DumpWriter.h"
-#include "ContainerCheck.h"
-#include "Files.h"
-#include "StyleTable.h"
-#include "ToolError.h"
-#include "commands/Command.h"
+#include "kqcss/DumpWriter.h"
+#include "kqcss/ContainerCheck.h"
+#include "kqcss/Files.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/commands/Command.h"
 
 namespace kqcss::tool {
 namespace {

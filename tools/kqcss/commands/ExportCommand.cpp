@@ -1,13 +1,13 @@
 // kqcss export: a document block, or an import block placed into one, to CSS.
 #include <memory>
 
-#include "DocumentPlacement.h"
-#include "ContainerCheck.h"
-#include "Files.h"
-#include "StyleTable.h"
-#include "ToolError.h"
-#include "commands/Command.h"
-#include "commands/DocumentExport.h"
+#include "kqcss/DocumentPlacement.h"
+#include "kqcss/ContainerCheck.h"
+#include "kqcss/Files.h"
+#include "kqcss/StyleTable.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/commands/Command.h"
+#include "kqcss/commands/DocumentExport.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,9 +1,9 @@
 // kqcss import: a style sheet to the import block the filter returns.
 #include <memory>
 
-#include "Files.h"
-#include "commands/Command.h"
-#include "commands/StyleSheetImport.h"
+#include "kqcss/Files.h"
+#include "kqcss/commands/Command.h"
+#include "kqcss/commands/StyleSheetImport.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,8 +1,8 @@
 // kqcss info: what GetFilterInfo reports.
 #include <optional>
 
-#include "commands/Command.h"
-#include "host/FilterCalls.h"
+#include "kqcss/commands/Command.h"
+#include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
 

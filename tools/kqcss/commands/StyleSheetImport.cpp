@@ -1,11 +1,11 @@
 // Reading a style sheet and importing it through the filter.
-#include "commands/StyleSheetImport.h"
+#include "kqcss/commands/StyleSheetImport.h"
 
-#include "Files.h"
-#include "TextEncoding.h"
-#include "ToolError.h"
-#include "Utf.h"
-#include "host/FilterCalls.h"
+#include "kqcss/Files.h"
+#include "kqcss/TextEncoding.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/Utf.h"
+#include "kqcss/library/FilterCalls.h"
 #include "kqcss/kqcss.h"
 
 namespace kqcss::tool {

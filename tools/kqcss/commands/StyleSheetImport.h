@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "Bytes.h"
-#include "TextEncoding.h"
-#include "ToolError.h"
-#include "commands/Command.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/TextEncoding.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/commands/Command.h"
 
 namespace kqcss::tool {
 

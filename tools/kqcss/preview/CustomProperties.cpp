@@ -1,7 +1,7 @@
 // Resolving var() references.
-#include "preview/CustomProperties.h"
+#include "kqcss/preview/CustomProperties.h"
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

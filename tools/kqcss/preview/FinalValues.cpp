@@ -1,5 +1,5 @@
 // The values a style ends with, and what the export writes of its own.
-#include "preview/FinalValues.h"
+#include "kqcss/preview/FinalValues.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "Utf.h"
-#include "preview/SafeCss.h"
+#include "kqcss/Utf.h"
+#include "kqcss/preview/SafeCss.h"
 
 namespace kqcss::tool {
 namespace {

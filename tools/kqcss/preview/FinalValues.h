@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/PreviewPage.h"
+#include "kqcss/preview/PreviewPage.h"
 
 namespace kqcss::tool {
 

@@ -1,5 +1,5 @@
 // Placing the account's entries in the sheet's rules.
-#include "preview/FindingPlaces.h"
+#include "kqcss/preview/FindingPlaces.h"
 
 #include <algorithm>
 #include <string>

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "preview/SheetReader.h"
+#include "kqcss/preview/SheetReader.h"
 
 namespace kqcss::tool {
 

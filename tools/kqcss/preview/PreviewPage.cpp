@@ -1,11 +1,11 @@
 // Writing the preview page.
-#include "preview/PreviewPage.h"
+#include "kqcss/preview/PreviewPage.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-#include "preview/SafeCss.h"
+#include "kqcss/preview/SafeCss.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,11 +1,11 @@
 // The preview's CSS vocabulary and the re-serialisation of values.
-#include "preview/SafeCss.h"
+#include "kqcss/preview/SafeCss.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

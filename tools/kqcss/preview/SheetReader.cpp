@@ -1,9 +1,9 @@
 // Reading a style sheet into rules the way a browser does.
-#include "preview/SheetReader.h"
+#include "kqcss/preview/SheetReader.h"
 
 #include <algorithm>
 
-#include "Utf.h"
+#include "kqcss/Utf.h"
 
 namespace kqcss::tool {
 namespace {

@@ -1,12 +1,12 @@
 // The tool as the filter's host: the three exports and the blocks they take and return.
-#include "host/FilterCalls.h"
+#include "kqcss/library/FilterCalls.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "host/GlobalBlock.h"
-#include "host/HostApi.h"
+#include "kqcss/library/GlobalBlock.h"
+#include "kqcss/library/HostApi.h"
 
 namespace kqcss::tool {
 namespace {

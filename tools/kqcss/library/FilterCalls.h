@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Bytes.h"
-#include "CheckFinding.h"
+#include "kqcss/Bytes.h"
+#include "kqcss/CheckFinding.h"
 
 namespace kqcss::tool {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Bytes.h"
+#include "kqcss/Bytes.h"
 
 namespace kqcss::tool {
 

@@ -1,11 +1,11 @@
 // A global memory block the tool owns.
-#include "host/GlobalBlock.h"
+#include "kqcss/library/GlobalBlock.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ToolError.h"
-#include "host/HostApi.h"
+#include "kqcss/ToolError.h"
+#include "kqcss/library/HostApi.h"
 
 namespace kqcss::tool {
 namespace {
