@@ -2,6 +2,8 @@
 // of input, what each card tells, the failures, and every sheet of the corpus.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <regex>
@@ -402,6 +404,18 @@ TEST_F(Preview, WorksOnEveryCorpusSheet) {
     EXPECT_NE(std::string::npos,
               html.find("<meta name=\"findings-placed\" content=\"" + std::to_string(told) + "\">"))
         << told << " entries in check's report";
+    // And its figures are check --summary's.
+    ToolRun summary = runKqcss({"check", "--summary", "--json", "--fail-on", "none", sheet});
+    const nlohmann::json figures = nlohmann::json::parse(summary.out)["files"][0];
+    const auto figure = [&html](const std::string& label) {
+      const std::string head = "<dt>" + label + "</dt><dd>";
+      const std::size_t at = html.find(head);
+      if (at == std::string::npos) return std::string("missing");
+      return html.substr(at + head.size(), html.find('<', at + head.size()) - at - head.size());
+    };
+    EXPECT_EQ(figures["survive"].dump(), figure("declarations that survive"));
+    EXPECT_EQ(figures["change"].dump(), figure("declarations that change"));
+    EXPECT_EQ(figures["lost"].dump(), figure("declarations lost"));
   }
 }
 

@@ -1263,6 +1263,17 @@ void AccountBuilder::build() {
   for (const AccountEntry& entry : account_.entries) {
     if (entry.subject != Subject::Declaration) continue;
     ++counts.declarations;
+    switch (entry.severity) {
+      case Severity::Note:
+        ++counts.survive;
+        break;
+      case Severity::Warning:
+        ++counts.change;
+        break;
+      case Severity::Error:
+        ++counts.lose;
+        break;
+    }
     switch (entry.fate) {
       case Fate::Kept:
         ++counts.kept;

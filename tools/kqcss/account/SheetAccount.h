@@ -165,7 +165,12 @@ struct AccountCounts {
   std::size_t changed = 0;          // Changed, FromAtRule
   std::size_t lost = 0;             // Lost, NameRefused
   std::size_t replaced = 0;         // Replaced, also by a rule read out of an at-rule
-  std::size_t survived() const { return kept + keptDifferently; }
+  // The summary's three figures, by the entries' severity, as check --summary gives them: a
+  // declaration replaced by a later one of the same meaning survives, one replaced by a rule
+  // read out of an at-rule changes.
+  std::size_t survive = 0;  // notes
+  std::size_t change = 0;   // warnings
+  std::size_t lose = 0;     // errors
 };
 
 struct SheetAccount {

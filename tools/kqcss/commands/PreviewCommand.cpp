@@ -709,10 +709,10 @@ PreviewPage PageBuilder::finish() {
     // The figures of kqcss check --summary.
     page_.summary.push_back({"rules read", accountRules_});
     page_.summary.push_back({"declarations", counts_.declarations});
-    page_.summary.push_back({"declarations that survive", counts_.survived()});
-    page_.summary.push_back({"declarations that change", counts_.changed});
-    page_.summary.push_back({"declarations lost", counts_.lost});
-    page_.summary.push_back({"declarations replaced", counts_.replaced});
+    page_.summary.push_back({"declarations that survive", counts_.survive});
+    page_.summary.push_back({"declarations that change", counts_.change});
+    page_.summary.push_back({"declarations lost", counts_.lose});
+    page_.summary.push_back({"of them replaced by a later declaration", counts_.replaced});
     page_.summary.push_back({"findings", findings_});
   }
   return std::move(page_);
