@@ -211,6 +211,53 @@ std::optional<std::string> safeColorArguments(std::string_view value, std::size_
   return out;
 }
 
+// A hexadecimal colour at value[at], its "#" included: 3, 4, 6 or 8 digits, lowered.
+std::optional<std::string> safeHexColor(std::string_view value, std::size_t& at) {
+  const std::size_t start = ++at;
+  while (at < value.size() && isHex(value[at])) ++at;
+  const std::size_t digits = at - start;
+  if (digits != 3 && digits != 4 && digits != 6 && digits != 8) return std::nullopt;
+  if (at < value.size() && isNameChar(value[at])) return std::nullopt;
+  return "#" + lowered(value.substr(start, digits));
+}
+
+// A word at value[at]: a keyword or a family name as written, or a colour function with its
+// arguments. Any other function (url(), expression(), var() ...) refuses the value.
+std::optional<std::string> safeWord(std::string_view value, std::size_t& at) {
+  const std::size_t start = at;
+  while (at < value.size() && isNameChar(value[at])) ++at;
+  if (at >= value.size() || value[at] != '(') {
+    // Family names keep their letter case; keywords read alike in any case.
+    return std::string(value.substr(start, at - start));
+  }
+  std::string word = lowered(value.substr(start, at - start));
+  if (std::find(kColorFunctions.begin(), kColorFunctions.end(), word) == kColorFunctions.end()) {
+    return std::nullopt;
+  }
+  ++at;
+  std::optional<std::string> arguments = safeColorArguments(value, at);
+  if (!arguments) return std::nullopt;
+  return word + *arguments;
+}
+
+// True where a number starts: a digit, a point, or a sign before either.
+bool startsNumber(std::string_view value, std::size_t at) {
+  const char c = value[at];
+  if (isDigit(c) || c == '.') return true;
+  return (c == '+' || c == '-') && at + 1 < value.size() &&
+         (isDigit(value[at + 1]) || value[at + 1] == '.');
+}
+
+// One token at value[at], in the form the page may carry, or nothing for a token it must not.
+std::optional<std::string> safeToken(std::string_view value, std::size_t& at) {
+  const char c = value[at];
+  if (c == '"' || c == '\'') return safeString(value, at);
+  if (c == '#') return safeHexColor(value, at);
+  if (startsNumber(value, at)) return safeNumber(value, at);
+  if (isLetter(c) || c == '-' || c == '_') return safeWord(value, at);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool isSampleProperty(std::string_view property) {
@@ -220,13 +267,8 @@ bool isSampleProperty(std::string_view property) {
 std::optional<std::string> safeCssValue(std::string_view value) {
   std::string out;
   std::size_t at = 0;
-  auto separate = [&] {
-    if (!out.empty() && out.back() != ' ' && out.back() != ',' && out.back() != '/') {
-      out.push_back(' ');
-    }
-  };
   while (at < value.size()) {
-    char c = value[at];
+    const char c = value[at];
     if (isBlank(c)) {
       ++at;
       continue;
@@ -236,48 +278,15 @@ std::optional<std::string> safeCssValue(std::string_view value) {
       if (out.empty()) return std::nullopt;
       out.push_back(c);
       ++at;
-    } else if (c == '"' || c == '\'') {
-      std::optional<std::string> text = safeString(value, at);
-      if (!text) return std::nullopt;
-      separate();
-      out += *text;
-    } else if (c == '#') {
-      std::size_t start = ++at;
-      while (at < value.size() && isHex(value[at])) ++at;
-      std::size_t digits = at - start;
-      if (digits != 3 && digits != 4 && digits != 6 && digits != 8) return std::nullopt;
-      if (at < value.size() && isNameChar(value[at])) return std::nullopt;
-      separate();
-      out += "#" + lowered(value.substr(start, digits));
-    } else if (isDigit(c) || c == '.' ||
-               ((c == '+' || c == '-') && at + 1 < value.size() &&
-                (isDigit(value[at + 1]) || value[at + 1] == '.'))) {
-      std::optional<std::string> number = safeNumber(value, at);
-      if (!number) return std::nullopt;
-      separate();
-      out += *number;
-    } else if (isLetter(c) || c == '-' || c == '_') {
-      std::size_t start = at;
-      while (at < value.size() && isNameChar(value[at])) ++at;
-      std::string word = lowered(value.substr(start, at - start));
-      bool function = at < value.size() && value[at] == '(';
-      separate();
-      if (function) {
-        if (std::find(kColorFunctions.begin(), kColorFunctions.end(), word) ==
-            kColorFunctions.end()) {
-          return std::nullopt;  // url(), expression(), var() and every other function
-        }
-        ++at;
-        std::optional<std::string> arguments = safeColorArguments(value, at);
-        if (!arguments) return std::nullopt;
-        out += word + *arguments;
-      } else {
-        // Family names keep their letter case; keywords read alike in any case.
-        out += std::string(value.substr(start, at - start));
-      }
-    } else {
-      return std::nullopt;
+      continue;
     }
+    std::optional<std::string> token = safeToken(value, at);
+    if (!token) return std::nullopt;
+    // Tokens stand one blank apart, unless a separator lies between them.
+    if (!out.empty() && out.back() != ' ' && out.back() != ',' && out.back() != '/') {
+      out.push_back(' ');
+    }
+    out += *token;
   }
   if (out.empty() || out.back() == ',' || out.back() == '/') return std::nullopt;
   return out;
