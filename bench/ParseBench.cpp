@@ -16,8 +16,7 @@ void BM_ParseDistinctSelectors(benchmark::State& state) {
   const std::string css = kqcss::bench::generatedSheet(n);
   for (auto _ : state) {
     kqcss::Arena arena;
-    const kqcss::ArenaScope scope(arena);
-    kqcss::Stylesheet sheet;
+    kqcss::Stylesheet sheet(&arena);
     if (kqcss::parseStyleSheet(css.c_str(), sheet) != 0 ||
         sheet.rules().size() != static_cast<std::size_t>(n)) {
       state.SkipWithError("the reader lost rules");

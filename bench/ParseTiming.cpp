@@ -36,8 +36,7 @@ void settleAsAnImportDoes(const kqcss::Stylesheet& sheet) {
 // One call's parse: the number of rules read, or -1 when the reader refuses the text.
 long parseOnce(const std::string& text) {
   kqcss::Arena arena;
-  const kqcss::ArenaScope scope(arena);
-  kqcss::Stylesheet sheet;
+  kqcss::Stylesheet sheet(&arena);
   if (kqcss::parseStyleSheet(text.c_str(), sheet) != 0) return -1;
   settleAsAnImportDoes(sheet);
   return static_cast<long>(sheet.rules().size());
@@ -54,8 +53,7 @@ ArenaFigures arenaOfOneParse(const std::string& text, long& rules) {
   kqcss::Arena arena;
   ArenaFigures figures;
   {
-    const kqcss::ArenaScope scope(arena);
-    kqcss::Stylesheet sheet;
+    kqcss::Stylesheet sheet(&arena);
     rules = kqcss::parseStyleSheet(text.c_str(), sheet) != 0
                 ? -1
                 : static_cast<long>(sheet.rules().size());

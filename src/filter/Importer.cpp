@@ -137,11 +137,10 @@ Importer::~Importer() {
 }
 
 void Importer::run() {
-  // Everything the model and the mapping make from here on lives in the call's arena.
-  const ArenaScope scope(arena_);
   checkArguments();
 
-  sheet_ = std::make_unique<Stylesheet>();
+  // Everything the model makes lives in the call's arena.
+  sheet_ = std::make_unique<Stylesheet>(&arena_);
   int parsed = 0;
   if (diagnostics_ != nullptr) {
     RuleLines listener(*diagnostics_, ruleLines_, declarationLines_);
@@ -151,7 +150,6 @@ void Importer::run() {
   }
   if (parsed != 0 || sheet_->isEmpty()) fail(Result::BadArgument);
 
-  // Made inside the scope, so its tables grow in the arena.
   RecordScratch scratch;
   const auto& rules = sheet_->rules();
   asciiWidensItself_ = asciiWidensItself();

@@ -2,7 +2,9 @@
 #include "import/RecordMapping.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <memory_resource>
 #include <string>
@@ -16,7 +18,6 @@
 #include "import/PlainText.h"
 #include "platform/Platform.h"
 #include "values/Chars.h"
-#include "values/Arena.h"
 #include "values/Colors.h"
 #include "values/Lengths.h"
 #include "values/Numbers.h"
@@ -310,6 +311,8 @@ void mapListFields(const MappingContext& context) {
 
 constexpr std::size_t kFaceNameBytes = 32;
 constexpr std::size_t kWideFaceNameUnits = 32;
+// Stack room for the narrow and wide copies of a face name as long as any font has.
+constexpr std::size_t kFaceNameRoomBytes = 512;
 
 // Whether the byte starts a character of two bytes. A byte below 0x80 never does in any ANSI
 // code page, so only the others are asked of the platform.
@@ -370,13 +373,17 @@ void mapFaceName(const MappingContext& context) {
     return;
   }
 
-  // Made in the call's arena; the code-page call reads the name up to its terminator.
-  const std::pmr::string name(font, currentResource());
+  // Made on the stack when as short as a face name is; the code-page call reads the name up to
+  // its terminator.
+  std::array<std::byte, kFaceNameRoomBytes> roomBytes;
+  std::pmr::monotonic_buffer_resource stackRoom(roomBytes.data(), roomBytes.size(),
+                                                std::pmr::new_delete_resource());
+  const std::pmr::string name(font, &stackRoom);
   std::memcpy(head.faceName, name.data(), faceNameBytes(name));
 
   // The wide name is made from the whole name, so it keeps its first 32 units even where the
   // narrow one had to stop short. Copy by offset: the field lies unaligned in the packed head.
-  std::pmr::u16string wide(2 * name.size() + 2, u'\0', currentResource());
+  std::pmr::u16string wide(2 * name.size() + 2, u'\0', &stackRoom);
   const int room = wide.size() > INT_MAX ? INT_MAX : static_cast<int>(wide.size());
   const int units =
       MultiByteToWideChar(CP_ACP, 0, name.c_str(), -1, reinterpret_cast<WCHAR*>(wide.data()), room);

@@ -14,10 +14,10 @@ namespace kqcss {
 
 class Declaration : public ArenaAllocated {
  public:
-  // The value is copied: into the current arena when there is one. Inline, as the reader makes
-  // one for every declaration it keeps.
-  Declaration(std::int16_t property, std::string_view value) : property_(property) {
-    value_.assign(value);
+  // The value is copied: into the arena (null: onto the heap), which should be the one the
+  // object itself is made in. Inline, as the reader makes one for every declaration it keeps.
+  Declaration(std::int16_t property, std::string_view value, Arena* arena) : property_(property) {
+    value_.assign(value, arena);
     size_ = static_cast<std::uint32_t>(value.size());
   }
   virtual ~Declaration();
@@ -45,18 +45,17 @@ class DisplayDecl : public Declaration {
   ~DisplayDecl() override;
 };
 
-// An owning list of declarations, in source order; in the current arena when there is one.
+// An owning list of declarations, in source order; on the heap, or in the arena it is made with.
 class DeclarationList : public std::pmr::vector<std::unique_ptr<Declaration>>,
                         public ArenaAllocated {
  public:
-  DeclarationList() : std::pmr::vector<std::unique_ptr<Declaration>>(currentResource()) {}
+  DeclarationList() : DeclarationList(nullptr) {}
   // A list that keeps its room in the arena (null: on the heap).
   explicit DeclarationList(Arena* arena)
       : std::pmr::vector<std::unique_ptr<Declaration>>(resourceOf(arena)) {}
 
   // The arena the list keeps its room in, which its declarations belong in too; null for a list
-  // on the heap. A list keeps the resource it was made with: the arena current then, or the
-  // heap's.
+  // on the heap. A list keeps the resource it was made with.
   Arena* arena() const { return arenaOfResource(get_allocator().resource()); }
 };
 

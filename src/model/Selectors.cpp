@@ -11,15 +11,16 @@ Selector::~Selector() = default;
 
 SelectorType Selector::type() const { return SelectorType::Base; }
 
-SimpleSelector::SimpleSelector(std::string_view name) {
-  text_.assign(name);
+SimpleSelector::SimpleSelector(std::string_view name, Arena* arena) {
+  text_.assign(name, arena);
   size_ = static_cast<std::uint32_t>(name.size());
   nameSize_ = size_;
 }
 
-void SimpleSelector::makeApart(std::string_view element, char separator, std::string_view tail) {
+void SimpleSelector::makeApart(std::string_view element, char separator, std::string_view tail,
+                               Arena* arena) {
   const std::size_t size = size_;
-  text_.make(size);
+  text_.make(size, arena);
   char* out = text_.data(size);
   if (!element.empty()) std::memcpy(out, element.data(), element.size());
   out[element.size()] = separator;
@@ -30,7 +31,7 @@ SimpleSelector::~SimpleSelector() { text_.release(size_); }
 
 SelectorType SimpleSelector::type() const { return SelectorType::Simple; }
 
-WildcardSelector::WildcardSelector() : SimpleSelector("*") {}
+WildcardSelector::WildcardSelector(Arena* arena) : SimpleSelector("*", arena) {}
 
 WildcardSelector::~WildcardSelector() = default;
 

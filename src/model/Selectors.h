@@ -34,7 +34,9 @@ class Selector : public ArenaAllocated {
 // or id are views into it.
 class SimpleSelector : public Selector {
  public:
-  explicit SimpleSelector(std::string_view name);
+  // The text is kept in the arena (null: on the heap), which should be the one the object
+  // itself is made in; so for every selector below.
+  SimpleSelector(std::string_view name, Arena* arena);
   ~SimpleSelector() override;
   TextView text() const override { return text_.view(size_); }
   SelectorType type() const override;
@@ -44,7 +46,7 @@ class SimpleSelector : public Selector {
  protected:
   // The element, a separator and a tail: the text "element" separator "tail". Made here, where
   // the factory's call makes the whole selector without further calls.
-  SimpleSelector(std::string_view element, char separator, std::string_view tail) {
+  SimpleSelector(std::string_view element, char separator, std::string_view tail, Arena* arena) {
     if (element.size() >= UINT32_MAX || tail.size() >= UINT32_MAX) throw std::bad_alloc();
     const std::size_t size = element.size() + 1 + tail.size();
     nameSize_ = static_cast<std::uint32_t>(element.size());
@@ -53,10 +55,10 @@ class SimpleSelector : public Selector {
     // already: that text is copied whole, in the few loads and stores of a short one.
     if (element.data() != nullptr && tail.data() == element.data() + element.size() + 1 &&
         element.data()[element.size()] == separator) {
-      text_.assign(std::string_view(element.data(), size));
+      text_.assign(std::string_view(element.data(), size), arena);
       return;
     }
-    makeApart(element, separator, tail);
+    makeApart(element, separator, tail, arena);
   }
   std::string_view tail() const {
     return std::string_view(text_.view(size_)).substr(nameSize_ + 1);
@@ -64,7 +66,7 @@ class SimpleSelector : public Selector {
 
  private:
   // The text of parts that lie apart, put together in the selector's room.
-  void makeApart(std::string_view element, char separator, std::string_view tail);
+  void makeApart(std::string_view element, char separator, std::string_view tail, Arena* arena);
 
   TextRoom text_;
   std::uint32_t size_ = 0;
@@ -73,15 +75,15 @@ class SimpleSelector : public Selector {
 
 class WildcardSelector : public SimpleSelector {
  public:
-  WildcardSelector();
+  explicit WildcardSelector(Arena* arena);
   ~WildcardSelector() override;
   SelectorType type() const override;
 };
 
 class DotSelector : public SimpleSelector {
  public:
-  DotSelector(std::string_view element, std::string_view className)
-      : SimpleSelector(element, '.', className) {}
+  DotSelector(std::string_view element, std::string_view className, Arena* arena)
+      : SimpleSelector(element, '.', className, arena) {}
   ~DotSelector() override;
   SelectorType type() const override;
   TextView className() const { return tail(); }
@@ -89,22 +91,27 @@ class DotSelector : public SimpleSelector {
 
 class HashSelector : public SimpleSelector {
  public:
-  HashSelector(std::string_view element, std::string_view id) : SimpleSelector(element, '#', id) {}
+  HashSelector(std::string_view element, std::string_view id, Arena* arena)
+      : SimpleSelector(element, '#', id, arena) {}
   ~HashSelector() override;
   SelectorType type() const override;
   TextView id() const { return tail(); }
 };
 
-// An owning list of selectors, in text order; in the current arena when there is one.
+// An owning list of selectors, in text order; on the heap, or in the arena it is made with.
 class SelectorList : public std::pmr::vector<std::unique_ptr<Selector>>, public ArenaAllocated {
  public:
   // Room for one selector at once, as nearly every list the reader fills gets one.
-  SelectorList() : std::pmr::vector<std::unique_ptr<Selector>>(currentResource()) { reserve(1); }
+  SelectorList() : SelectorList(nullptr) {}
   // A list that keeps its room in the arena (null: on the heap).
   explicit SelectorList(Arena* arena)
       : std::pmr::vector<std::unique_ptr<Selector>>(resourceOf(arena)) {
     reserve(1);
   }
+
+  // The arena the list keeps its room in, which its selectors belong in too; null for a list
+  // on the heap.
+  Arena* arena() const { return arenaOfResource(get_allocator().resource()); }
 };
 
 }  // namespace kqcss

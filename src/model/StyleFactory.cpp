@@ -4,16 +4,17 @@
 
 namespace kqcss {
 
-std::unique_ptr<Rule> StyleFactory::createEmptyRule() {
-  return std::make_unique<Rule>(SelectorList(), DeclarationList());
+std::unique_ptr<Rule> StyleFactory::createEmptyRule(Arena* arena) {
+  return std::unique_ptr<Rule>(new (arena) Rule(SelectorList(arena), DeclarationList(arena)));
 }
 
-std::unique_ptr<SimpleSelector> StyleFactory::createSimpleSelector(std::string_view text) const {
-  return std::make_unique<SimpleSelector>(text);
+std::unique_ptr<SimpleSelector> StyleFactory::createSimpleSelector(std::string_view text,
+                                                                   Arena* arena) const {
+  return std::unique_ptr<SimpleSelector>(new (arena) SimpleSelector(text, arena));
 }
 
-std::unique_ptr<WildcardSelector> StyleFactory::createWildcardSelector() const {
-  return std::make_unique<WildcardSelector>();
+std::unique_ptr<WildcardSelector> StyleFactory::createWildcardSelector(Arena* arena) const {
+  return std::unique_ptr<WildcardSelector>(new (arena) WildcardSelector(arena));
 }
 
 }  // namespace kqcss

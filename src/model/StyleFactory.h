@@ -21,13 +21,20 @@ class StyleFactory {
   // The reader asks for a rule, its two lists and most of its selectors and declarations once
   // for each it reads, so those are made inline where it asks.
 
+  // Everything is made in the arena the caller names (null: on the heap); a list takes its
+  // room there too, and its selectors or declarations belong there as well.
+
   // Takes over the elements of both lists; with either list missing, an empty rule. The rule
-  // is made where its declarations' list keeps its room, and the emptied lists go back there,
-  // so the rule costs no look-up of the current arena.
+  // is made where its declarations' list keeps its room, and the emptied lists go back there.
   std::unique_ptr<Rule> createRule(std::unique_ptr<SelectorList> selectors,
                                    std::unique_ptr<DeclarationList> declarations) const {
-    // With one list missing the other is dropped along with what it holds.
-    if (!selectors || !declarations) return createEmptyRule();
+    // With one list missing the other is dropped along with what it holds, and the empty rule
+    // is made where it was.
+    if (!declarations) {
+      return createEmptyRule(selectors ? arenaOfResource(selectors->get_allocator().resource())
+                                       : nullptr);
+    }
+    if (!selectors) return createEmptyRule(declarations->arena());
     Arena* const arena = declarations->arena();
     Arena* const selectorArena = arenaOfResource(selectors->get_allocator().resource());
     std::unique_ptr<Rule> rule(new (arena) Rule(Rule::TakeFrom{}, *selectors, *declarations));
@@ -35,14 +42,6 @@ class StyleFactory {
     deleteEmptied(std::move(declarations), arena);
     return rule;
   }
-  std::unique_ptr<SelectorList> createSelectorList() const {
-    return std::make_unique<SelectorList>();
-  }
-  std::unique_ptr<DeclarationList> createDeclarationList() const {
-    return std::make_unique<DeclarationList>();
-  }
-  // The same made in the given arena (null: on the heap), room and all, for a reader that
-  // knows its arena.
   std::unique_ptr<SelectorList> createSelectorList(Arena* arena) const {
     return std::unique_ptr<SelectorList>(new (arena) SelectorList(arena));
   }
@@ -50,25 +49,20 @@ class StyleFactory {
     return std::unique_ptr<DeclarationList>(new (arena) DeclarationList(arena));
   }
 
-  std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view text) const;
-  std::unique_ptr<WildcardSelector> createWildcardSelector() const;
+  std::unique_ptr<SimpleSelector> createSimpleSelector(std::string_view text, Arena* arena) const;
+  std::unique_ptr<WildcardSelector> createWildcardSelector(Arena* arena) const;
   std::unique_ptr<DotSelector> createDotSelector(std::string_view element,
-                                                 std::string_view className) const {
-    return std::make_unique<DotSelector>(element, className);
+                                                 std::string_view className, Arena* arena) const {
+    return std::unique_ptr<DotSelector>(new (arena) DotSelector(element, className, arena));
   }
-  std::unique_ptr<HashSelector> createHashSelector(std::string_view element,
-                                                   std::string_view id) const {
-    return std::make_unique<HashSelector>(element, id);
+  std::unique_ptr<HashSelector> createHashSelector(std::string_view element, std::string_view id,
+                                                   Arena* arena) const {
+    return std::unique_ptr<HashSelector>(new (arena) HashSelector(element, id, arena));
   }
 
   // A ColorDecl for background-color and color, a DisplayDecl for display, a Declaration
   // otherwise; one pair of enclosing quotes is removed from the value. None for a missing value.
   // Inline, as the reader makes one for every declaration it keeps.
-  std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
-                                                 std::optional<std::string_view> value) const {
-    return createDeclaration(property, value, currentArena());
-  }
-  // The same made in the given arena (null: on the heap), as for a list's own arena.
   std::unique_ptr<Declaration> createDeclaration(std::int16_t property,
                                                  std::optional<std::string_view> value,
                                                  Arena* arena) const {
@@ -77,11 +71,11 @@ class StyleFactory {
     switch (property) {
       case kBackgroundColorId:
       case kColorId:
-        return std::unique_ptr<Declaration>(new (arena) ColorDecl(property, stored));
+        return std::unique_ptr<Declaration>(new (arena) ColorDecl(property, stored, arena));
       case kDisplayId:
-        return std::unique_ptr<Declaration>(new (arena) DisplayDecl(property, stored));
+        return std::unique_ptr<Declaration>(new (arena) DisplayDecl(property, stored, arena));
       default:
-        return std::unique_ptr<Declaration>(new (arena) Declaration(property, stored));
+        return std::unique_ptr<Declaration>(new (arena) Declaration(property, stored, arena));
     }
   }
 
@@ -97,7 +91,7 @@ class StyleFactory {
     List::operator delete(object, sizeof(List), arena);
   }
 
-  static std::unique_ptr<Rule> createEmptyRule();
+  static std::unique_ptr<Rule> createEmptyRule(Arena* arena);
 
   // Property ids of the declarations that get their own class (positions in the property
   // table).

@@ -54,9 +54,10 @@ void Stylesheet::Entry::Holders::release(std::pmr::memory_resource* resource) no
   exactRoom_ = 0;
 }
 
-Stylesheet::Stylesheet()
-    : resource_(currentResource()),
-      ownsAll_(currentArena() != nullptr),
+Stylesheet::Stylesheet(Arena* arena)
+    : arena_(arena),
+      resource_(resourceOf(arena)),
+      ownsAll_(arena != nullptr),
       // The rooms of the entries are made in one block, which only an arena may take back
       // piece by piece.
       countOnly_(ownsAll_),

@@ -60,8 +60,9 @@ class Rule {
 
 class Stylesheet {
  public:
-  // Everything the sheet makes lives in the arena current at its construction, if any.
-  Stylesheet();
+  // Everything the sheet makes lives in the arena (null: on the heap), which must outlive it;
+  // the reader makes the rules it adds there too.
+  explicit Stylesheet(Arena* arena = nullptr);
   virtual ~Stylesheet();
   Stylesheet(const Stylesheet&) = delete;
   Stylesheet& operator=(const Stylesheet&) = delete;
@@ -69,6 +70,8 @@ class Stylesheet {
   // Appends the rule and takes it over; null is ignored.
   void addRule(std::unique_ptr<Rule> rule);
   bool isEmpty() const { return rules_.empty(); }
+  // The arena the sheet was made with; null for the heap.
+  Arena* arena() const { return arena_; }
   // The rules in the order addRule received them, never null; the sheet's, borrowed.
   std::span<Rule* const> rules() const { return rules_; }
   // How many distinct texts the selectors of the rules have.
@@ -109,6 +112,7 @@ class Stylesheet {
   }
   void settleCounts() const;
 
+  Arena* arena_;
   std::pmr::memory_resource* resource_;
   // True while everything the sheet holds lies in the arena it was made in, so that deleting
   // the sheet need not delete its objects one by one: the arena takes them all when it goes.

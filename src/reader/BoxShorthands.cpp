@@ -92,7 +92,7 @@ void distribute(DeclarationList& list, const SideNames& names, const Values& val
   if (count == 0) return;
   if (count > 4) {
     if (site != nullptr) {
-      std::pmr::string joined(currentResource());
+      std::pmr::string joined(list.get_allocator().resource());
       for (const auto& value : values) {
         if (!joined.empty()) joined += ' ';
         joined += value;

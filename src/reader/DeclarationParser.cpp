@@ -77,14 +77,14 @@ void readPairs(std::string_view collected, const LeadBytes& leads, char* nameOut
 }  // namespace
 
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
-                                                       const LeadBytes& leads,
+                                                       const LeadBytes& leads, Arena* arena,
                                                        const BlockSite* site) {
   if (collected.empty()) return nullptr;
-  auto list = StyleFactory::instance().createDeclarationList();
+  auto list = StyleFactory::instance().createDeclarationList(arena);
   // The name and the value of the pair being read are written into two buffers of the block's
   // size, made once a block.
-  std::pmr::string nameBuffer(collected.size(), '\0', currentResource());
-  std::pmr::string valueBuffer(collected.size(), '\0', currentResource());
+  std::pmr::string nameBuffer(collected.size(), '\0', resourceOf(arena));
+  std::pmr::string valueBuffer(collected.size(), '\0', resourceOf(arena));
   char* const nameOut = nameBuffer.data();
   char* const valueOut = valueBuffer.data();
   std::size_t nameLength = 0;
@@ -158,8 +158,7 @@ void keepCheckedLonghand(DeclarationList& list, std::int16_t id, std::string_vie
     if (site) site->report(DiagnosticKind::RefusedValue, name, value);
     return;
   }
-  // Made in the list's arena: asking for the current one costs a call where the thread's own
-  // storage is emulated.
+  // Made in the list's arena, where its declarations belong.
   if (auto declaration = StyleFactory::instance().createDeclaration(id, value, list.arena())) {
     if (site) site->diagnostics.declarationKept(*declaration, site->line);
     list.push_back(std::move(declaration));

@@ -28,9 +28,9 @@ struct BlockSite {
 // text is empty. The list may hold no declaration. The list and its declarations belong to
 // the caller. With a site, every pair that makes no declaration is reported on its line. The
 // lead bytes are those of the text's code page: a character of two bytes is kept whole in a
-// value and never ends a pair.
+// value and never ends a pair. All of it is made in the arena (null: on the heap).
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
-                                                       const LeadBytes& leads,
+                                                       const LeadBytes& leads, Arena* arena,
                                                        const BlockSite* site = nullptr);
 
 // The byte sets of the block filter. A name keeps letters, digits, "-" and "*"; a value keeps

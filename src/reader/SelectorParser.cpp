@@ -74,7 +74,7 @@ void addSingleBytePart(SelectorList& list, std::string_view part, const LeadByte
     }
     while (at < tail && kSelectorBytes[bytes[at]] == kPlainByte) ++at;
     if (at == tail && tail != lead) {
-      list.push_back(parseSelector(part.substr(lead, tail - lead), leads));
+      list.push_back(parseSelector(part.substr(lead, tail - lead), leads, list.arena()));
       return;
     }
   }
@@ -97,7 +97,7 @@ void addSingleBytePart(SelectorList& list, std::string_view part, const LeadByte
     if (from < part.size()) kinds |= kControlByte;
   }
   if ((kinds & kControlByte) != 0) {
-    if (!filtered) filtered.emplace(currentResource());
+    if (!filtered) filtered.emplace(list.get_allocator().resource());
     filtered->clear();
     for (const char c : part) {
       if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
@@ -107,23 +107,23 @@ void addSingleBytePart(SelectorList& list, std::string_view part, const LeadByte
   if (part.empty()) return;
   // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
   if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
-    list.push_back(parseSelector(part, leads));
+    list.push_back(parseSelector(part, leads, list.arena()));
   } else if (part.size() <= kStackPartBytes) {
     std::array<char, kStackPartBytes> stack;
     const std::size_t length = normaliseSingleByte(part, stack.data());
-    list.push_back(parseSelector(std::string_view(stack.data(), length), leads));
+    list.push_back(parseSelector(std::string_view(stack.data(), length), leads, list.arena()));
   } else {
-    if (!normalised) normalised.emplace(currentResource());
+    if (!normalised) normalised.emplace(list.get_allocator().resource());
     normaliseSelectorInto(part, leads, *normalised);
-    list.push_back(parseSelector(*normalised, leads));
+    list.push_back(parseSelector(*normalised, leads, list.arena()));
   }
 }
 
 // parseSelectorGroup where every character is one byte: a part is found with one search for
 // its comma.
 std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
-                                                   const LeadBytes& leads) {
-  auto list = StyleFactory::instance().createSelectorList();
+                                                   const LeadBytes& leads, Arena* arena) {
+  auto list = StyleFactory::instance().createSelectorList(arena);
   std::optional<std::pmr::string> filtered;
   std::optional<std::pmr::string> normalised;
   const char* const end = collected.data() + collected.size();
@@ -198,11 +198,11 @@ void addCleanSingleBytePart(SelectorList& list, std::string_view part, const Lea
   if (part.size() <= kStackPartBytes) {
     std::array<char, kStackPartBytes> stack;
     const std::size_t length = normaliseSingleByte(part, stack.data());
-    list.push_back(parseSelector(std::string_view(stack.data(), length), leads));
+    list.push_back(parseSelector(std::string_view(stack.data(), length), leads, list.arena()));
   } else {
-    std::pmr::string normalised(currentResource());
+    std::pmr::string normalised(list.get_allocator().resource());
     normaliseSelectorInto(part, leads, normalised);
-    list.push_back(parseSelector(normalised, leads));
+    list.push_back(parseSelector(normalised, leads, list.arena()));
   }
 }
 
@@ -212,15 +212,15 @@ void addSingleByteSelector(SelectorList& list, std::string_view part, const Lead
   addSingleBytePart(list, part, leads, filtered, normalised);
 }
 
-std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
-                                                 const LeadBytes& leads) {
+std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected, const LeadBytes& leads,
+                                                 Arena* arena) {
   if (collected.empty()) return nullptr;
-  if (!leads.any()) return parseSingleByteGroup(collected, leads);
-  auto list = StyleFactory::instance().createSelectorList();
+  if (!leads.any()) return parseSingleByteGroup(collected, leads, arena);
+  auto list = StyleFactory::instance().createSelectorList(arena);
   // Reused for every part: a part is read where it lies unless it holds a control character
   // to leave out, and each normalised text is made in the same buffer.
-  std::pmr::string filtered(currentResource());
-  std::pmr::string normalised(currentResource());
+  std::pmr::string filtered(resourceOf(arena));
+  std::pmr::string normalised(resourceOf(arena));
   std::size_t partStart = 0;
   bool hasControl = false;
   const auto flush = [&](std::size_t partEnd) {
@@ -238,7 +238,7 @@ std::unique_ptr<SelectorList> parseSelectorGroup(std::string_view collected,
     }
     if (part.empty()) return;
     normaliseSelectorInto(part, leads, normalised);
-    list->push_back(parseSelector(normalised, leads));
+    list->push_back(parseSelector(normalised, leads, list->arena()));
   };
   for (std::size_t i = 0; i < collected.size();) {
     const std::size_t length = leads.charLength(collected, i);
@@ -308,9 +308,10 @@ void normaliseSelectorInto(std::string_view text, const LeadBytes& leads, std::p
   }
 }
 
-std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads) {
+std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& leads,
+                                        Arena* arena) {
   const StyleFactory& factory = StyleFactory::instance();
-  if (text == "*") return factory.createWildcardSelector();
+  if (text == "*") return factory.createWildcardSelector(arena);
   std::size_t dot = std::string_view::npos;
   std::size_t hash = std::string_view::npos;
   if (!leads.any()) {
@@ -327,12 +328,12 @@ std::unique_ptr<Selector> parseSelector(std::string_view text, const LeadBytes& 
     if (dot == std::string_view::npos) hash = leads.find(text, '#');
   }
   if (dot != std::string_view::npos) {
-    return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1));
+    return factory.createDotSelector(text.substr(0, dot), text.substr(dot + 1), arena);
   }
   if (hash != std::string_view::npos) {
-    return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1));
+    return factory.createHashSelector(text.substr(0, hash), text.substr(hash + 1), arena);
   }
-  return factory.createSimpleSelector(text);
+  return factory.createSimpleSelector(text, arena);
 }
 
 }  // namespace kqcss

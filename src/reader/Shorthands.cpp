@@ -51,7 +51,7 @@ void cutWords(std::string_view value, const LeadBytes& leads, Add&& add) {
 }  // namespace
 
 std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
-  std::pmr::vector<std::string_view> words(currentResource());
+  std::pmr::vector<std::string_view> words(std::pmr::new_delete_resource());
   cutWords(value, leads, [&](std::string_view word) { words.push_back(word); });
   return words;
 }

@@ -25,7 +25,8 @@ namespace kqcss {
 std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
 
 // The words of one shorthand value: the usual few held in the object itself, so cutting a value
-// takes no memory; past them, all of them in the call's arena.
+// takes no memory; past them (a value of more words than any shorthand takes), all of them on
+// the heap.
 class ShorthandWords {
  public:
   static constexpr std::size_t kLocalWords = 8;
@@ -39,7 +40,7 @@ class ShorthandWords {
       local_[size_++] = word;
       return;
     }
-    if (!more_) more_.emplace(local_.begin(), local_.end(), currentResource());
+    if (!more_) more_.emplace(local_.begin(), local_.end(), std::pmr::new_delete_resource());
     more_->push_back(word);
     ++size_;
   }
@@ -56,14 +57,14 @@ class ShorthandWords {
 };
 
 // Text a shorthand builds from its value, up to a size known before it starts: short texts in the
-// object itself, longer ones in the call's arena.
+// object itself, longer ones (rare: a value of hundreds of bytes) on the heap.
 class ShorthandText {
  public:
   static constexpr std::size_t kLocalBytes = 256;
 
   explicit ShorthandText(std::size_t capacity) {
     if (capacity > kLocalBytes) {
-      long_.emplace(capacity, '\0', currentResource());
+      long_.emplace(capacity, '\0', std::pmr::new_delete_resource());
       data_ = long_->data();
     } else {
       data_ = local_;

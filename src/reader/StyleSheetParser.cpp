@@ -43,11 +43,15 @@ struct PlainPair {
 // The state of one parse; each call builds its own, so parses on several threads share nothing.
 class StyleSheetReader {
  public:
-  StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics)
+  // Everything the reader makes, for the sheet or for itself, lives in the arena (null: on the
+  // heap): the sheet's.
+  StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics,
+                   Arena* arena)
       : input_(input),
         leads_(leads),
         diagnostics_(diagnostics),
-        filterBlocks_(diagnostics == nullptr && !leads.any()) {
+        filterBlocks_(diagnostics == nullptr && !leads.any()),
+        arena_(arena) {
     // The first bytes of the vocabulary's names, lowered as the look-up lowers a name.
     std::array<bool, 256> startsName{};
     for (std::int16_t id = 0; id < prop::kCount; ++id) {
@@ -71,7 +75,7 @@ class StyleSheetReader {
   }
 
   // The reader keeps the table by reference: a temporary one would be gone before the reading.
-  StyleSheetReader(std::string_view, const LeadBytes&&, Diagnostics*) = delete;
+  StyleSheetReader(std::string_view, const LeadBytes&&, Diagnostics*, Arena*) = delete;
 
   // True when the text opens an HTML document; no white space is skipped first.
   bool looksLikeHtml() const {
@@ -218,11 +222,12 @@ class StyleSheetReader {
   // Without a listener and without lead bytes a block goes from the input straight to the
   // declaration filter, and is never collected.
   bool filterBlocks_;
-  std::pmr::string names_{currentResource()};   // the name of the pair being filtered
-  std::pmr::string values_{currentResource()};  // and its value
-  std::pmr::string keptValue_{currentResource()};  // a value readPlainPair keeps without a byte
-  DeclarationList pending_;  // the declarations of the block being filtered
-  SelectorList pendingSelectors_;  // the selectors of the prelude being read
+  Arena* arena_;
+  std::pmr::string names_{resourceOf(arena_)};      // the name of the pair being filtered
+  std::pmr::string values_{resourceOf(arena_)};     // and its value
+  std::pmr::string keptValue_{resourceOf(arena_)};  // a value readPlainPair keeps without a byte
+  DeclarationList pending_{arena_};                 // the declarations of the block being filtered
+  SelectorList pendingSelectors_{arena_};           // the selectors of the prelude being read
   std::size_t cursor_ = 0;
   ReaderState state_ = ReaderState::Prelude;
   // The unit read last: while its bytes lie together in the input it is only their place there,
@@ -230,15 +235,15 @@ class StyleSheetReader {
   std::size_t unitStart_ = 0;
   std::size_t unitLength_ = 0;
   bool copied_ = false;
-  std::pmr::string collected_{currentResource()};
+  std::pmr::string collected_{resourceOf(arena_)};
 
   // What a listener needs beyond the reading; untouched without one.
-  std::pmr::string openPrelude_{currentResource()};  // the prelude whose block comes next
+  std::pmr::string openPrelude_{resourceOf(arena_)};  // the prelude whose block comes next
   std::uint32_t openLine_ = 0;                       // and the line it begins on
   bool openAtRule_ = false;
   bool blockOpen_ = false;  // a "{" was read and its block is not yet done
-  std::pmr::vector<std::uint32_t> collectedLines_{currentResource()};  // the line of every byte
-                                                                       // of a block's text
+  std::pmr::vector<std::uint32_t> collectedLines_{resourceOf(arena_)};  // the line of every byte
+                                                                        // of a block's text
   std::size_t linePosition_ = 0;  // where lineAt last counted to
   std::uint32_t lineNumber_ = 1;  // the line there
 };
@@ -257,15 +262,15 @@ void StyleSheetReader::run(Stylesheet& sheet) {
     } else {
       readNextUnit();
       if (state_ == ReaderState::RuleBlock) {
-        selectors = parseSelectorGroup(unit(), leads_);
+        selectors = parseSelectorGroup(unit(), leads_, arena_);
       } else if (state_ == ReaderState::BlockDone) {
         if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
           // Only a block that makes a style has its declarations told; a dropped block is told
           // whole.
           const BlockSite site{*diagnostics_, collectedLines_};
-          declarations = parseDeclarationBlock(unit(), leads_, &site);
+          declarations = parseDeclarationBlock(unit(), leads_, arena_, &site);
         } else {
-          declarations = parseDeclarationBlock(unit(), leads_);
+          declarations = parseDeclarationBlock(unit(), leads_, arena_);
         }
       }
     }
@@ -294,7 +299,7 @@ void StyleSheetReader::run(Stylesheet& sheet) {
   // A "{" as good as last: its block never began.
   if (diagnostics_ != nullptr && blockOpen_) {
     clearUnit();
-    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_);
+    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_, arena_);
     reportUnusedBlock(parsed.get());
   }
 }
@@ -573,7 +578,7 @@ void StyleSheetReader::reportUnusedBlock(const SelectorList* selectors) {
 // The text (not empty) read with the lead bytes, which outlive the reader that keeps them.
 int readSheet(std::string_view text, Stylesheet& sheet, const LeadBytes& leads,
               Diagnostics* diagnostics) {
-  StyleSheetReader reader{text, leads, diagnostics};
+  StyleSheetReader reader{text, leads, diagnostics, sheet.arena()};
   if (reader.looksLikeHtml()) return -1;
   reader.run(sheet);
   return 0;

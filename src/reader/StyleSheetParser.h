@@ -13,7 +13,8 @@ namespace kqcss {
 // order in which their blocks end. Returns 0 once the whole text is read, whether or not it
 // held a rule; -1, with no rule read, for an empty or missing text or an HTML document.
 // Malformed parts of the text are dropped; a listener, when given, hears of each one with its
-// line and of every rule appended. The sheet comes out the same with or without one.
+// line and of every rule appended. The sheet comes out the same with or without one. What the
+// reading makes lives in the sheet's arena.
 // The text is read in the ANSI code page: its lead bytes are asked of the platform once a call.
 int parseStyleSheet(const char* text, Stylesheet& sheet, Diagnostics* diagnostics = nullptr);
 

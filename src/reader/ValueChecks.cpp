@@ -85,7 +85,7 @@ bool isNumber(std::string_view text) {
 std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
   if (!leads.any()) return lowerCaseOf(text);
   // A character of two bytes is kept as it is; only single bytes are folded.
-  std::pmr::string out(text, currentResource());
+  std::pmr::string out(text, std::pmr::new_delete_resource());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = leads.charLength(text, i);
     if (length == 1) out[i] = toLowerAscii(out[i]);
@@ -95,7 +95,7 @@ std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
 }
 
 std::pmr::string lowerCaseOf(std::string_view text) {
-  std::pmr::string out(text, currentResource());
+  std::pmr::string out(text, std::pmr::new_delete_resource());
   for (char& c : out) c = toLowerAscii(c);
   return out;
 }

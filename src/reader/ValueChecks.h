@@ -37,13 +37,13 @@ inline constexpr int kKeywordNotLooked = -1;
 bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword);
 
 // The text with A to Z folded to a to z, but not in the trail bytes of the code page's
-// characters of two bytes (every byte without leads); made in the call's arena when there is
-// one, so checking a value costs no heap block.
+// characters of two bytes (every byte without leads); made on the heap, which LoweredText asks
+// only for a value too long for its own room.
 std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads);
 std::pmr::string lowerCaseOf(std::string_view text);
 
 // The text as lowerCaseOf folds it, for a check that only reads it: the text itself when it
-// holds no capital, a copy on the stack when it is short, in the arena otherwise. Valid while
+// holds no capital, a copy on the stack when it is short, on the heap otherwise. Valid while
 // the text and this object are.
 class LoweredText {
  public:

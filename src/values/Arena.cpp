@@ -1,4 +1,4 @@
-// The per-call arena, the current arena of a thread and the model's kept texts.
+// The per-call arena, the base of the model's objects and the room of their texts.
 #include "values/Arena.h"
 
 #include <algorithm>
@@ -17,8 +17,6 @@ constexpr std::size_t kHeapObjectBlockOffset = 8;
 constexpr std::align_val_t kHeapObjectAlignment{16};
 
 }  // namespace
-
-thread_local constinit Arena* arena_detail::current = nullptr;
 
 Arena::~Arena() {
   while (chunks_ != nullptr) {
@@ -122,12 +120,6 @@ std::string_view Arena::copy(std::string_view text) {
   return {room, text.size()};
 }
 
-ArenaScope::ArenaScope(Arena& arena) : previous_(arena_detail::current) {
-  arena_detail::current = &arena;
-}
-
-ArenaScope::~ArenaScope() { arena_detail::current = previous_; }
-
 void* ArenaAllocated::newOnHeap(std::size_t bytes) {
   if (bytes > SIZE_MAX - kHeapObjectBlockOffset) throw std::bad_alloc();
   auto* block =
@@ -139,11 +131,11 @@ void ArenaAllocated::deleteOnHeap(void* object) noexcept {
   ::operator delete(static_cast<char*>(object) - kHeapObjectBlockOffset, kHeapObjectAlignment);
 }
 
-void TextRoom::makeOutside(std::size_t size) {
+void TextRoom::makeOutside(std::size_t size, Arena* arena) {
   if (size > UINT32_MAX) throw std::bad_alloc();
   char* at;
   bool onHeap = false;
-  if (Arena* arena = arena_detail::current) {
+  if (arena != nullptr) {
     at = static_cast<char*>(arena->allocateBytes(size, 1));
   } else {
     at = static_cast<char*>(::operator new(size));
@@ -151,43 +143,6 @@ void TextRoom::makeOutside(std::size_t size) {
   }
   std::memcpy(bytes_, &at, sizeof at);
   bytes_[kHeapFlagAt] = onHeap ? 1 : 0;
-}
-
-KeptText::KeptText(std::string_view text) : KeptText(withRoom(text.size())) {
-  if (!text.empty()) std::memcpy(data_, text.data(), text.size());
-}
-
-KeptText KeptText::withRoom(std::size_t size) {
-  KeptText kept;
-  if (size == 0) return kept;
-  if (size > UINT32_MAX) throw std::bad_alloc();
-  if (Arena* arena = arena_detail::current) {
-    kept.data_ = static_cast<char*>(arena->allocateBytes(size, 1));
-  } else {
-    kept.data_ = static_cast<char*>(::operator new(size));
-    kept.onHeap_ = true;
-  }
-  kept.size_ = static_cast<std::uint32_t>(size);
-  return kept;
-}
-
-KeptText::KeptText(KeptText&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      onHeap_(std::exchange(other.onHeap_, false)) {}
-
-KeptText& KeptText::operator=(KeptText&& other) noexcept {
-  if (this != &other) {
-    if (onHeap_) ::operator delete(data_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-    onHeap_ = std::exchange(other.onHeap_, false);
-  }
-  return *this;
-}
-
-KeptText::~KeptText() {
-  if (onHeap_) ::operator delete(data_);
 }
 
 }  // namespace kqcss

@@ -185,58 +185,25 @@ class Arena final : public std::pmr::memory_resource {
   bool regionIsChunk_ = false;
 };
 
-namespace arena_detail {
-// The arena of the conversion running on this thread. Every object the model makes asks for
-// it, so it is read inline, and the build keeps that read to a load from the thread's own
-// storage (a shared library's general model would ask the loader each time). Constant-
-// initialised, so no reader checks that it was made.
-extern thread_local constinit Arena* current;
-}  // namespace arena_detail
-
-// The arena of the conversion running on this thread, or null outside one.
-inline Arena* currentArena() { return arena_detail::current; }
-
 // The resource of an arena, or the heap's for none.
 inline std::pmr::memory_resource* resourceOf(Arena* arena) {
   if (arena != nullptr) return arena;
   return std::pmr::new_delete_resource();
 }
 
-// Where the model keeps what it makes: the current arena, or the heap outside a conversion.
-// Inline: every list the model makes asks for it.
-inline std::pmr::memory_resource* currentResource() { return resourceOf(arena_detail::current); }
-
-// The arena behind a resource that currentResource or resourceOf gave: null for the heap's.
+// The arena behind a resource that resourceOf gave: null for the heap's.
 inline Arena* arenaOfResource(std::pmr::memory_resource* resource) {
   return resource == std::pmr::new_delete_resource() ? nullptr : static_cast<Arena*>(resource);
 }
 
-// Makes an arena the current one for a scope, and the one before it current again after.
-class ArenaScope {
- public:
-  explicit ArenaScope(Arena& arena);
-  ~ArenaScope();
-  ArenaScope(const ArenaScope&) = delete;
-  ArenaScope& operator=(const ArenaScope&) = delete;
-
- private:
-  Arena* previous_;
-};
-
-// A base for the model's objects: made with new, they live in the current arena when there is
-// one, and on the heap otherwise; delete gives back only what came from the heap. An object
+// A base for the model's objects: made with new in the arena the caller names, or on the heap
+// (plain new, or a null arena); delete gives back only what came from the heap. An object
 // carries nothing to say where it came from: one of an arena starts on a 16-byte boundary,
 // one of the heap eight bytes past one. Objects of these classes need no more than 8-byte
 // alignment.
 class ArenaAllocated {
  public:
-  static void* operator new(std::size_t bytes) {
-    if (Arena* arena = arena_detail::current) return arena->allocateObject(bytes);
-    return newOnHeap(bytes);
-  }
-  // The same in an arena the caller has at hand (null for the heap), for the objects made by
-  // the hundred thousand: where the thread's own storage is emulated (a Windows build), asking
-  // for the current arena is a call of its own each time.
+  static void* operator new(std::size_t bytes) { return newOnHeap(bytes); }
   static void* operator new(std::size_t bytes, Arena* arena) {
     return arena != nullptr ? arena->allocateObject(bytes) : newOnHeap(bytes);
   }
@@ -245,15 +212,14 @@ class ArenaAllocated {
   static void operator delete(void* object, Arena*) noexcept {
     if (object != nullptr && isOnHeap(object)) deleteOnHeap(object);
   }
-  // Sized, so that an object of the arena being filled goes back to it for reuse.
-  // An object of an arena is given back only to the arena current here.
+  // What a unique_ptr's delete comes to: an object of the heap goes back to it, one of an
+  // arena stays with its arena until the arena goes.
   static void operator delete(void* object, std::size_t bytes) noexcept {
-    operator delete(object, bytes, arena_detail::current);
+    operator delete(object, bytes, nullptr);
   }
-  // The same given back to the arena the caller knows it came from (null: none), whichever is
-  // current: for the objects the reader makes and lets go by the hundred thousand. An object of
-  // an arena goes back only when it lies in the chunk that arena is filling; otherwise it goes
-  // with its arena.
+  // The same given back to the arena the caller knows it came from (null: none): for the
+  // objects the reader makes and lets go by the hundred thousand. An object of an arena goes
+  // back only when it lies in the chunk that arena is filling; otherwise it goes with its arena.
   static void operator delete(void* object, std::size_t bytes, Arena* arena) noexcept {
     if (object == nullptr) return;
     if (isOnHeap(object)) {
@@ -276,33 +242,8 @@ class ArenaAllocated {
   ~ArenaAllocated() = default;
 };
 
-// A text the model keeps for itself: copied into the current arena when there is one (and then
-// gone with it), else onto the heap, which the destructor frees. Movable, not copyable. Sixteen
-// bytes, as the model keeps one for every selector and value; a text of 4 GB or more is refused
-// with std::bad_alloc.
-class KeptText {
- public:
-  KeptText() = default;
-  explicit KeptText(std::string_view text);
-  // Room for size bytes, to be filled through data() before the text is read.
-  static KeptText withRoom(std::size_t size);
-  KeptText(KeptText&& other) noexcept;
-  KeptText& operator=(KeptText&& other) noexcept;
-  ~KeptText();
-  KeptText(const KeptText&) = delete;
-  KeptText& operator=(const KeptText&) = delete;
-
-  std::string_view view() const { return {data_ == nullptr ? "" : data_, size_}; }
-  char* data() { return data_; }
-
- private:
-  char* data_ = nullptr;
-  std::uint32_t size_ = 0;
-  bool onHeap_ = false;
-};
-
 // Sixteen bytes for a text the model keeps in its small objects: a text of up to sixteen
-// bytes lies in place, a longer one in the current arena when there is one, else on the heap.
+// bytes lies in place, a longer one in the arena the owner names (null: on the heap).
 // The owner keeps the size beside its own fields and passes it in; texts of 4 GB or more are
 // refused with std::bad_alloc. Not movable: a text in place is read where the owner is.
 class TextRoom {
@@ -313,13 +254,13 @@ class TextRoom {
   TextRoom(const TextRoom&) = delete;
   TextRoom& operator=(const TextRoom&) = delete;
 
-  // Room for size bytes (in place, or taken), to be filled through data(size).
-  void make(std::size_t size) {
-    if (size > kInPlaceBytes) makeOutside(size);
+  // Room for size bytes (in place, or taken from the arena), to be filled through data(size).
+  void make(std::size_t size, Arena* arena) {
+    if (size > kInPlaceBytes) makeOutside(size, arena);
   }
   // Room for the text, and the text copied into it.
-  void assign(std::string_view text) {
-    make(text.size());
+  void assign(std::string_view text, Arena* arena) {
+    make(text.size(), arena);
     char* out = data(text.size());
     const char* in = text.data();
     const std::size_t size = text.size();
@@ -349,7 +290,7 @@ class TextRoom {
  private:
   // A longer text: its address in the first eight bytes, and whether it is the heap's.
   static constexpr std::size_t kHeapFlagAt = sizeof(char*);
-  void makeOutside(std::size_t size);
+  void makeOutside(std::size_t size, Arena* arena);
   char* outside() const {
     char* at;
     std::memcpy(&at, bytes_, sizeof at);

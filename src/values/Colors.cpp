@@ -2,13 +2,14 @@
 #include "values/Colors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <string>
 
 #include "platform/Platform.h"
-#include "values/Arena.h"
 #include "values/Chars.h"
 #include "values/ColorNames.h"
 #include "values/Numbers.h"
@@ -104,9 +105,13 @@ bool readComponent(std::string_view text, std::uint32_t& out) {
   return true;
 }
 
-// A lower-cased copy in the current arena, so reading a colour costs the heap nothing.
-std::pmr::string lowerInArena(std::string_view text) {
-  std::pmr::string out(text, currentResource());
+// Room on the stack for an rgb( or rgba( text as long as any written by hand.
+constexpr std::size_t kColorRoomBytes = 64;
+
+// A lower-cased copy in the caller's room, so reading a colour of usual length costs the heap
+// nothing.
+std::pmr::string lowerInto(std::string_view text, std::pmr::memory_resource* room) {
+  std::pmr::string out(text, room);
   for (char& c : out) c = toLowerAscii(c);
   return out;
 }
@@ -167,7 +172,10 @@ std::uint32_t parseTrimmedColor(std::string_view text, std::string& alpha) {
   }
   // Only the rgb forms are left.
   if (text.size() < 4) return kNoColor;
-  const std::pmr::string lower = lowerInArena(text);
+  std::array<std::byte, kColorRoomBytes> roomBytes;
+  std::pmr::monotonic_buffer_resource room(roomBytes.data(), roomBytes.size(),
+                                           std::pmr::new_delete_resource());
+  const std::pmr::string lower = lowerInto(text, &room);
   const std::string_view view = lower;
   if (view.size() >= 5 && view.starts_with("rgba(")) return parseRgb(view, true, alpha);
   if (view.size() >= 4 && view.starts_with("rgb(")) return parseRgb(view, false, alpha);

@@ -52,11 +52,11 @@ std::unique_ptr<Stylesheet> sheetOf(std::string_view rules) {
       ADD_FAILURE() << "rule without a block: " << rule;
       continue;
     }
-    auto selectors = factory.createSelectorList();
+    auto selectors = factory.createSelectorList(nullptr);
     for (std::string_view text : split(rule.substr(0, open), ',')) {
-      selectors->push_back(factory.createSimpleSelector(text));
+      selectors->push_back(factory.createSimpleSelector(text, nullptr));
     }
-    auto declarations = factory.createDeclarationList();
+    auto declarations = factory.createDeclarationList(nullptr);
     for (std::string_view declaration : split(rule.substr(open + 1), ';')) {
       const std::size_t colon = declaration.find(':');
       const std::string name(trim(declaration.substr(0, colon)));
@@ -68,7 +68,7 @@ std::unique_ptr<Stylesheet> sheetOf(std::string_view rules) {
       const std::string_view value = colon == std::string_view::npos
                                          ? std::string_view()
                                          : trim(declaration.substr(colon + 1));
-      if (auto made = factory.createDeclaration(property, value))
+      if (auto made = factory.createDeclaration(property, value, nullptr))
         declarations->push_back(std::move(made));
     }
     sheet->addRule(factory.createRule(std::move(selectors), std::move(declarations)));

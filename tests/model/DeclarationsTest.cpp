@@ -51,7 +51,7 @@ TEST(DeclarationsTest, CreateDeclarationRemovesOnePairOfEnclosingQuotes) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.value));
     for (const std::int16_t property : {kFontFamily, kColor, kDisplay, kBackground}) {
-      const auto declaration = factory().createDeclaration(property, c.value);
+      const auto declaration = factory().createDeclaration(property, c.value, nullptr);
       ASSERT_NE(nullptr, declaration);
       EXPECT_EQ(property, declaration->property());
       EXPECT_EQ(c.stored, declaration->value());
@@ -77,7 +77,7 @@ TEST(DeclarationsTest, CreateDeclarationChoosesTheClassByProperty) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.property);
-    const auto declaration = factory().createDeclaration(c.property, "x");
+    const auto declaration = factory().createDeclaration(c.property, "x", nullptr);
     ASSERT_NE(nullptr, declaration);
     const bool isColor = dynamic_cast<const ColorDecl*>(declaration.get()) != nullptr;
     const bool isDisplay = dynamic_cast<const DisplayDecl*>(declaration.get()) != nullptr;
@@ -86,41 +86,38 @@ TEST(DeclarationsTest, CreateDeclarationChoosesTheClassByProperty) {
   }
 }
 
-// A list knows the arena it was made in, and a declaration made for it lands there whichever
-// arena is current when it is made; made for the heap, it lands on the heap. Either way it
-// keeps its class and its value, short or long, and goes cleanly.
+// A list knows the arena it was made in, and a declaration lands, value and all, in the arena
+// named for it; made for the heap, it lands on the heap and takes nothing of any arena. Either
+// way it keeps its class and its value, short or long, and goes cleanly.
 TEST(DeclarationsTest, DeclarationsAreMadeWhereTheyAreAskedFor) {
   Arena arena;
-  DeclarationList heapList;
-  EXPECT_EQ(nullptr, heapList.arena());
-  {
-    const ArenaScope scope(arena);
-    const auto list = factory().createDeclarationList();
-    EXPECT_EQ(&arena, list->arena());
-  }
+  EXPECT_EQ(nullptr, DeclarationList().arena());
+  EXPECT_EQ(nullptr, factory().createDeclarationList(nullptr)->arena());
+  EXPECT_EQ(&arena, factory().createDeclarationList(&arena)->arena());
 
-  Arena other;
   const std::string longValue = "'Times New Roman', Georgia, serif";
-  for (Arena* current : {static_cast<Arena*>(nullptr), &other}) {
-    for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
-      SCOPED_TRACE(std::string(current ? "an arena current" : "none current") +
-                   (target ? ", made in the arena" : ", made on the heap"));
-      std::optional<ArenaScope> scope;
-      if (current != nullptr) scope.emplace(*current);
-      for (const std::int16_t property : {kColor, kDisplay, kFontFamily}) {
-        auto declaration = factory().createDeclaration(property, longValue, target);
-        ASSERT_NE(nullptr, declaration);
-        EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declaration.get()));
-        EXPECT_EQ(property, declaration->property());
-        EXPECT_EQ(longValue, declaration->value());
-        EXPECT_EQ(property == kColor, dynamic_cast<const ColorDecl*>(declaration.get()) != nullptr);
-        // A short value stays in the object, so the arena current takes nothing for it.
-        const std::size_t otherBefore = other.usedBytes();
-        const auto shortOne = factory().createDeclaration(property, "'x'", target);
-        ASSERT_NE(nullptr, shortOne);
-        EXPECT_EQ("x", shortOne->value());
-        EXPECT_EQ(otherBefore, other.usedBytes());
-      }
+  for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
+    SCOPED_TRACE(target ? "made in the arena" : "made on the heap");
+    for (const std::int16_t property : {kColor, kDisplay, kFontFamily}) {
+      const std::size_t before = arena.usedBytes();
+      auto declaration = factory().createDeclaration(property, longValue, target);
+      ASSERT_NE(nullptr, declaration);
+      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declaration.get()));
+      // The object and its long value: both from the arena, or neither.
+      EXPECT_EQ(target == nullptr, before == arena.usedBytes());
+      EXPECT_EQ(property, declaration->property());
+      EXPECT_EQ(longValue, declaration->value());
+      EXPECT_EQ(property == kColor, dynamic_cast<const ColorDecl*>(declaration.get()) != nullptr);
+      // A short value stays in the object, which alone is taken from the arena: past the first
+      // (which may start after some padding), each takes its own rounded size.
+      const auto shortOne = factory().createDeclaration(property, "'x'", target);
+      ASSERT_NE(nullptr, shortOne);
+      EXPECT_EQ("x", shortOne->value());
+      const std::size_t objectBefore = arena.usedBytes();
+      const auto shortTwo = factory().createDeclaration(property, "'sixteen bytes 16'", target);
+      EXPECT_EQ("sixteen bytes 16", shortTwo->value());
+      const std::size_t objectBytes = (sizeof(Declaration) + 15) / 16 * 16;
+      EXPECT_EQ(target == nullptr ? 0 : objectBytes, arena.usedBytes() - objectBefore);
     }
   }
 }
@@ -129,10 +126,10 @@ TEST(DeclarationsTest, MissingValueGivesNoDeclaration) {
   for (const std::int16_t property :
        {kBackground, kBackgroundColor, kColor, kDisplay, kFontFamily, kZIndex}) {
     SCOPED_TRACE(property);
-    EXPECT_EQ(nullptr, factory().createDeclaration(property, std::nullopt));
+    EXPECT_EQ(nullptr, factory().createDeclaration(property, std::nullopt, nullptr));
   }
   // An empty value is a value.
-  EXPECT_NE(nullptr, factory().createDeclaration(kColor, std::string_view()));
+  EXPECT_NE(nullptr, factory().createDeclaration(kColor, std::string_view(), nullptr));
 }
 
 }  // namespace

@@ -27,20 +27,22 @@ TEST(SelectorsTest, EachKindReportsItsTextNameAndType) {
     SelectorType type;
   };
   Case cases[] = {
-      {"element", factory().createSimpleSelector("p"), "p", "p", SelectorType::Simple},
-      {"missing text", factory().createSimpleSelector({}), "", "", SelectorType::Simple},
-      {"whole text kept", factory().createSimpleSelector("div p.x"), "div p.x", "div p.x",
+      {"element", factory().createSimpleSelector("p", nullptr), "p", "p", SelectorType::Simple},
+      {"missing text", factory().createSimpleSelector({}, nullptr), "", "", SelectorType::Simple},
+      {"whole text kept", factory().createSimpleSelector("div p.x", nullptr), "div p.x", "div p.x",
        SelectorType::Simple},
-      {"wildcard", factory().createWildcardSelector(), "*", "*", SelectorType::Wildcard},
-      {"bare class", factory().createDotSelector("", "note"), ".note", "", SelectorType::Dot},
-      {"qualified class", factory().createDotSelector("p", "note"), "p.note", "p",
+      {"wildcard", factory().createWildcardSelector(nullptr), "*", "*", SelectorType::Wildcard},
+      {"bare class", factory().createDotSelector("", "note", nullptr), ".note", "",
        SelectorType::Dot},
-      {"class with dot inside", factory().createDotSelector("p", "a.b"), "p.a.b", "p",
+      {"qualified class", factory().createDotSelector("p", "note", nullptr), "p.note", "p",
        SelectorType::Dot},
-      {"empty class", factory().createDotSelector("p", ""), "p.", "p", SelectorType::Dot},
-      {"qualified id", factory().createHashSelector("p", "main"), "p#main", "p",
+      {"class with dot inside", factory().createDotSelector("p", "a.b", nullptr), "p.a.b", "p",
+       SelectorType::Dot},
+      {"empty class", factory().createDotSelector("p", "", nullptr), "p.", "p", SelectorType::Dot},
+      {"qualified id", factory().createHashSelector("p", "main", nullptr), "p#main", "p",
        SelectorType::Hash},
-      {"bare id", factory().createHashSelector("", "main"), "#main", "", SelectorType::Hash},
+      {"bare id", factory().createHashSelector("", "main", nullptr), "#main", "",
+       SelectorType::Hash},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -61,8 +63,7 @@ TEST(SelectorsTest, PartsMakeTheirTextWhereverTheyLie) {
   for (const bool inArena : {false, true}) {
     SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
     Arena arena;
-    std::unique_ptr<ArenaScope> scope;
-    if (inArena) scope = std::make_unique<ArenaScope>(arena);
+    Arena* const where = inArena ? &arena : nullptr;
     const std::string_view shortView(shortText);
     const std::string_view longView(longText);
     const std::string_view other(otherSeparator);
@@ -72,19 +73,23 @@ TEST(SelectorsTest, PartsMakeTheirTextWhereverTheyLie) {
       std::string text;
       std::size_t nameSize;
     } kCases[] = {
-        {"short, cut from one text", factory().createDotSelector(shortView.substr(0, 1), shortView.substr(2)),
-         "p.note", 1},
-        {"long, cut from one text", factory().createDotSelector(longView.substr(0, 7), longView.substr(8)),
-         longText, 7},
-        {"bare class cut at its dot", factory().createDotSelector(shortView.substr(1, 0), shortView.substr(2)),
-         ".note", 0},
-        {"another byte between", factory().createDotSelector(other.substr(0, 1), other.substr(2, 4)),
-         "p.note", 1},
-        {"a dot between, made an id", factory().createHashSelector(other.substr(7, 1), other.substr(9)),
-         "p#note", 1},
-        {"parts of two texts", factory().createDotSelector(element, className), longText, 7},
-        {"empty class before the end", factory().createDotSelector(shortView.substr(0, 1), shortView.substr(2, 0)),
-         "p.", 1},
+        {"short, cut from one text",
+         factory().createDotSelector(shortView.substr(0, 1), shortView.substr(2), where), "p.note",
+         1},
+        {"long, cut from one text",
+         factory().createDotSelector(longView.substr(0, 7), longView.substr(8), where), longText,
+         7},
+        {"bare class cut at its dot",
+         factory().createDotSelector(shortView.substr(1, 0), shortView.substr(2), where), ".note",
+         0},
+        {"another byte between",
+         factory().createDotSelector(other.substr(0, 1), other.substr(2, 4), where), "p.note", 1},
+        {"a dot between, made an id",
+         factory().createHashSelector(other.substr(7, 1), other.substr(9), where), "p#note", 1},
+        {"parts of two texts", factory().createDotSelector(element, className, where), longText, 7},
+        {"empty class before the end",
+         factory().createDotSelector(shortView.substr(0, 1), shortView.substr(2, 0), where), "p.",
+         1},
     };
     for (const auto& c : kCases) {
       SCOPED_TRACE(c.label);
@@ -101,15 +106,16 @@ TEST(SelectorsTest, PartsMakeTheirTextWhereverTheyLie) {
     }
   }
   EXPECT_EQ("a-class-name-well-past-sixteen-bytes",
-            factory().createDotSelector(std::string_view(longText).substr(0, 7),
-                                        std::string_view(longText).substr(8))
+            factory()
+                .createDotSelector(std::string_view(longText).substr(0, 7),
+                                   std::string_view(longText).substr(8), nullptr)
                 ->className());
 }
 
 TEST(SelectorsTest, ClassAndIdPartsStaySeparate) {
-  const auto dot = factory().createDotSelector("p", "note");
+  const auto dot = factory().createDotSelector("p", "note", nullptr);
   EXPECT_EQ("note", dot->className());
-  const auto hash = factory().createHashSelector("h1", "top");
+  const auto hash = factory().createHashSelector("h1", "top", nullptr);
   EXPECT_EQ("top", hash->id());
 }
 

@@ -203,13 +203,13 @@ TEST(StylesheetTest, AddRuleIgnoresNullAndKeepsEqualRulesApart) {
 
 TEST(StylesheetTest, CreateRuleWithAMissingListGivesAnEmptyRule) {
   const auto selectorsOnly = [] {
-    auto selectors = factory().createSelectorList();
+    auto selectors = factory().createSelectorList(nullptr);
     selectors->push_back(selectorFor("p"));
     return factory().createRule(std::move(selectors), nullptr);
   };
   const auto declarationsOnly = [] {
-    auto declarations = factory().createDeclarationList();
-    declarations->push_back(factory().createDeclaration(kColor, "red"));
+    auto declarations = factory().createDeclarationList(nullptr);
+    declarations->push_back(factory().createDeclaration(kColor, "red", nullptr));
     return factory().createRule(nullptr, std::move(declarations));
   };
   const std::unique_ptr<Rule> rules[] = {selectorsOnly(), declarationsOnly(),
@@ -227,13 +227,13 @@ TEST(StylesheetTest, CreateRuleWithAMissingListGivesAnEmptyRule) {
 }
 
 TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
-  auto selectors = factory().createSelectorList();
+  auto selectors = factory().createSelectorList(nullptr);
   selectors->push_back(selectorFor("h1"));
   selectors->push_back(selectorFor("p.note"));
   const Selector* second = (*selectors)[1].get();
-  auto declarations = factory().createDeclarationList();
-  declarations->push_back(factory().createDeclaration(kColor, "red"));
-  declarations->push_back(factory().createDeclaration(kMarginTop, "1px"));
+  auto declarations = factory().createDeclarationList(nullptr);
+  declarations->push_back(factory().createDeclaration(kColor, "red", nullptr));
+  declarations->push_back(factory().createDeclaration(kMarginTop, "1px", nullptr));
   const Declaration* first = (*declarations)[0].get();
 
   auto rule = factory().createRule(std::move(selectors), std::move(declarations));
@@ -244,46 +244,37 @@ TEST(StylesheetTest, CreateRuleTakesOverBothListsInOrder) {
   EXPECT_EQ("[1:h1,3:p.note]{32=red;61=1px}", dumpSheet(sheet));
 }
 
-// Lists made for a given arena keep their room there whichever arena is current; the rule made
-// from them lands where its declarations' list is, and the emptied lists go back to that arena,
-// which hands their room to the next lists. Lists of the heap make a rule of the heap, also
-// with an arena current; the sanitizers see each block freed where it came from.
+// Lists made for a given arena keep their room there; the rule made from them lands where its
+// declarations' list is, and the emptied lists go back to that arena, which hands their room to
+// the next lists. Lists of the heap make a rule of the heap; the sanitizers see each block
+// freed where it came from.
 TEST(StylesheetTest, ARuleIsMadeWhereItsListsAre) {
   Arena arena;
-  Arena other;
-  for (Arena* current : {static_cast<Arena*>(nullptr), &other}) {
-    for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
-      SCOPED_TRACE(std::string(current ? "an arena current" : "none current") +
-                   (target ? ", lists in the arena" : ", lists on the heap"));
-      std::optional<ArenaScope> scope;
-      if (current != nullptr) scope.emplace(*current);
+  for (Arena* target : {static_cast<Arena*>(nullptr), &arena}) {
+    SCOPED_TRACE(target ? "lists in the arena" : "lists on the heap");
+    auto selectors = factory().createSelectorList(target);
+    auto declarations = factory().createDeclarationList(target);
+    EXPECT_EQ(target, declarations->arena());
+    EXPECT_EQ(target, selectors->arena());
+    EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(selectors.get()));
+    EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declarations.get()));
+    selectors->push_back(selectorFor("h1", target));
+    declarations->push_back(factory().createDeclaration(kColor, "red", target));
+    const void* selectorsAt = selectors.get();
+    const void* declarationsAt = declarations.get();
 
-      auto selectors = factory().createSelectorList(target);
-      auto declarations = factory().createDeclarationList(target);
-      EXPECT_EQ(target, declarations->arena());
-      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(selectors.get()));
-      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(declarations.get()));
-      selectors->push_back(selectorFor("h1"));
-      declarations->push_back(factory().createDeclaration(kColor, "red", target));
-      const void* selectorsAt = selectors.get();
-      const void* declarationsAt = declarations.get();
-
-      const std::size_t otherBefore = other.usedBytes();
-      std::unique_ptr<Rule> rule =
-          factory().createRule(std::move(selectors), std::move(declarations));
-      EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(rule.get()));
-      ASSERT_EQ(1U, rule->declarations().size());
-      EXPECT_EQ("red", rule->declarations()[0]->value());
-      EXPECT_EQ(target, rule->declarations().arena());
-      if (target != nullptr) {
-        // The arena takes the emptied lists' room back and gives it to the next two.
-        const auto nextSelectors = factory().createSelectorList(target);
-        const auto nextDeclarations = factory().createDeclarationList(target);
-        const std::set<const void*> reused = {nextSelectors.get(), nextDeclarations.get()};
-        EXPECT_EQ((std::set<const void*>{selectorsAt, declarationsAt}), reused);
-      }
-      // Making the rule took nothing from the arena current.
-      EXPECT_EQ(otherBefore, other.usedBytes());
+    std::unique_ptr<Rule> rule =
+        factory().createRule(std::move(selectors), std::move(declarations));
+    EXPECT_EQ(target == nullptr, ArenaAllocated::isOnHeap(rule.get()));
+    ASSERT_EQ(1U, rule->declarations().size());
+    EXPECT_EQ("red", rule->declarations()[0]->value());
+    EXPECT_EQ(target, rule->declarations().arena());
+    if (target != nullptr) {
+      // The arena takes the emptied lists' room back and gives it to the next two.
+      const auto nextSelectors = factory().createSelectorList(target);
+      const auto nextDeclarations = factory().createDeclarationList(target);
+      const std::set<const void*> reused = {nextSelectors.get(), nextDeclarations.get()};
+      EXPECT_EQ((std::set<const void*>{selectorsAt, declarationsAt}), reused);
     }
   }
 }
@@ -294,7 +285,7 @@ TEST(StylesheetTest, NullSelectorsAndDeclarationsAreSkipped) {
   selectors.push_back(selectorFor("p.note"));
   DeclarationList declarations;
   declarations.push_back(nullptr);
-  declarations.push_back(factory().createDeclaration(kColor, "red"));
+  declarations.push_back(factory().createDeclaration(kColor, "red", nullptr));
   Stylesheet sheet;
   sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
   EXPECT_EQ("32=red", describe(sheet, "p.note"));
@@ -335,8 +326,8 @@ TEST(StylesheetTest, EntriesEqualAScanOfEveryRule) {
     for (std::size_t s = pick(4); s > 0; --s) selectors.push_back(selectorFor(kTexts[pick(9)]));
     DeclarationList declarations;
     for (std::size_t d = pick(4); d > 0; --d) {
-      declarations.push_back(
-          factory().createDeclaration(kProperties[pick(5)], "v" + std::to_string(r * 10 + d)));
+      declarations.push_back(factory().createDeclaration(
+          kProperties[pick(5)], "v" + std::to_string(r * 10 + d), nullptr));
     }
     sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
   }
@@ -372,24 +363,24 @@ TEST(StylesheetTest, TextsOfManyRulesKeepTheirRulesInOrderAcrossEveryRoomSize) {
     // everything, and gives every room back itself.
     auto heapRule = variant == 1 ? makeRule({"heap", "n3", "p"}, {{kDisplay, "heap"}}) : nullptr;
     Arena arena;
-    std::unique_ptr<ArenaScope> scope;
-    if (variant != 3) scope = std::make_unique<ArenaScope>(arena);
-    Stylesheet sheet;
+    Arena* const where = variant != 3 ? &arena : nullptr;
+    Stylesheet sheet(where);
     sheet.addRule(std::move(heapRule));
     int made = 0;
     // Rule r of a text holds it, "p" every other time, and the text again every third time.
     const auto addRules = [&](int rounds, const std::string& text) {
       for (int r = 0; r < rounds; ++r, ++made) {
-        SelectorList selectors;
-        selectors.push_back(selectorFor(text));
-        if (made % 2 == 0) selectors.push_back(selectorFor("p"));
-        if (made % 3 == 0) selectors.push_back(selectorFor(text));
+        SelectorList selectors(where);
+        selectors.push_back(selectorFor(text, where));
+        if (made % 2 == 0) selectors.push_back(selectorFor("p", where));
+        if (made % 3 == 0) selectors.push_back(selectorFor(text, where));
         if (made % 5 == 0) selectors.push_back(nullptr);
-        if (made % 7 == 0) selectors.push_back(selectorFor(text));
-        DeclarationList declarations;
+        if (made % 7 == 0) selectors.push_back(selectorFor(text, where));
+        DeclarationList declarations(where);
         declarations.push_back(factory().createDeclaration(made % 2 == 0 ? kColor : kMarginTop,
-                                                           "v" + std::to_string(made)));
-        sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+                                                           "v" + std::to_string(made), where));
+        sheet.addRule(
+            std::unique_ptr<Rule>(new (where) Rule(std::move(selectors), std::move(declarations))));
       }
     };
     // Interleaved, so that the rules of a text lie apart.
@@ -421,21 +412,21 @@ TEST(StylesheetTest, SelectorEntriesAndMarksFollowTheRules) {
   for (const bool inArena : {false, true}) {
     SCOPED_TRACE(inArena ? "in an arena" : "on the heap");
     Arena arena;
-    std::unique_ptr<ArenaScope> scope;
-    if (inArena) scope = std::make_unique<ArenaScope>(arena);
-    Stylesheet sheet;
+    Arena* const where = inArena ? &arena : nullptr;
+    Stylesheet sheet(where);
     std::vector<std::string> order;
     // Rule r holds "t<r mod 7>" and, for a rule of even r, "shared" too: lists of 1 to 150 rules.
     for (int r = 0; r < 300; ++r) {
       std::vector<std::string> texts = {"t" + std::to_string(r % 7)};
       if (r % 2 == 0) texts.push_back("shared");
       texts.push_back("own" + std::to_string(r));  // some hundreds of texts: the index grows
-      SelectorList selectors;
-      for (const auto& text : texts) selectors.push_back(selectorFor(text));
+      SelectorList selectors(where);
+      for (const auto& text : texts) selectors.push_back(selectorFor(text, where));
       selectors.push_back(nullptr);  // has no entry
-      DeclarationList declarations;
-      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r)));
-      sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+      DeclarationList declarations(where);
+      declarations.push_back(factory().createDeclaration(kColor, "c" + std::to_string(r), where));
+      sheet.addRule(
+          std::unique_ptr<Rule>(new (where) Rule(std::move(selectors), std::move(declarations))));
       order.insert(order.end(), texts.begin(), texts.end());
       if (r == 10) {
         for (auto* entry : sheet.selectorEntries()) Stylesheet::callerMark(*entry) = 0;
@@ -491,15 +482,15 @@ TEST(StylesheetTest, TextsMatchByteForByteWhateverTheirKind) {
     SelectorList selectors;
     selectors.push_back(std::move(selector));
     DeclarationList declarations;
-    declarations.push_back(factory().createDeclaration(kColor, "red"));
+    declarations.push_back(factory().createDeclaration(kColor, "red", nullptr));
     sheet.addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
   };
-  add(factory().createDotSelector("p", "note"));
-  add(factory().createSimpleSelector("p.note"));
-  add(factory().createHashSelector("", "main"));
-  add(factory().createSimpleSelector("#main"));
-  add(factory().createWildcardSelector());
-  add(factory().createSimpleSelector("*"));
+  add(factory().createDotSelector("p", "note", nullptr));
+  add(factory().createSimpleSelector("p.note", nullptr));
+  add(factory().createHashSelector("", "main", nullptr));
+  add(factory().createSimpleSelector("#main", nullptr));
+  add(factory().createWildcardSelector(nullptr));
+  add(factory().createSimpleSelector("*", nullptr));
   EXPECT_EQ(3u, sheet.textCount());
   for (const char* text : {"p.note", "#main", "*"}) {
     SCOPED_TRACE(text);
@@ -511,8 +502,8 @@ TEST(StylesheetTest, TextsMatchByteForByteWhateverTheirKind) {
 // Records the order in which the parts of a sheet are deleted.
 class RecordingSelector : public SimpleSelector {
  public:
-  RecordingSelector(std::string name, std::vector<std::string>& log)
-      : SimpleSelector(std::move(name)), log_(log) {}
+  RecordingSelector(std::string name, std::vector<std::string>& log, Arena* arena = nullptr)
+      : SimpleSelector(std::move(name), arena), log_(log) {}
   ~RecordingSelector() override { log_.push_back("s:" + name()); }
 
  private:
@@ -521,8 +512,8 @@ class RecordingSelector : public SimpleSelector {
 
 class RecordingDeclaration : public Declaration {
  public:
-  RecordingDeclaration(std::string value, std::vector<std::string>& log)
-      : Declaration(kColor, std::move(value)), log_(log) {}
+  RecordingDeclaration(std::string value, std::vector<std::string>& log, Arena* arena = nullptr)
+      : Declaration(kColor, std::move(value), arena), log_(log) {}
   ~RecordingDeclaration() override { log_.push_back("d:" + value()); }
 
  private:
@@ -550,10 +541,10 @@ TEST(StylesheetTest, DeletesRulesAndTheirPartsLastToFirst) {
   EXPECT_EQ(expected, log);
 }
 
-// A sheet made in an arena and deleted after the arena's scope ended: its own objects go with
-// the arena, and what it holds from elsewhere (a rule made on the heap, an object of another
-// class) is still deleted, in the same order, also when its entries were settled outside the
-// scope; the sanitizers see nothing leaked or freed twice.
+// A sheet made in an arena: its own objects go with the arena, and what it holds from elsewhere
+// (a rule made on the heap, an object of another class, also one made in the arena) is still
+// deleted, in the same order, also when its entries were settled later; the sanitizers see
+// nothing leaked or freed twice.
 TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
   for (int variant = 0; variant < 5; ++variant) {
     SCOPED_TRACE(variant);
@@ -561,24 +552,29 @@ TEST(StylesheetTest, ASheetOfAnArenaStillDeletesWhatIsNotTheArenas) {
     Arena arena;
     std::unique_ptr<Stylesheet> sheet;
     {
-      const ArenaScope scope(arena);
-      sheet = std::make_unique<Stylesheet>();
+      Arena* const where = &arena;
+      sheet = std::make_unique<Stylesheet>(where);
       sheet->addRule(makeRule({".long-enough-to-leave-the-object", "p"},
-                              {{kColor, "a value longer than sixteen bytes"}}));
+                              {{kColor, "a value longer than sixteen bytes"}}, where));
       if (variant == 1) {
-        SelectorList selectors;
-        selectors.push_back(std::make_unique<RecordingSelector>("r", log));
-        DeclarationList declarations;
-        declarations.push_back(std::make_unique<RecordingDeclaration>("v", log));
-        sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+        SelectorList selectors(where);
+        selectors.push_back(
+            std::unique_ptr<Selector>(new (where) RecordingSelector("r", log, where)));
+        DeclarationList declarations(where);
+        declarations.push_back(
+            std::unique_ptr<Declaration>(new (where) RecordingDeclaration("v", log, where)));
+        sheet->addRule(
+            std::unique_ptr<Rule>(new (where) Rule(std::move(selectors), std::move(declarations))));
       }
       if (variant == 4) {
         // The model's own selector, and a declaration of a class derived from the model's.
-        SelectorList selectors;
-        selectors.push_back(selectorFor("q"));
-        DeclarationList declarations;
-        declarations.push_back(std::make_unique<RecordingDeclaration>("w", log));
-        sheet->addRule(std::make_unique<Rule>(std::move(selectors), std::move(declarations)));
+        SelectorList selectors(where);
+        selectors.push_back(selectorFor("q", where));
+        DeclarationList declarations(where);
+        declarations.push_back(
+            std::unique_ptr<Declaration>(new (where) RecordingDeclaration("w", log, where)));
+        sheet->addRule(
+            std::unique_ptr<Rule>(new (where) Rule(std::move(selectors), std::move(declarations))));
       }
     }
     if (variant == 2) {

@@ -27,7 +27,7 @@ inline std::string dumpDeclarations(const DeclarationList& list) {
 // The dump of what parseDeclarationBlock makes of the block text (by default in a single-byte
 // code page); "<none>" when it makes no list.
 inline std::string dumpBlock(std::string_view block, const LeadBytes& leads = LeadBytes{}) {
-  const auto list = parseDeclarationBlock(block, leads);
+  const auto list = parseDeclarationBlock(block, leads, nullptr);
   return list ? dumpDeclarations(*list) : "<none>";
 }
 

@@ -13,9 +13,9 @@ namespace kqcss {
 namespace {
 
 TEST(DeclarationParserTest, EmptyBlockGivesNoList) {
-  EXPECT_EQ(nullptr, parseDeclarationBlock("", LeadBytes{}));
+  EXPECT_EQ(nullptr, parseDeclarationBlock("", LeadBytes{}, nullptr));
   // A block with text but no usable pair still gives a list, empty.
-  const auto list = parseDeclarationBlock("; ", LeadBytes{});
+  const auto list = parseDeclarationBlock("; ", LeadBytes{}, nullptr);
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->empty());
 }
@@ -113,7 +113,7 @@ TEST(DeclarationParserTest, CharactersOfTwoBytesAreWhole) {
 
 TEST(DeclarationParserTest, ColoursAndDisplayGetTheirClasses) {
   const auto list = parseDeclarationBlock(
-      "color: red; background-color: #fff; display: block; top: 1px", LeadBytes{});
+      "color: red; background-color: #fff; display: block; top: 1px", LeadBytes{}, nullptr);
   ASSERT_NE(nullptr, list);
   ASSERT_EQ(4u, list->size());
   EXPECT_NE(nullptr, dynamic_cast<const ColorDecl*>((*list)[0].get()));

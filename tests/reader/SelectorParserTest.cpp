@@ -24,7 +24,7 @@ std::string describe(const Selector& selector) {
 }
 
 std::string describeGroup(std::string_view collected) {
-  const auto list = parseSelectorGroup(collected, LeadBytes{});
+  const auto list = parseSelectorGroup(collected, LeadBytes{}, nullptr);
   if (!list) return "none";
   std::string out = "(";
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -129,7 +129,7 @@ TEST(SelectorParserTest, SelectorKinds) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    const auto selector = parseSelector(c.text, LeadBytes{});
+    const auto selector = parseSelector(c.text, LeadBytes{}, nullptr);
     ASSERT_NE(nullptr, selector);
     EXPECT_EQ(c.expected, describe(*selector));
   }
@@ -141,7 +141,7 @@ TEST(SelectorParserTest, CharactersOfTwoBytesAreWhole) {
   const LeadBytes& leads = test::shiftJisLeads();
   const auto group = [&](std::string_view collected) {
     std::string out;
-    const auto list = parseSelectorGroup(collected, leads);
+    const auto list = parseSelectorGroup(collected, leads, nullptr);
     for (const auto& selector : *list) {
       out += (out.empty() ? "" : " ") + describe(*selector);
     }
@@ -165,9 +165,9 @@ TEST(SelectorParserTest, CharactersOfTwoBytesAreWhole) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(c.expected, normalised(c.text, leads));
   }
-  EXPECT_EQ("1:p\x81.x", describe(*parseSelector("p\x81.x", leads)));
-  EXPECT_EQ("3:p\x81.x.y[p\x81.x|y]", describe(*parseSelector("p\x81.x.y", leads)));
-  EXPECT_EQ("4:\x81#x#y[\x81#x|y]", describe(*parseSelector("\x81#x#y", leads)));
+  EXPECT_EQ("1:p\x81.x", describe(*parseSelector("p\x81.x", leads, nullptr)));
+  EXPECT_EQ("3:p\x81.x.y[p\x81.x|y]", describe(*parseSelector("p\x81.x.y", leads, nullptr)));
+  EXPECT_EQ("4:\x81#x#y[\x81#x|y]", describe(*parseSelector("\x81#x#y", leads, nullptr)));
 }
 
 TEST(SelectorParserTest, AsteriskWithBlanksIsUniversal) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace kqcss {
@@ -229,83 +228,72 @@ TEST(Arena, CopyKeepsTheBytes) {
   EXPECT_TRUE(arena.copy("").empty());
 }
 
-// An object made while an arena is current lives in it; delete leaves it there.
+// An object made in an arena lives in it; delete leaves it there.
 struct Made : ArenaAllocated {
   explicit Made(int value) : value(value) {}
   virtual ~Made() = default;
   int value;
 };
 
-TEST(ArenaScope, ObjectsComeFromTheCurrentArenaOfTheirThread) {
-  EXPECT_EQ(nullptr, currentArena());
-  Arena outer;
-  Arena inner;
-  std::unique_ptr<Made> onHeap = std::make_unique<Made>(1);
-  std::unique_ptr<Made> inOuter;
-  {
-    const ArenaScope outerScope(outer);
-    EXPECT_EQ(&outer, currentArena());
-    EXPECT_EQ(&outer, currentResource());
-    inOuter = std::make_unique<Made>(2);
-    {
-      const ArenaScope innerScope(inner);
-      EXPECT_EQ(&inner, currentArena());
-      // Another thread has no current arena.
-      Arena* seen = &inner;
-      std::thread([&seen] { seen = currentArena(); }).join();
-      EXPECT_EQ(nullptr, seen);
-    }
-    EXPECT_EQ(&outer, currentArena());
-  }
-  EXPECT_EQ(nullptr, currentArena());
-  EXPECT_EQ(std::pmr::new_delete_resource(), currentResource());
-  EXPECT_EQ(1u, outer.chunkCount());
-  EXPECT_EQ(0u, inner.chunkCount());
-  EXPECT_EQ(1, onHeap->value);
-  EXPECT_EQ(2, inOuter->value);
-  // Deleting either kind after its scope is gone is safe; the sanitizers see the heap one freed.
-  EXPECT_TRUE(ArenaAllocated::isOnHeap(onHeap.get()));
-  EXPECT_FALSE(ArenaAllocated::isOnHeap(inOuter.get()));
-  onHeap.reset();
-  inOuter.reset();
+// Gives an object back as the reader does, to the arena it names.
+void deleteInto(Made* object, Arena* arena) {
+  object->~Made();
+  Made::operator delete(object, sizeof(Made), arena);
 }
 
-// An object carries nothing but its fields; one given back to the arena it came from, while
-// that arena is current, is taken again by the next object of its size.
-TEST(ArenaScope, ObjectsCarryNoHeadAndAreReused) {
+TEST(ArenaAllocated, ObjectsComeFromTheArenaTheyAreMadeIn) {
   Arena arena;
-  const ArenaScope scope(arena);
-  auto* first = new Made(1);
-  auto* second = new Made(2);
+  std::unique_ptr<Made> onHeap = std::make_unique<Made>(1);
+  std::unique_ptr<Made> alsoOnHeap(new (static_cast<Arena*>(nullptr)) Made(2));
+  std::unique_ptr<Made> inArena(new (&arena) Made(3));
+  EXPECT_EQ(1u, arena.chunkCount());
+  EXPECT_EQ(1, onHeap->value);
+  EXPECT_EQ(2, alsoOnHeap->value);
+  EXPECT_EQ(3, inArena->value);
+  // A unique_ptr deletes either kind; the sanitizers see the heap ones freed.
+  EXPECT_TRUE(ArenaAllocated::isOnHeap(onHeap.get()));
+  EXPECT_TRUE(ArenaAllocated::isOnHeap(alsoOnHeap.get()));
+  EXPECT_FALSE(ArenaAllocated::isOnHeap(inArena.get()));
+  onHeap.reset();
+  alsoOnHeap.reset();
+  inArena.reset();
+}
+
+// An object carries nothing but its fields; one given back to the arena it came from is taken
+// again by the next object of its size, while one a plain delete lets go stays with its arena.
+TEST(ArenaAllocated, ObjectsCarryNoHeadAndAreReused) {
+  Arena arena;
+  auto* first = new (&arena) Made(1);
+  auto* second = new (&arena) Made(2);
   EXPECT_TRUE(isAligned(first, 16));
   EXPECT_EQ(reinterpret_cast<char*>(first) + 16, reinterpret_cast<char*>(second));
   const auto firstAt = reinterpret_cast<std::uintptr_t>(first);
-  delete first;
-  auto* third = new Made(3);
+  deleteInto(first, &arena);
+  auto* third = new (&arena) Made(3);
   EXPECT_EQ(firstAt, reinterpret_cast<std::uintptr_t>(third));
   EXPECT_EQ(2, second->value);
+  const auto secondAt = reinterpret_cast<std::uintptr_t>(second);
   delete second;
-  delete third;
+  auto* fourth = new (&arena) Made(4);
+  EXPECT_NE(secondAt, reinterpret_cast<std::uintptr_t>(fourth));
+  deleteInto(third, &arena);
+  deleteInto(fourth, &arena);
   // Made elsewhere, an object of another arena is left alone by this one.
   Arena other;
-  Made* foreign = nullptr;
-  {
-    const ArenaScope otherScope(other);
-    foreign = new Made(4);
-  }
+  Made* foreign = new (&other) Made(5);
   const auto foreignAt = reinterpret_cast<std::uintptr_t>(foreign);
-  delete foreign;
-  auto* fourth = new Made(5);
-  EXPECT_NE(foreignAt, reinterpret_cast<std::uintptr_t>(fourth));
-  delete fourth;
+  deleteInto(foreign, &arena);
+  auto* fifth = new (&arena) Made(6);
+  EXPECT_NE(foreignAt, reinterpret_cast<std::uintptr_t>(fifth));
+  deleteInto(fifth, &arena);
 }
 
 // Texts of up to sixteen bytes lie in their owner; longer ones in the arena or on the heap
 // (the sanitizers see those freed).
 TEST(TextRoom, ShortTextsInPlaceLongerOnesTaken) {
   struct Owner {
-    explicit Owner(std::string_view text) : size(text.size()) {
-      room.make(size);
+    Owner(std::string_view text, Arena* arena) : size(text.size()) {
+      room.make(size, arena);
       std::memcpy(room.data(size), text.data(), size);
     }
     ~Owner() { room.release(size); }
@@ -316,14 +304,13 @@ TEST(TextRoom, ShortTextsInPlaceLongerOnesTaken) {
                                 std::string(5000, 'x')};
   Arena arena;
   for (const std::string& text : kTexts) {
-    const Owner onHeap(text);
+    const Owner onHeap(text, nullptr);
     EXPECT_EQ(text, onHeap.room.view(onHeap.size));
     const char* at = onHeap.room.data(onHeap.size);
     const bool inPlace = at >= reinterpret_cast<const char*>(&onHeap) &&
                          at < reinterpret_cast<const char*>(&onHeap + 1);
     EXPECT_EQ(text.size() <= TextRoom::kInPlaceBytes, inPlace) << text.size();
-    const ArenaScope scope(arena);
-    const Owner inArena(text);
+    const Owner inArena(text, &arena);
     EXPECT_EQ(text, inArena.room.view(inArena.size));
   }
   EXPECT_EQ(1u, arena.chunkCount());
@@ -338,11 +325,9 @@ TEST(TextRoom, AssignKeepsEveryByteOfEverySize) {
   for (std::size_t size = 0; size <= 40; ++size) {
     const std::string_view text = std::string_view(source).substr(5, size);
     for (const bool inArena : {false, true}) {
-      std::unique_ptr<ArenaScope> scope;
-      if (inArena) scope = std::make_unique<ArenaScope>(arena);
       TextRoom room;
       std::memset(room.data(0), '~', TextRoom::kInPlaceBytes);
-      room.assign(text);
+      room.assign(text, inArena ? &arena : nullptr);
       EXPECT_EQ(text, room.view(size)) << size << (inArena ? " in the arena" : " on the heap");
       if (size <= TextRoom::kInPlaceBytes) {
         // Nothing written past the text in the room.
@@ -352,25 +337,6 @@ TEST(TextRoom, AssignKeepsEveryByteOfEverySize) {
       room.release(size);
     }
   }
-}
-
-TEST(KeptText, LivesInTheArenaOrOnTheHeap) {
-  Arena arena;
-  KeptText onHeap("heap text");
-  {
-    const ArenaScope scope(arena);
-    KeptText inArena("arena text");
-    EXPECT_EQ("arena text", inArena.view());
-    EXPECT_EQ(1u, arena.chunkCount());
-    KeptText moved(std::move(inArena));
-    EXPECT_EQ("arena text", moved.view());
-    EXPECT_EQ("", inArena.view());  // NOLINT: a moved-from text is empty
-  }
-  KeptText target("old");
-  target = std::move(onHeap);
-  EXPECT_EQ("heap text", target.view());
-  EXPECT_EQ("", KeptText().view());
-  EXPECT_EQ("", KeptText(std::string_view()).view());
 }
 
 }  // namespace
