@@ -199,8 +199,11 @@ inline Arena* arenaOfResource(std::pmr::memory_resource* resource) {
 // A base for the model's objects: made with new in the arena the caller names, or on the heap
 // (plain new, or a null arena); delete gives back only what came from the heap. An object
 // carries nothing to say where it came from: one of an arena starts on a 16-byte boundary,
-// one of the heap eight bytes past one. Objects of these classes need no more than 8-byte
-// alignment.
+// one of the heap eight bytes past one. Why the address and not a word in each object: a
+// unique_ptr's delete and the sheet's check that it may leave everything to its arena have
+// nothing else to go by, and a word of eight bytes would make a parse touch 14 % more arena
+// (bootstrap.css, bulma.css) to 19 % more (60 000 generated selectors). Objects of these
+// classes need no more than 8-byte alignment.
 class ArenaAllocated {
  public:
   static void* operator new(std::size_t bytes) { return newOnHeap(bytes); }
