@@ -149,10 +149,17 @@ class StyleSheetReader {
     kAt = 32,
     kStartsNoName = 64,  // a name byte that no property's name starts with, in any case
   };
-  // What walkPrelude or walkBlock with collect takes in from cursor, added to the unit a
-  // run of ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns
-  // the state to an at-rule's.
-  std::size_t collectUnit(std::size_t cursor, bool prelude);
+  // What walkUnit<kPrelude> with collect takes in from cursor, added to the unit a run of
+  // ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns the state
+  // to an at-rule's. One body for the four readings: a prelude or a block, with the code page's
+  // lead bytes or without any (where runs go on sixteen bytes at a time).
+  template <bool kPrelude, bool kLeads>
+  std::size_t collectUnit(std::size_t cursor);
+  template <bool kPrelude>
+  std::size_t collectUnit(std::size_t cursor) {
+    return leads_.any() ? collectUnit<kPrelude, true>(cursor)
+                        : collectUnit<kPrelude, false>(cursor);
+  }
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
   // What readPlainPair found at the start of a pair.
   enum class PairStart : std::uint8_t {
@@ -196,14 +203,13 @@ class StyleSheetReader {
   }
   std::size_t findCommentEnd(std::size_t from) const;
 
-  // The tokenizer's two loops. Each steps from the cursor over comments and markers as the
-  // reading does and calls take with the position and length of every character the unit
-  // takes in, control bytes included; it returns where the unit stops. Reading and the search for
-  // lines share them, so a report's line is where the reader found the text.
-  template <typename Take>
-  std::size_t walkPrelude(std::size_t cursor, Take&& take) const;
-  template <typename Take>
-  std::size_t walkBlock(std::size_t cursor, Take&& take) const;
+  // The tokenizer's walk over a prelude (to its "{" or ";") or a block (to its "}"). It steps
+  // from the cursor over comments and markers as the reading does and calls take with the
+  // position and length of every character the unit takes in, control bytes included; it
+  // returns where the unit stops. Reading and the search for lines share it, so a report's line
+  // is where the reader found the text.
+  template <bool kPrelude, typename Take>
+  std::size_t walkUnit(std::size_t cursor, Take&& take) const;
 
   // Only with a listener.
   std::uint32_t lineAt(std::size_t position);
@@ -323,9 +329,11 @@ void StyleSheetReader::readNextUnit() {
 
 #include "reader/QuickReading.inc"
 
-template <typename Take>
-std::size_t StyleSheetReader::walkPrelude(std::size_t cursor, Take&& take) const {
-  const auto ends = [this](std::size_t at) { return input_[at] == '{' || input_[at] == ';'; };
+template <bool kPrelude, typename Take>
+std::size_t StyleSheetReader::walkUnit(std::size_t cursor, Take&& take) const {
+  const auto ends = [this](std::size_t at) {
+    return kPrelude ? input_[at] == '{' || input_[at] == ';' : input_[at] == '}';
+  };
   while (cursor < input_.size()) {
     if (ends(cursor)) break;
     skipCommentsAndMarkers(cursor);
@@ -343,7 +351,7 @@ void StyleSheetReader::readPrelude(bool& done) {
   stepOverStrayBraces();
   const std::size_t start = cursor_;
   clearUnit();
-  cursor_ = collectUnit(cursor_, true);
+  cursor_ = collectUnit<true>(cursor_);
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
     if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
@@ -402,27 +410,15 @@ void StyleSheetReader::stepOverStrayBraces() {
   }
 }
 
-template <typename Take>
-std::size_t StyleSheetReader::walkBlock(std::size_t cursor, Take&& take) const {
-  while (cursor < input_.size() && input_[cursor] != '}') {
-    skipCommentsAndMarkers(cursor);
-    if (cursor >= input_.size() || input_[cursor] == '}') break;
-    const std::size_t length = charLength(cursor);
-    take(cursor, length);
-    cursor += length;
-  }
-  return cursor;
-}
-
 // A block runs to the first "}", so an at-rule's block swallows the first rule nested in it;
 // a block cut off by the end of the text counts as ended.
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
   clearUnit();
-  cursor_ = collectUnit(cursor_, false);
+  cursor_ = collectUnit<false>(cursor_);
   if (diagnostics_ != nullptr) {
     collectedLines_.clear();
-    walkBlock(start, [this](std::size_t at, std::size_t length) {
+    walkUnit<false>(start, [this](std::size_t at, std::size_t length) {
       if (length == 2 || !isControl(static_cast<unsigned char>(input_[at]))) {
         collectedLines_.insert(collectedLines_.end(), length, lineAt(at));
       }
@@ -450,15 +446,18 @@ bool StyleSheetReader::startsNothing(const unsigned char* bytes, std::size_t siz
   }
 }
 
-std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
+template <bool kPrelude, bool kLeads>
+std::size_t StyleSheetReader::collectUnit(std::size_t cursor) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  const std::uint8_t ends = prelude ? kEndsPrelude : kEndsBlock;
-  const std::uint8_t special = ends | kMaySkip | kControl | kLead | (prelude ? kAt : 0);
+  constexpr std::uint8_t ends = kPrelude ? kEndsPrelude : kEndsBlock;
+  // Without lead bytes no byte is of kLead.
+  constexpr std::uint8_t special =
+      ends | kMaySkip | kControl | (kLeads ? kLead : 0) | (kPrelude ? kAt : 0);
   // One character on its own, as the walk takes it in.
   const auto takeOne = [&](std::size_t at) {
-    const std::size_t length = charLength(at);
-    if (prelude && length == 1 && bytes[at] == '@') state_ = ReaderState::AtRuleBlock;
+    const std::size_t length = kLeads ? charLength(at) : 1;
+    if (kPrelude && length == 1 && bytes[at] == '@') state_ = ReaderState::AtRuleBlock;
     collect(at, length);
     return at + length;
   };
@@ -470,10 +469,9 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor, bool prelude) {
       // Where every character is one byte the run goes on sixteen bytes at a time while they and
       // the byte after them lie before the text's end; the last bytes, and the one that ends the
       // run, are looked at one by one.
-      if (!leads_.any()) {
+      if constexpr (!kLeads) {
         while (cursor + runs::kChunk < size) {
-          const unsigned plain = prelude ? runs::plainUnitPrefix<true>(bytes + cursor)
-                                         : runs::plainUnitPrefix<false>(bytes + cursor);
+          const unsigned plain = runs::plainUnitPrefix<kPrelude>(bytes + cursor);
           cursor += plain;
           if (plain != runs::kChunk) break;
         }
@@ -557,7 +555,7 @@ std::uint32_t StyleSheetReader::lineAt(std::size_t position) {
 // The line of a prelude's first byte that is not white space, or of its end when it has none.
 std::uint32_t StyleSheetReader::preludeLine(std::size_t start) {
   std::size_t first = std::string_view::npos;
-  const std::size_t end = walkPrelude(start, [this, &first](std::size_t at, std::size_t) {
+  const std::size_t end = walkUnit<true>(start, [this, &first](std::size_t at, std::size_t) {
     const auto c = static_cast<unsigned char>(input_[at]);
     if (first == std::string_view::npos && !isSpace(c) && !isControl(c)) first = at;
   });
