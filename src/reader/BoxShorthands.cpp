@@ -170,7 +170,7 @@ bool isBorderStyleKeyword(int keyword) { return keyword >= kw::kNone && keyword 
 
 void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
                const LeadBytes& leads, const DeclarationSite* site) {
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
   distribute(list, namesOf(family), words, shorthandOf(family), leads, site);
 }
@@ -179,17 +179,17 @@ void expandBox(DeclarationList& list, std::string_view value, BoxFamily family,
 // is all ASCII, so the code page's lead bytes change none of the answers.
 void expandBorder(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                   const DeclarationSite* site) {
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
-  ShorthandWords widths;
-  ShorthandWords styles;
-  ShorthandWords colors;
+  ShorthandWords widths(list.get_allocator().resource());
+  ShorthandWords styles(list.get_allocator().resource());
+  ShorthandWords colors(list.get_allocator().resource());
   for (std::string_view word : words) {
     if (isLength(word)) {
       widths.push_back(word);
       continue;
     }
-    const LoweredText lower(word, leads);
+    const LoweredText lower(word, leads, list.get_allocator().resource());
     const int k = valueKeywordId(lower);
     if (isBorderStyleKeyword(k)) {
       styles.push_back(word);
@@ -211,7 +211,7 @@ void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view valu
   constexpr std::array<std::string_view, 4> kSideShorthands = {"border-top", "border-right",
                                                                "border-bottom", "border-left"};
   const auto index = static_cast<std::size_t>(side);
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
   for (std::string_view word : words) {
     // Each word is added at once, so a second width on the same side wins over the first.
@@ -219,7 +219,7 @@ void expandBorderSide(DeclarationList& list, BoxSide side, std::string_view valu
       addSide(list, kWidthNames, index, word, leads, site);
       continue;
     }
-    const LoweredText lower(word, leads);
+    const LoweredText lower(word, leads, list.get_allocator().resource());
     const int k = valueKeywordId(lower);
     if (const int pixels = keywordPixels(k); pixels > 0) {
       addSide(list, kWidthNames, index, pixelsText(pixels), leads, site);

@@ -185,7 +185,7 @@ void addLonghand(DeclarationList& list, std::int16_t id, std::string_view name,
     keepCheckedLonghand(list, id, name, value, true, site);
     return;
   }
-  const LoweredText lower(value, leads);
+  const LoweredText lower(value, leads, list.get_allocator().resource());
   keepCheckedLonghand(list, id, name, value, isKnownValueValid(id, lower, kKeywordNotLooked), site);
 }
 

@@ -108,7 +108,7 @@ bool takeFontWord(DeclarationList& list, std::string_view word, const LeadBytes&
                   const DeclarationSite* site) {
   // A trail byte keeps its case: the size 12pt followed by a Japanese character is stored as
   // written after the unit.
-  const LoweredText loweredWord(word, leads);
+  const LoweredText loweredWord(word, leads, list.get_allocator().resource());
   const std::string_view lower = loweredWord;
   const int k = valueKeywordId(lower);
   // The word is stored lowered, so it is its own lowered text; a part of it cut at a
@@ -143,7 +143,7 @@ void expandFont(DeclarationList& list, std::string_view value, const LeadBytes& 
                 const DeclarationSite* site) {
   // Cut at blanks by hand rather than with splitWords: a quoted family name spans words. The
   // copy with a blank appended is made on the stack for a value of the usual length.
-  ShorthandText copy(value.size() + 1);
+  ShorthandText copy(value.size() + 1, list.get_allocator().resource());
   copy.append(value);
   copy.push_back(' ');
   const std::string_view text = copy.view();

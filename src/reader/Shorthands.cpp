@@ -74,7 +74,7 @@ int borderWidthPixels(std::string_view word) {
 
 void expandListStyle(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                      const DeclarationSite* site) {
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
   // Keywords are matched as written here: Square or INSIDE is no list style.
   for (std::string_view word : words) {
@@ -94,11 +94,11 @@ void expandListStyle(DeclarationList& list, std::string_view value, const LeadBy
 
 void addTextDecoration(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                        const DeclarationSite* site) {
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
   // Every kept word is a word of the value with a blank after it: no more than the value and
   // one blank.
-  ShorthandText kept(value.size() + 1);
+  ShorthandText kept(value.size() + 1, list.get_allocator().resource());
   for (std::string_view word : words) {
     if (word == "line-through" || word == "underline" || word == "none") {
       kept.append(word);
@@ -114,7 +114,7 @@ void addTextDecoration(DeclarationList& list, std::string_view value, const Lead
 
 void expandBackground(DeclarationList& list, std::string_view value, const LeadBytes& leads,
                       const DeclarationSite* site) {
-  ShorthandWords words;
+  ShorthandWords words(list.get_allocator().resource());
   splitWords(value, leads, words);
   bool colorDone = false;
   for (std::string_view word : words) {

@@ -25,13 +25,13 @@ namespace kqcss {
 std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
 
 // The words of one shorthand value: the usual few held in the object itself, so cutting a value
-// takes no memory; past them (a value of more words than any shorthand takes), all of them on
-// the heap.
+// takes no memory; past them (a value of more words than any shorthand takes), all of them in
+// the room named, the declaration list's arena.
 class ShorthandWords {
  public:
   static constexpr std::size_t kLocalWords = 8;
 
-  ShorthandWords() = default;
+  explicit ShorthandWords(std::pmr::memory_resource* room) : room_(room) {}
   ShorthandWords(const ShorthandWords&) = delete;
   ShorthandWords& operator=(const ShorthandWords&) = delete;
 
@@ -40,7 +40,7 @@ class ShorthandWords {
       local_[size_++] = word;
       return;
     }
-    if (!more_) more_.emplace(local_.begin(), local_.end(), std::pmr::new_delete_resource());
+    if (!more_) more_.emplace(local_.begin(), local_.end(), room_);
     more_->push_back(word);
     ++size_;
   }
@@ -51,20 +51,22 @@ class ShorthandWords {
   const std::string_view& operator[](std::size_t i) const { return begin()[i]; }
 
  private:
+  std::pmr::memory_resource* room_;
   std::array<std::string_view, kLocalWords> local_;
   std::size_t size_ = 0;
   std::optional<std::pmr::vector<std::string_view>> more_;
 };
 
 // Text a shorthand builds from its value, up to a size known before it starts: short texts in the
-// object itself, longer ones (rare: a value of hundreds of bytes) on the heap.
+// object itself, longer ones (a value of hundreds of bytes) in the room named, the declaration
+// list's arena.
 class ShorthandText {
  public:
   static constexpr std::size_t kLocalBytes = 256;
 
-  explicit ShorthandText(std::size_t capacity) {
+  ShorthandText(std::size_t capacity, std::pmr::memory_resource* room) {
     if (capacity > kLocalBytes) {
-      long_.emplace(capacity, '\0', std::pmr::new_delete_resource());
+      long_.emplace(capacity, '\0', room);
       data_ = long_->data();
     } else {
       data_ = local_;

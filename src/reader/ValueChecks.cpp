@@ -82,10 +82,11 @@ bool isNumber(std::string_view text) {
   return true;
 }
 
-std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
-  if (!leads.any()) return lowerCaseOf(text);
+std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads,
+                             std::pmr::memory_resource* room) {
+  if (!leads.any()) return lowerCaseOf(text, room);
   // A character of two bytes is kept as it is; only single bytes are folded.
-  std::pmr::string out(text, std::pmr::new_delete_resource());
+  std::pmr::string out(text, room);
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = leads.charLength(text, i);
     if (length == 1) out[i] = toLowerAscii(out[i]);
@@ -94,15 +95,16 @@ std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads) {
   return out;
 }
 
-std::pmr::string lowerCaseOf(std::string_view text) {
-  std::pmr::string out(text, std::pmr::new_delete_resource());
+std::pmr::string lowerCaseOf(std::string_view text, std::pmr::memory_resource* room) {
+  std::pmr::string out(text, room);
   for (char& c : out) c = toLowerAscii(c);
   return out;
 }
 
-void LoweredText::lowerCopy(std::string_view text, const LeadBytes& leads) {
+void LoweredText::lowerCopy(std::string_view text, const LeadBytes& leads,
+                            std::pmr::memory_resource* room) {
   if (text.size() > kLocalBytes) {
-    long_.emplace(lowerCaseOf(text, leads));
+    long_.emplace(lowerCaseOf(text, leads, room));
     view_ = *long_;
     return;
   }

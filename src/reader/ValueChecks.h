@@ -37,24 +37,28 @@ inline constexpr int kKeywordNotLooked = -1;
 bool isKnownValueValid(std::int16_t property, std::string_view lower, int keyword);
 
 // The text with A to Z folded to a to z, but not in the trail bytes of the code page's
-// characters of two bytes (every byte without leads); made on the heap, which LoweredText asks
-// only for a value too long for its own room.
-std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads);
-std::pmr::string lowerCaseOf(std::string_view text);
+// characters of two bytes (every byte without leads); made in room (the heap when none is
+// named), which LoweredText asks only for a value too long for its own.
+std::pmr::string lowerCaseOf(std::string_view text, const LeadBytes& leads,
+                             std::pmr::memory_resource* room = std::pmr::new_delete_resource());
+std::pmr::string lowerCaseOf(std::string_view text,
+                             std::pmr::memory_resource* room = std::pmr::new_delete_resource());
 
 // The text as lowerCaseOf folds it, for a check that only reads it: the text itself when it
-// holds no capital, a copy on the stack when it is short, on the heap otherwise. Valid while
-// the text and this object are.
+// holds no capital, a copy on the stack when it is short, in room otherwise. The reader names
+// its declaration list's arena as the room, so a sheet of long values costs no allocation a
+// value. Valid while the text, the room and this object are.
 class LoweredText {
  public:
   // A text without A to Z is its own lowered text, whatever the code page: only those bytes are
   // folded, in a trail byte or not.
-  LoweredText(std::string_view text, const LeadBytes& leads) {
+  LoweredText(std::string_view text, const LeadBytes& leads,
+              std::pmr::memory_resource* room = std::pmr::new_delete_resource()) {
     if (!holdsCapital(text)) {
       view_ = text;
       return;
     }
-    lowerCopy(text, leads);
+    lowerCopy(text, leads, room);
   }
   LoweredText(const LoweredText&) = delete;
   LoweredText& operator=(const LoweredText&) = delete;
@@ -63,7 +67,7 @@ class LoweredText {
   operator std::string_view() const { return view_; }
 
  private:
-  void lowerCopy(std::string_view text, const LeadBytes& leads);
+  void lowerCopy(std::string_view text, const LeadBytes& leads, std::pmr::memory_resource* room);
 
   static constexpr std::size_t kLocalBytes = 96;
   std::string_view view_;
