@@ -194,6 +194,7 @@ inline __m128i alnum(__m128i x) {
 
 }  // namespace sse2
 
+// Measured (BM_Scan, time saved against the portable scan): -136 % bootstrap, -384 % generated (slower: names are short runs).
 inline unsigned nameRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -201,6 +202,7 @@ inline unsigned nameRunPrefixSse2(const unsigned char* p) {
   return leadingSet(name);
 }
 
+// Measured (BM_Scan, time saved against the portable scan): +23 % bootstrap, -16 % generated.
 inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -213,6 +215,7 @@ inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_or_si128(_mm_or_si128(alnum(x), high), punctuation));
 }
 
+// Measured (BM_Scan, time saved against the portable scan): prelude +53 % bootstrap, +46 % generated; block +52 %, +78 %.
 template <bool kPrelude>
 inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   using namespace sse2;
@@ -235,6 +238,7 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+// Measured (BM_Scan, time saved against the portable scan): -42 % bootstrap, -142 % generated (slower).
 inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -254,6 +258,7 @@ inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
+// Measured (BM_Scan, time saved against the portable scan): -14 % bootstrap, +72 % generated.
 inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -266,6 +271,7 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
 // looked at once for every byte a stop may start or end with (";", "}", "/", "<", and the ">"
 // of a "-->"), and each such byte then on its own, the first to make a stop deciding. A "-->"
 // that starts in the last two places ends past the sixteen bytes and is looked for there.
+// Measured (BM_Scan, time saved against the portable scan): +88 % bootstrap, +67 % generated.
 inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -296,6 +302,7 @@ inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   return kChunk;
 }
 
+// Measured (BM_Scan, time saved against the portable scan): +6 % bootstrap, -93 % generated.
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
