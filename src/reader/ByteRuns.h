@@ -5,6 +5,10 @@
 // Each question has two answers that must agree byte for byte: a portable one, a test per
 // byte, compiled on every build, and one with SSE2, which every x86-64 processor has. The
 // reading uses the SSE2 one where the compiler offers it and the portable one elsewhere.
+// Beside each scan stands its BM_Scan figure (bench/TrickBench.cpp): one walk over every run of
+// a sheet, short ones included, which the reader mostly steps over before it calls a scan, so
+// a loss there is not yet a loss in the reading. The scans that lose in that walk (the name,
+// part and selector scans) are still to be timed in their callers.
 #pragma once
 
 #include <cstddef>
@@ -194,7 +198,7 @@ inline __m128i alnum(__m128i x) {
 
 }  // namespace sse2
 
-// Measured (BM_Scan, time saved against the portable scan): -136 % bootstrap, -384 % generated (slower: names are short runs).
+// BM_Scan, time saved against the portable scan: -136 % bootstrap, -384 % generated (slower: names are short runs).
 inline unsigned nameRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -202,7 +206,7 @@ inline unsigned nameRunPrefixSse2(const unsigned char* p) {
   return leadingSet(name);
 }
 
-// Measured (BM_Scan, time saved against the portable scan): +23 % bootstrap, -16 % generated.
+// BM_Scan, time saved against the portable scan: +23 % bootstrap, -16 % generated.
 inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -215,7 +219,7 @@ inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_or_si128(_mm_or_si128(alnum(x), high), punctuation));
 }
 
-// Measured (BM_Scan, time saved against the portable scan): prelude +53 % bootstrap, +46 % generated; block +52 %, +78 %.
+// BM_Scan, time saved against the portable scan: prelude +53 % bootstrap, +46 % generated; block +52 %, +78 %.
 template <bool kPrelude>
 inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   using namespace sse2;
@@ -238,7 +242,7 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
-// Measured (BM_Scan, time saved against the portable scan): -42 % bootstrap, -142 % generated (slower).
+// BM_Scan, time saved against the portable scan: -42 % bootstrap, -142 % generated (slower).
 inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -258,7 +262,7 @@ inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
 
-// Measured (BM_Scan, time saved against the portable scan): -14 % bootstrap, +72 % generated.
+// BM_Scan, time saved against the portable scan: -14 % bootstrap, +72 % generated.
 inline unsigned nonControlPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -271,7 +275,7 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
 // looked at once for every byte a stop may start or end with (";", "}", "/", "<", and the ">"
 // of a "-->"), and each such byte then on its own, the first to make a stop deciding. A "-->"
 // that starts in the last two places ends past the sixteen bytes and is looked for there.
-// Measured (BM_Scan, time saved against the portable scan): +88 % bootstrap, +67 % generated.
+// BM_Scan, time saved against the portable scan: +88 % bootstrap, +67 % generated.
 inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -302,7 +306,7 @@ inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   return kChunk;
 }
 
-// Measured (BM_Scan, time saved against the portable scan): +6 % bootstrap, -93 % generated.
+// BM_Scan, time saved against the portable scan: +6 % bootstrap, -93 % generated.
 inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
