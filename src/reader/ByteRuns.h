@@ -198,7 +198,8 @@ inline __m128i alnum(__m128i x) {
 
 }  // namespace sse2
 
-// BM_Scan, time saved against the portable scan: -136 % bootstrap, -384 % generated (slower: names are short runs).
+// BM_Scan, time saved against the portable scan: -136 % bootstrap, -384 % generated (slower: names
+// are short runs).
 inline unsigned nameRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -219,7 +220,8 @@ inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   return leadingSet(_mm_or_si128(_mm_or_si128(alnum(x), high), punctuation));
 }
 
-// BM_Scan, time saved against the portable scan: prelude +53 % bootstrap, +46 % generated; block +52 %, +78 %.
+// BM_Scan, time saved against the portable scan: prelude +53 % bootstrap, +46 % generated; block
+// +52 %, +78 %.
 template <bool kPrelude>
 inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   using namespace sse2;
