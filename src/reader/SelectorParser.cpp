@@ -46,69 +46,66 @@ static_assert([] {
 
 std::size_t normaliseSingleByte(std::string_view text, char* out);
 
-// The selector of one part where every character is one byte, added to list unless the part is
-// empty once its control bytes are left out. One that needs no normalisation (no white space,
-// no combinator) becomes its selector as it lies. filtered and normalised are made only for a
-// part with a control byte or a long one, which few sheets have, and kept for the next part.
-void addSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads,
-                       std::optional<std::pmr::string>& filtered,
-                       std::optional<std::pmr::string>& normalised) {
-  // A part of up to this many bytes is normalised on the stack.
-  constexpr std::size_t kStackPartBytes = 256;
-  // A part of plain bytes alone is its selector as it lies. Any other may need normalising,
-  // which leaves a text without white space and combinators as it is, and one with a control
-  // byte has it left out first.
-  const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
-  // Blanks at the ends alone, as the last part before a "{" has: the normalisation would only
-  // trim them, so the plain text between them is the selector as it lies.
-  if (!part.empty() && (bytes[0] == ' ' || bytes[part.size() - 1] == ' ')) {
-    std::size_t lead = 0;
-    std::size_t tail = part.size();
-    while (lead < tail && bytes[lead] == ' ') ++lead;
-    while (tail > lead && bytes[tail - 1] == ' ') --tail;
-    std::size_t at = lead;
-    while (tail - at >= runs::kChunk) {
-      const unsigned plain = runs::plainSelectorPrefix(bytes + at);
-      at += plain;
-      if (plain != runs::kChunk) break;
-    }
-    while (at < tail && kSelectorBytes[bytes[at]] == kPlainByte) ++at;
-    if (at == tail && tail != lead) {
-      list.push_back(parseSelector(part.substr(lead, tail - lead), leads, list.arena()));
-      return;
-    }
-  }
-  std::size_t from = 0;
-  while (part.size() - from >= runs::kChunk) {
+// The length of the run of plain selector bytes from bytes + from up to end.
+std::size_t skipPlainBytes(const unsigned char* bytes, std::size_t from, std::size_t end) {
+  while (end - from >= runs::kChunk) {
     const unsigned plain = runs::plainSelectorPrefix(bytes + from);
     from += plain;
     if (plain != runs::kChunk) break;
   }
-  while (from < part.size() && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
-  std::uint8_t kinds = 0;
-  if (from < part.size()) {
-    kinds = kSpaceByte | kCombinator;
-    while (part.size() - from >= runs::kChunk) {
-      const unsigned clean = runs::nonControlPrefix(bytes + from);
-      from += clean;
-      if (clean != runs::kChunk) break;
-    }
-    while (from < part.size() && !isControl(bytes[from])) ++from;
-    if (from < part.size()) kinds |= kControlByte;
+  while (from < end && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
+  return from;
+}
+
+// Blanks at the ends alone, as the last part before a "{" has: the normalisation would only
+// trim them, so the plain text between them is the selector as it lies. Adds it and says so.
+bool addPlainBetweenBlanks(SelectorList& list, std::string_view part, const LeadBytes& leads) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+  if (part.empty() || (bytes[0] != ' ' && bytes[part.size() - 1] != ' ')) return false;
+  std::size_t lead = 0;
+  std::size_t tail = part.size();
+  while (lead < tail && bytes[lead] == ' ') ++lead;
+  while (tail > lead && bytes[tail - 1] == ' ') --tail;
+  if (skipPlainBytes(bytes, lead, tail) != tail || tail == lead) return false;
+  list.push_back(parseSelector(part.substr(lead, tail - lead), leads, list.arena()));
+  return true;
+}
+
+// What the part may need: nothing for plain bytes alone; otherwise normalising, and leaving
+// out its control bytes first where it has one.
+std::uint8_t singleBytePartKinds(std::string_view part) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
+  std::size_t from = skipPlainBytes(bytes, 0, part.size());
+  if (from == part.size()) return 0;
+  std::uint8_t kinds = kSpaceByte | kCombinator;
+  while (part.size() - from >= runs::kChunk) {
+    const unsigned clean = runs::nonControlPrefix(bytes + from);
+    from += clean;
+    if (clean != runs::kChunk) break;
   }
-  if ((kinds & kControlByte) != 0) {
-    if (!filtered) filtered.emplace(list.get_allocator().resource());
-    filtered->clear();
-    for (const char c : part) {
-      if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
-    }
-    part = *filtered;
+  while (from < part.size() && !isControl(bytes[from])) ++from;
+  if (from < part.size()) kinds |= kControlByte;
+  return kinds;
+}
+
+// The part with its control bytes left out, made in filtered.
+std::string_view withoutControlBytes(const SelectorList& list, std::string_view part,
+                                     std::optional<std::pmr::string>& filtered) {
+  if (!filtered) filtered.emplace(list.get_allocator().resource());
+  filtered->clear();
+  for (const char c : part) {
+    if (!isControl(static_cast<unsigned char>(c))) filtered->push_back(c);
   }
-  if (part.empty()) return;
-  // A text of one byte is left as it is, as normaliseSelectorInto leaves it.
-  if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
-    list.push_back(parseSelector(part, leads, list.arena()));
-  } else if (part.size() <= kStackPartBytes) {
+  return *filtered;
+}
+
+// The selector of a part that may have white space or combinators, normalised on the stack
+// when it is short and in normalised when it is long.
+void addNormalisedPart(SelectorList& list, std::string_view part, const LeadBytes& leads,
+                       std::optional<std::pmr::string>& normalised) {
+  // A part of up to this many bytes is normalised on the stack.
+  constexpr std::size_t kStackPartBytes = 256;
+  if (part.size() <= kStackPartBytes) {
     std::array<char, kStackPartBytes> stack;
     const std::size_t length = normaliseSingleByte(part, stack.data());
     list.push_back(parseSelector(std::string_view(stack.data(), length), leads, list.arena()));
@@ -117,6 +114,28 @@ void addSingleBytePart(SelectorList& list, std::string_view part, const LeadByte
     normaliseSelectorInto(part, leads, *normalised);
     list.push_back(parseSelector(*normalised, leads, list.arena()));
   }
+}
+
+// The selector of one part where every character is one byte, added to list unless the part is
+// empty once its control bytes are left out. One that needs no normalisation (no white space,
+// no combinator) becomes its selector as it lies. filtered and normalised are made only for a
+// part with a control byte or a long one, which few sheets have, and kept for the next part.
+void addSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads,
+                       std::optional<std::pmr::string>& filtered,
+                       std::optional<std::pmr::string>& normalised) {
+  // Plain text between blanks is its selector as it lies.
+  if (addPlainBetweenBlanks(list, part, leads)) return;
+  // Find what the part needs, and leave its control bytes out where it has any.
+  const std::uint8_t kinds = singleBytePartKinds(part);
+  if ((kinds & kControlByte) != 0) part = withoutControlBytes(list, part, filtered);
+  if (part.empty()) return;
+  // A text of plain bytes, or of one byte, is left as it is, as normaliseSelectorInto leaves it.
+  if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
+    list.push_back(parseSelector(part, leads, list.arena()));
+    return;
+  }
+  // Any other is normalised first.
+  addNormalisedPart(list, part, leads, normalised);
 }
 
 // parseSelectorGroup where every character is one byte: a part is found with one search for
