@@ -176,6 +176,14 @@ class StyleSheetReader {
   bool addLookedAtPart(SelectorList& list, std::size_t partStart, std::size_t plainStart,
                        std::size_t plainEnd, std::size_t& at) const;
   void readNextUnit();
+  // Reads the next unit: a block's declarations, or a prelude's selectors.
+  void readStep(std::unique_ptr<SelectorList>& selectors,
+                std::unique_ptr<DeclarationList>& declarations);
+  // Makes the rule of a block just done, or tells why it was thrown away.
+  void finishBlock(Stylesheet& sheet, std::unique_ptr<SelectorList>& selectors,
+                   std::unique_ptr<DeclarationList>& declarations);
+  // Tells of a "{" as good as last, whose block never began.
+  void reportBlockNeverBegun();
   std::unique_ptr<DeclarationList> readBlockDeclarations(bool wanted);
   bool filterDeclarations(DeclarationList& list);
   struct FilteredPair;
@@ -256,58 +264,68 @@ class StyleSheetReader {
 
 // Each pass reads one unit; a rule is made only from a selector text followed by a block.
 void StyleSheetReader::run(Stylesheet& sheet) {
-  const StyleFactory& factory = StyleFactory::instance();
   std::unique_ptr<SelectorList> selectors;
   std::unique_ptr<DeclarationList> declarations;
   state_ = ReaderState::Prelude;
   do {
-    if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
-      declarations = readBlockDeclarations(selectors != nullptr);
-    } else if (filterBlocks_ && state_ == ReaderState::Prelude && readPlainPrelude(selectors)) {
-      // The selectors were made in the one walk that found the prelude's end.
-    } else {
-      readNextUnit();
-      if (state_ == ReaderState::RuleBlock) {
-        selectors = parseSelectorGroup(unit(), leads_, arena_);
-      } else if (state_ == ReaderState::BlockDone) {
-        if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
-          // Only a block that makes a style has its declarations told; a dropped block is told
-          // whole.
-          const BlockSite site{*diagnostics_, collectedLines_};
-          declarations = parseDeclarationBlock(unit(), leads_, arena_, &site);
-        } else {
-          declarations = parseDeclarationBlock(unit(), leads_, arena_);
-        }
-      }
-    }
-    if (state_ == ReaderState::BlockDone) {
-      // An at-rule's block, or a block with nothing before its "{", has no selector list and
-      // is thrown away here.
-      if (selectors && declarations) {
-        if (diagnostics_ != nullptr) {
-          if (selectors->empty()) {
-            report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
-                   trimmed(unit()));
-          }
-          diagnostics_->ruleAdded(openLine_);
-        }
-        sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));
-      } else if (diagnostics_ != nullptr) {
-        reportUnusedBlock(selectors.get());
-      }
-      selectors.reset();
-      declarations.reset();
-      blockOpen_ = false;
-      state_ = ReaderState::Prelude;
-    }
+    readStep(selectors, declarations);
+    if (state_ == ReaderState::BlockDone) finishBlock(sheet, selectors, declarations);
   } while (!atEnd());
+  reportBlockNeverBegun();
+}
 
-  // A "{" as good as last: its block never began.
-  if (diagnostics_ != nullptr && blockOpen_) {
-    clearUnit();
-    const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_, arena_);
-    reportUnusedBlock(parsed.get());
+inline void StyleSheetReader::readStep(std::unique_ptr<SelectorList>& selectors,
+                                       std::unique_ptr<DeclarationList>& declarations) {
+  if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
+    declarations = readBlockDeclarations(selectors != nullptr);
+  } else if (filterBlocks_ && state_ == ReaderState::Prelude && readPlainPrelude(selectors)) {
+    // The selectors were made in the one walk that found the prelude's end.
+  } else {
+    readNextUnit();
+    if (state_ == ReaderState::RuleBlock) {
+      selectors = parseSelectorGroup(unit(), leads_, arena_);
+    } else if (state_ == ReaderState::BlockDone) {
+      if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
+        // Only a block that makes a style has its declarations told; a dropped block is told
+        // whole.
+        const BlockSite site{*diagnostics_, collectedLines_};
+        declarations = parseDeclarationBlock(unit(), leads_, arena_, &site);
+      } else {
+        declarations = parseDeclarationBlock(unit(), leads_, arena_);
+      }
+    }
   }
+}
+
+inline void StyleSheetReader::finishBlock(Stylesheet& sheet,
+                                          std::unique_ptr<SelectorList>& selectors,
+                                          std::unique_ptr<DeclarationList>& declarations) {
+  // An at-rule's block, or a block with nothing before its "{", has no selector list and
+  // is thrown away here.
+  if (selectors && declarations) {
+    if (diagnostics_ != nullptr) {
+      if (selectors->empty()) {
+        report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
+               trimmed(unit()));
+      }
+      diagnostics_->ruleAdded(openLine_);
+    }
+    const StyleFactory& factory = StyleFactory::instance();
+    sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));
+  } else if (diagnostics_ != nullptr) {
+    reportUnusedBlock(selectors.get());
+  }
+  selectors.reset();
+  declarations.reset();
+  blockOpen_ = false;
+  state_ = ReaderState::Prelude;
+}
+
+void StyleSheetReader::reportBlockNeverBegun() {
+  if (diagnostics_ == nullptr || !blockOpen_) return;
+  clearUnit();
+  const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_, arena_);
+  reportUnusedBlock(parsed.get());
 }
 
 void StyleSheetReader::readNextUnit() {
