@@ -110,6 +110,12 @@ TEST_F(Failures, NameTheFileAndExitWithTheResultCode) {
   std::string html = write("page.html", "<!DOCTYPE html><html><style>p{color:red}</style>");
   std::string comments = write("comments.css", "/* nothing but a comment */\n");
   std::string latin1 = write("latin1.css", "@charset \"UTF-8\";\n.caf\xE9 { color: red }");
+  // A program's first bytes read as a data version of 17791, a picture's as 20617: without a
+  // look at the magic both would be "newer data".
+  std::string program = write("ls", std::string("\x7F" "ELF\x02\x01\x01\x00", 8) +
+                                        std::string(56, '\x01'));
+  std::string picture = write("x.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) +
+                                           std::string(48, '\x01'));
 
   const struct {
     std::vector<std::string> args;
@@ -142,6 +148,12 @@ TEST_F(Failures, NameTheFileAndExitWithTheResultCode) {
                                  "convert (result 1: bad input)\n"},
       {{"dump", css}, 1, css + ": the file is neither an import block"},
       {{"dump", wide}, 1, wide + ": the file is neither an import block"},
+      {{"export", program}, 1, program + ": the file is a program (ELF), neither an import block "
+                                         "nor a document; a style sheet goes to kqcss import or "
+                                         "kqcss convert (result 1: bad input)\n"},
+      {{"dump", program}, 1, program + ": the file is a program (ELF), neither"},
+      {{"export", picture}, 1, picture + ": the file is a PNG picture, neither"},
+      {{"dump", picture}, 1, picture + ": the file is a PNG picture, neither"},
       {{"import", html}, 9, html + ": the text is an HTML document, not a style sheet (result 9: "},
       {{"convert", comments}, 9, comments + ": the filter found no rule in the text (result 9: "},
       {{"import", latin1}, 1, latin1 + ": the text is not valid UTF-8: byte 0xE9 at byte 22 (the "

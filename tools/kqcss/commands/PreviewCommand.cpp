@@ -745,28 +745,6 @@ bool looksLikeStyleSheet(Bytes bytes) {
   return true;
 }
 
-// What a file is whose first bytes are those of a kind of file everyone knows. No document
-// starts so: each reads as a data version outside the 900 to 2000 of the host's documents.
-std::optional<std::string> knownFileKind(Bytes bytes) {
-  static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
-      {"\x7F"
-       "ELF",
-       "a program (ELF)"},
-      {"MZ", "a Windows program"},
-      {"\x89PNG", "a PNG picture"},
-      {"GIF8", "a GIF picture"},
-      {"\xFF\xD8\xFF", "a JPEG picture"},
-      {"%PDF", "a PDF file"},
-      {"PK\x03\x04", "a ZIP archive"},
-  };
-  const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
-                               std::min<std::size_t>(bytes.size(), 8));
-  for (const auto& [magic, kind] : kKinds) {
-    if (start.starts_with(magic)) return std::string(kind);
-  }
-  return std::nullopt;
-}
-
 // The first bytes of a file, enough to tell a sheet from a block; nothing when the file cannot
 // be opened, which readInput then says why.
 std::optional<ByteVector> headOf(const std::string& path) {
