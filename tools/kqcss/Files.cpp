@@ -13,13 +13,7 @@
 #include "kqcss/ToolError.h"
 
 #ifdef _WIN32
-#  ifndef WIN32_LEAN_AND_MEAN
-#    define WIN32_LEAN_AND_MEAN
-#  endif
-#  ifndef NOMINMAX
-#    define NOMINMAX
-#  endif
-#  include <windows.h>
+#  include "kqcss/library/HostApi.h"  // <windows.h> as the rest of the tool has it
 #else
 #  include <fcntl.h>
 #  include <sys/stat.h>
