@@ -54,14 +54,16 @@ class Importer final : public RecordSink, private Diagnostics {
   static std::uint64_t outputEstimate(std::uint64_t written, std::uint64_t textsDone,
                                       std::uint64_t textsLeft);
 
+  // About what a call takes from its arena for a text of this many bytes: what the call's arena
+  // expects before its first chunk, and what a benchmark of the import's steps gives its own.
+  static std::size_t arenaBytesFor(std::size_t textBytes);
+
  private:
   struct GlobalFreer {
     void operator()(void* block) const;
   };
   using OwnedBlock = std::unique_ptr<void, GlobalFreer>;
 
-  // About what a call takes from its arena for a text of this many bytes.
-  static std::size_t arenaBytesFor(std::size_t textBytes);
   // Checks outHandle and the text; sets text_ to the ANSI text to read.
   void checkArguments();
   void decodeUtf16(bool bigEndian);

@@ -107,6 +107,7 @@ class Stylesheet {
   // several rules only counts them and keeps the last one. The first call that shows an entry
   // (an entry given to a call was shown before) gives every such entry its exact room, all in
   // one block, and fills them from the rules in one walk; later rules are entered one by one.
+  // kqcss_trick_timing entries: bootstrap x50 6 % less arena, 3 to 7 % less time; bootstrap 0.
   void settle() const {
     if (countOnly_) settleCounts();
   }
