@@ -276,57 +276,73 @@ std::u16string_view Importer::convertName(std::string_view selectorText, bool ex
 
 void Importer::makeRecord(std::string_view selectorText, Stylesheet::Entry* entry,
                           std::uint32_t line, RecordScratch& scratch) {
+  if (entry == nullptr) entry = sheet_->findText(selectorText);
   // A text seen before converts to the same name again: it makes no record, and it is told as
   // the first one was.
-  // Every selector of the sheet's rules has its text's entry in the sheet, which keeps the
-  // mark of what this call found for the text; the entry answers the mapping too.
-  if (entry == nullptr) entry = sheet_->findText(selectorText);
-  std::uint8_t* mark =
-      entry != nullptr ? &Stylesheet::callerMark(*entry) : &texts_.insert(selectorText).first->mark;
-  if (*mark != kTextUnseen) {
-    reportRepeat(*mark, selectorText, line);
+  std::uint8_t& mark = markOf(selectorText, entry);
+  if (mark != kTextUnseen) {
+    reportRepeat(mark, selectorText, line);
     return;
   }
-  *mark = kTextSeen;
+  mark = kTextSeen;
   ++textsMet_;
+  const RecordName name = recordName(selectorText);
+  // A name too long for the 16-bit size field would make a record the host misreads.
+  if (name.bytes > kMaxNameBytes) {
+    mark = kTextTooLong;
+    tell(DiagnosticKind::SelectorTooLong, selectorText, line);
+    return;
+  }
+  if (!keepNewName(name, selectorText, line)) return;
+  writeRecord(name, selectorText, entry, line, scratch);
+}
+
+// Every selector of the sheet's rules has its text's entry in the sheet, which keeps the mark
+// of what this call found for the text; a text no rule holds has its mark in texts_.
+std::uint8_t& Importer::markOf(std::string_view selectorText, Stylesheet::Entry* entry) {
+  return entry != nullptr ? Stylesheet::callerMark(*entry)
+                          : texts_.insert(selectorText).first->mark;
+}
+
+Importer::RecordName Importer::recordName(std::string_view selectorText) {
   // exact: the name is the text's bytes widened one by one, so no other text has it.
   const bool exact = asciiWidensItself_ && widensItself(selectorText);
   // While every name so far is exact, an exact name is widened straight into its record.
-  const bool direct = exact && exactNames_.active;
-  std::u16string_view name;
-  if (!direct) name = convertName(selectorText, exact);
-  const std::size_t nameBytes =
-      direct ? (selectorText.size() + 1) * sizeof(char16_t) : name.size() * sizeof(char16_t);
-  // A name too long for the 16-bit size field would make a record the host misreads.
-  if (nameBytes > kMaxNameBytes) {
-    *mark = kTextTooLong;
-    if (diagnostics_ != nullptr) {
-      diagnostics_->report(Diagnostic{DiagnosticKind::SelectorTooLong, line, selectorText, {}});
-    }
-    return;
+  if (exact && exactNames_.active) {
+    return {{}, (selectorText.size() + 1) * sizeof(char16_t), true};
   }
-  // Distinct texts that each widen byte for byte give distinct names, and every text comes
-  // here once: while all names are such, none can repeat and the texts alone are kept. The
-  // first name made otherwise may equal any earlier one, so the table of names is made then.
-  if (direct) {
-    exactNames_.texts.push_back(selectorText);
-  } else {
-    if (exactNames_.active) indexExactNames();
-    const std::uint64_t nameHash = decltype(names_)::hashOf(name);
-    if (names_.find(name, nameHash) != nullptr) {
-      if (diagnostics_ != nullptr) {
-        diagnostics_->report(Diagnostic{DiagnosticKind::DuplicateSelector, line, selectorText, {}});
-      }
-      return;
-    }
-    keepName(name, nameHash);
-  }
+  const std::u16string_view units = convertName(selectorText, exact);
+  return {units, units.size() * sizeof(char16_t), false};
+}
 
+// Distinct texts that each widen byte for byte give distinct names, and every text comes here
+// once: while all names are such, none can repeat and the texts alone are kept. The first name
+// made otherwise may equal any earlier one, so the table of names is made then.
+bool Importer::keepNewName(const RecordName& name, std::string_view selectorText,
+                           std::uint32_t line) {
+  if (name.direct) {
+    exactNames_.texts.push_back(selectorText);
+    return true;
+  }
+  if (exactNames_.active) indexExactNames();
+  const std::uint64_t nameHash = decltype(names_)::hashOf(name.units);
+  if (names_.find(name.units, nameHash) != nullptr) {
+    tell(DiagnosticKind::DuplicateSelector, selectorText, line);
+    return false;
+  }
+  keepName(name.units, nameHash);
+  return true;
+}
+
+void Importer::writeRecord(const RecordName& name, std::string_view selectorText,
+                           const Stylesheet::Entry* entry, std::uint32_t line,
+                           RecordScratch& scratch) {
+  const auto nameBytes = static_cast<std::uint32_t>(name.bytes);
   startRecord(static_cast<std::uint16_t>(nameBytes));
-  if (direct) {
-    widen(selectorText, extend(static_cast<std::uint32_t>(nameBytes)));
+  if (name.direct) {
+    widen(selectorText, extend(nameBytes));
   } else {
-    append(name.data(), static_cast<std::uint32_t>(nameBytes));
+    append(name.units.data(), nameBytes);
   }
   if (diagnostics_ != nullptr) {
     recordEntry_ = entry;
@@ -362,10 +378,12 @@ void Importer::indexExactNames() {
 }
 
 void Importer::reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line) {
-  if (diagnostics_ == nullptr) return;
-  const DiagnosticKind kind =
-      mark == kTextTooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector;
-  diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
+  tell(mark == kTextTooLong ? DiagnosticKind::SelectorTooLong : DiagnosticKind::DuplicateSelector,
+       selectorText, line);
+}
+
+void Importer::tell(DiagnosticKind kind, std::string_view selectorText, std::uint32_t line) {
+  if (diagnostics_ != nullptr) diagnostics_->report(Diagnostic{kind, line, selectorText, {}});
 }
 
 // The value is the merged one, so it comes from the last declaration of the property among

@@ -67,10 +67,25 @@ class Importer final : public RecordSink, private Diagnostics {
   // Checks outHandle and the text; sets text_ to the ANSI text to read.
   void checkArguments();
   void decodeUtf16(bool bigEndian);
+  // The record of one selector, unless its text or its name was met before in this call or its
+  // name is too long, which the listener hears of instead.
   // line: where the selector's rule begins, for the listener.
   // entry: the text's entry in the sheet, when the caller has it.
   void makeRecord(std::string_view selectorText, Stylesheet::Entry* entry, std::uint32_t line,
                   RecordScratch& scratch);
+  // The steps of a record, in their order. markOf: where this call keeps what it found for the
+  // text. recordName: the record's name. keepNewName: whether no earlier record has the name,
+  // which is then kept. writeRecord: the record's head, name and attribute blocks.
+  std::uint8_t& markOf(std::string_view selectorText, Stylesheet::Entry* entry);
+  struct RecordName {
+    std::u16string_view units;  // the name with its terminator, in wideName_; empty when direct
+    std::size_t bytes;          // the name's size in the record, its terminator included
+    bool direct;                // the text's bytes widened one by one straight into the record
+  };
+  RecordName recordName(std::string_view selectorText);
+  bool keepNewName(const RecordName& name, std::string_view selectorText, std::uint32_t line);
+  void writeRecord(const RecordName& name, std::string_view selectorText,
+                   const Stylesheet::Entry* entry, std::uint32_t line, RecordScratch& scratch);
   // The record's name as the host reads it: the text in UTF-16 with its terminator, in
   // wideName_; empty when the code page cannot convert it. exact: the text widens itself (see
   // widensItself), and its name is its bytes widened one by one.
@@ -151,6 +166,8 @@ class Importer final : public RecordSink, private Diagnostics {
   static constexpr std::uint8_t kTextTooLong = 2;
   // Tells the listener of a text met again, as the text was told the first time.
   void reportRepeat(std::uint8_t mark, std::string_view selectorText, std::uint32_t line);
+  // Tells the listener, when there is one, of a selector that makes no record.
+  void tell(DiagnosticKind kind, std::string_view selectorText, std::uint32_t line);
   // Selector texts met in this call that the sheet holds no entry for, so a repeated one is
   // not converted again (every text of the sheet's rules has one).
   struct SeenText {
