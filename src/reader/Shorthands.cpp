@@ -24,11 +24,7 @@ std::size_t lastCharLength(std::string_view text, const LeadBytes& leads) {
 
 }  // namespace
 
-namespace {
-
-// Cuts the value into words, each handed to add.
-template <typename Add>
-void cutWords(std::string_view value, const LeadBytes& leads, Add&& add) {
+void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words) {
   // The closing quote is the last character: a trail byte that looks like a quote is none.
   if (!value.empty() && isQuote(value.front()) && isQuote(value.back()) &&
       (!leads.any() || value.size() == 1 || lastCharLength(value, leads) == 1)) {
@@ -41,23 +37,11 @@ void cutWords(std::string_view value, const LeadBytes& leads, Add&& add) {
   while (true) {
     std::size_t blank = findInShortText(value, ' ', pos, leads);
     if (blank == std::string_view::npos) blank = size;
-    add(value.substr(pos, blank - pos));
+    words.push_back(value.substr(pos, blank - pos));
     pos = blank + 1;
     while (pos < size && isSpace(static_cast<unsigned char>(value[pos]))) ++pos;
     if (pos >= size) break;
   }
-}
-
-}  // namespace
-
-std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads) {
-  std::pmr::vector<std::string_view> words(std::pmr::new_delete_resource());
-  cutWords(value, leads, [&](std::string_view word) { words.push_back(word); });
-  return words;
-}
-
-void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words) {
-  cutWords(value, leads, [&](std::string_view word) { words.push_back(word); });
 }
 
 // Border words are folded byte by byte, as in a code page without lead bytes.

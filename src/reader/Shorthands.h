@@ -19,11 +19,6 @@
 
 namespace kqcss {
 
-// The words of a shorthand value: one pair of enclosing quotes removed (the two need not
-// match), then cut at every blank, white space after a blank skipped. Only a value that starts
-// with a blank (or is empty) gives an empty word, its first. The views point into the value.
-std::pmr::vector<std::string_view> splitWords(std::string_view value, const LeadBytes& leads);
-
 // The words of one shorthand value: the usual few held in the object itself, so cutting a value
 // takes no memory; past them (a value of more words than any shorthand takes), all of them in
 // the room named, the declaration list's arena.
@@ -115,7 +110,10 @@ inline std::size_t findInShortText(std::string_view text, char c, std::size_t fr
   return std::string_view::npos;
 }
 
-// splitWords into a word list that is empty on entry.
+// The words of a shorthand value, into a word list that is empty on entry: one pair of enclosing
+// quotes removed (the two need not match), then cut at every blank, white space after a blank
+// skipped. Only a value that starts with a blank (or is empty) gives an empty word, its first.
+// The views point into the value.
 void splitWords(std::string_view value, const LeadBytes& leads, ShorthandWords& words);
 
 // 2, 4 and 6 for "thin", "medium" and "thick" in any case; 0 for every other word.

@@ -14,9 +14,11 @@ namespace kqcss {
 namespace {
 
 // The words in brackets, so empty words show: "[a][b]".
-std::string describeWords(std::string_view value) {
+std::string describeWords(std::string_view value, const LeadBytes& leads = LeadBytes{}) {
+  ShorthandWords words(std::pmr::new_delete_resource());
+  splitWords(value, leads, words);
   std::string out;
-  for (std::string_view word : splitWords(value, LeadBytes{})) out += "[" + std::string(word) + "]";
+  for (std::string_view word : words) out += "[" + std::string(word) + "]";
   return out;
 }
 
@@ -41,6 +43,9 @@ TEST(ShorthandsTest, SplitWords) {
       {"''1px''", "['1px']"},  // one pair only
       {"' 1px'", "[][1px]"},
       {"rgb(1, 2, 3)", "[rgb(1,][2,][3)]"},
+      // Past the words the list holds in itself, all of them in the room it was given.
+      {"a b c d e f g h", "[a][b][c][d][e][f][g][h]"},
+      {"a b c d e f g h i  j ", "[a][b][c][d][e][f][g][h][i][j]"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -251,11 +256,7 @@ TEST(ShorthandsTest, FontTakesEveryKeywordOfItsLonghands) {
 // quote or comma after it along, and lower-casing leaves the second byte "A" of 0x83 0x41 alone.
 TEST(ShorthandsTest, CharactersOfTwoBytesAreWhole) {
   const LeadBytes& leads = test::shiftJisLeads();
-  const auto words = [&](std::string_view value) {
-    std::string out;
-    for (std::string_view word : splitWords(value, leads)) out += "[" + std::string(word) + "]";
-    return out;
-  };
+  const auto words = [&](std::string_view value) { return describeWords(value, leads); };
   EXPECT_EQ("[a\x81 b]", words("a\x81 b"));
   EXPECT_EQ("['a\x81']", words("'a\x81'"));  // the closing quote is a second byte
   EXPECT_EQ("[a\x81 ]", words("'a\x81 '"));  // nor is the blank
