@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every figure of the speed and memory table in one run: the import against lightningcss and
 # esbuild, the reader alone, the native scaling of import and export, the DLL under Wine,
-# kqcss.exe under Wine, and the peak memory and heap allocations of one call.
+# kqcss.exe under Wine, two of the import's tricks in their callers, and the peak memory and
+# heap allocations of one call.
 #
 #   bash bench/measure-all.sh [NATIVE_BUILD [WINDOWS_BUILD]]
 #
@@ -150,6 +151,28 @@ if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -n "$windows" ] && [ -f "$windows/bin/kqcs
           'BEGIN { printf "kqcss.exe %s of %d records: %.2f s (KQ_Export inside: %.2f s)\n", c, n, e - s, i * n / 1e6 }'
       done
     done
+  )
+fi
+
+echo
+echo "== two tricks of the import in their callers, against their plain forms (this tree's builds)"
+trick_timing=$repo/build/bench/bench/kqcss_trick_timing
+bootstrap50=$scratch/bootstrap-x50.css
+if [ ! -s "$bootstrap50" ]; then
+  mkdir -p "$scratch"
+  for _ in $(seq 50); do cat "$corpus/bootstrap__bootstrap.css"; done > "$bootstrap50"
+fi
+"$trick_timing" length "$corpus/bootstrap__bootstrap.css" "$bootstrap50" 60000
+"$trick_timing" entries "$corpus/bootstrap__bootstrap.css" "$bootstrap50" 1000x20
+trick_exe=$repo/build/windows/bin/kqcss_trick_timing.exe
+if [ -z "${KQCSS_SKIP_WINE:-}" ] && [ -f "$trick_exe" ]; then
+  (
+    . "$repo/scripts/wine-env.sh"
+    trap kqcss_wine_done EXIT
+    cd "$(dirname "$trick_exe")"
+    echo "under Wine:"
+    "$KQCSS_WINE" kqcss_trick_timing.exe length "$corpus/bootstrap__bootstrap.css" "$bootstrap50" 60000
+    "$KQCSS_WINE" kqcss_trick_timing.exe entries "$bootstrap50" 1000x20
   )
 fi
 
