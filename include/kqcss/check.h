@@ -63,6 +63,13 @@ typedef struct KQ_CheckCounts {
 KQCSS_CHECK_API uint16_t KQ_CheckCounted(const void* text, KQ_CheckCallback callback,
                                          void* context, KQ_CheckCounts* counts);
 
+/* KQ_CheckCounted that keeps the style table: on success *outHandle receives the import's block
+   exactly as KQ_Import returns it, for the caller to free with GlobalFree, so that a caller who
+   wants both the reports and the table imports the text once. On failure *outHandle is left as
+   it is. outHandle is checked as KQ_Import checks its handle variable. */
+KQCSS_CHECK_API uint16_t KQ_CheckImport(const void* text, KQ_CheckCallback callback,
+                                        void* context, KQ_CheckCounts* counts, void** outHandle);
+
 #ifdef __cplusplus
 }
 #endif

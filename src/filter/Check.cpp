@@ -76,29 +76,32 @@ class CallbackDiagnostics final : public Diagnostics {
 }  // namespace
 }  // namespace kqcss
 
-extern "C" KQCSS_CHECK_API std::uint16_t KQ_CheckCounted(const void* text,
-                                                         KQ_CheckCallback callback, void* context,
-                                                         KQ_CheckCounts* counts) {
+namespace kqcss {
+namespace {
+
+// The check, keeping the import's block in *outHandle when one is given, else freeing it.
+std::uint16_t checkText(const void* text, KQ_CheckCallback callback, void* context,
+                        KQ_CheckCounts* counts, void** outHandle) {
   // Only what the caller's structure holds is written, and only after the import.
   KQ_CheckCounts figures{};
   std::uint16_t result = 0;
   try {
-    kqcss::CallbackDiagnostics listener(callback, context);
+    CallbackDiagnostics listener(callback, context);
     void* table = nullptr;
     const bool listening = callback != nullptr || counts != nullptr;
-    kqcss::Importer importer(nullptr, nullptr, text, &table, nullptr, nullptr,
-                             listening ? &listener : nullptr);
+    Importer importer(nullptr, nullptr, text, outHandle != nullptr ? outHandle : &table, nullptr,
+                      nullptr, listening ? &listener : nullptr);
     try {
       importer.run();
-      GlobalFree(table);
-      result = static_cast<std::uint16_t>(kqcss::Result::Ok);
-    } catch (kqcss::Result code) {  // a failing step, as KQ_Import reports it
+      if (outHandle == nullptr) GlobalFree(table);
+      result = static_cast<std::uint16_t>(Result::Ok);
+    } catch (Result code) {  // a failing step, as KQ_Import reports it
       result = static_cast<std::uint16_t>(code);
     }
     figures.rules = listener.rules;
     figures.declarations = listener.declarations;
   } catch (...) {  // std::bad_alloc and anything else
-    result = static_cast<std::uint16_t>(kqcss::Result::BadArgument);
+    result = static_cast<std::uint16_t>(Result::BadArgument);
   }
   if (counts != nullptr && !IsBadWritePtr(counts, sizeof counts->size)) {
     const std::size_t size = counts->size < sizeof figures ? counts->size : sizeof figures;
@@ -106,6 +109,23 @@ extern "C" KQCSS_CHECK_API std::uint16_t KQ_CheckCounted(const void* text,
     if (!IsBadWritePtr(counts, size)) std::memcpy(counts, &figures, size);
   }
   return result;
+}
+
+}  // namespace
+}  // namespace kqcss
+
+extern "C" KQCSS_CHECK_API std::uint16_t KQ_CheckCounted(const void* text,
+                                                         KQ_CheckCallback callback, void* context,
+                                                         KQ_CheckCounts* counts) {
+  return kqcss::checkText(text, callback, context, counts, nullptr);
+}
+
+extern "C" KQCSS_CHECK_API std::uint16_t KQ_CheckImport(const void* text,
+                                                        KQ_CheckCallback callback, void* context,
+                                                        KQ_CheckCounts* counts, void** outHandle) {
+  // The handle variable is checked as KQ_Import checks it: a null one is a bad argument.
+  if (outHandle == nullptr) return static_cast<std::uint16_t>(kqcss::Result::BadArgument);
+  return kqcss::checkText(text, callback, context, counts, outHandle);
 }
 
 extern "C" KQCSS_CHECK_API std::uint16_t KQ_Check(const void* text, KQ_CheckCallback callback,

@@ -186,7 +186,38 @@ TEST(Check, TheTableIsTheSameWithAListener) {
     GlobalFree(handle);
     EXPECT_GT(counter.reports, 0);
     EXPECT_EQ(0, check(text.data()).result);
+
+    // KQ_CheckImport hands out that same block beside the reports and figures of KQ_Check.
+    std::vector<std::string> reports;
+    KQ_CheckCounts counts{};
+    counts.size = sizeof counts;
+    void* kept = nullptr;
+    ASSERT_EQ(0, KQ_CheckImport(text.data(), record, &reports, &counts, &kept));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_EQ(quiet.bytes, copyGlobalBlock(kept));
+    GlobalFree(kept);
+    EXPECT_EQ(check(text.data()).reports, reports);
+    EXPECT_GT(counts.declarations, 0u);
   }
+}
+
+// A failing import hands nothing out and leaves the handle variable as it was; a null one is
+// refused as KQ_Import refuses it.
+TEST(Check, CheckImportHandsOutNothingOnFailure) {
+  int marker = 0;
+  void* handle = &marker;
+  std::vector<std::string> reports;
+  EXPECT_EQ(KQ_RESULT_BAD_ARGUMENT,
+            KQ_CheckImport("@media print { h1 { color: red } }", record, &reports, nullptr,
+                           &handle));
+  EXPECT_EQ(&marker, handle);
+  EXPECT_EQ(1u, reports.size());
+  EXPECT_EQ(KQ_RESULT_BAD_INPUT, KQ_CheckImport("", nullptr, nullptr, nullptr, &handle));
+  EXPECT_EQ(&marker, handle);
+  EXPECT_EQ(KQ_RESULT_BAD_ARGUMENT,
+            KQ_Import(nullptr, nullptr, "h1 { color: red }", nullptr, nullptr, nullptr));
+  EXPECT_EQ(KQ_RESULT_BAD_ARGUMENT,
+            KQ_CheckImport("h1 { color: red }", nullptr, nullptr, nullptr, nullptr));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 # that it calls none of them through a relocation that another object could take over.
 set -euo pipefail
 library=$1
-expected='GetFilterInfo GlobalAlloc GlobalFree GlobalLock GlobalReAlloc GlobalSize GlobalUnlock KQ_Check KQ_CheckCounted KQ_Export KQ_GetAnsiCodePage KQ_GetVersion KQ_Import KQ_SetAnsiCodePage'
+expected='GetFilterInfo GlobalAlloc GlobalFree GlobalLock GlobalReAlloc GlobalSize GlobalUnlock KQ_Check KQ_CheckCounted KQ_CheckImport KQ_Export KQ_GetAnsiCodePage KQ_GetVersion KQ_Import KQ_SetAnsiCodePage'
 found=$(nm -D --defined-only "$library" | awk '{print $3}' | sort | tr '\n' ' ' | sed 's/ $//')
 if [ "$found" != "$expected" ]; then
   echo "libkqcss.so exports: $found"
