@@ -2,12 +2,60 @@
 #include "kqcss/CheckFinding.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 
 namespace kqcss::tool {
 
 void sortByLine(std::vector<CheckFinding>& findings) {
   std::stable_sort(findings.begin(), findings.end(),
                    [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
+}
+
+const char* CheckFindings::keep(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  if (text.empty()) return "";
+  if (blocks_.empty() || used_ + text.size() > blockSize_) {
+    blockSize_ = std::max(kBlockBytes, text.size());
+    blocks_.push_back(std::make_unique<char[]>(blockSize_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return at;
+}
+
+void CheckFindings::add(int kind, std::uint32_t line, std::string_view text,
+                        std::optional<std::string_view> detail) {
+  Item item;
+  item.kind = kind;
+  item.line = line;
+  item.text = keep(text);
+  item.textSize = static_cast<std::uint32_t>(text.size());
+  if (detail) {
+    item.detail = keep(*detail);
+    item.detailSize = static_cast<std::uint32_t>(detail->size());
+  }
+  items_.push_back(item);
+}
+
+CheckFindingView CheckFindings::operator[](std::size_t at) const {
+  const Item& item = items_[at];
+  CheckFindingView view;
+  view.kind = item.kind;
+  view.line = item.line;
+  view.text = std::string_view(item.text, item.textSize);
+  if (item.detail != nullptr) view.detail = std::string_view(item.detail, item.detailSize);
+  return view;
+}
+
+void CheckFindings::sortByLine() {
+  const auto byLine = [](const Item& a, const Item& b) { return a.line < b.line; };
+  // The reader's findings come in line order; only the importer's, told after them, move.
+  if (std::is_sorted(items_.begin(), items_.end(), byLine)) return;
+  std::stable_sort(items_.begin(), items_.end(), byLine);
 }
 
 const char* checkKindName(int kind) {

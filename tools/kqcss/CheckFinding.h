@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kqcss/check.h"
@@ -16,6 +18,44 @@ struct CheckFinding {
   std::uint32_t line = 0;             // of the text, from 1
   std::string text;                   // in the ANSI code page, as the filter read it
   std::optional<std::string> detail;  // for the kinds with a second text
+};
+
+// A finding as CheckFindings holds it: its texts are views into the list's own store.
+struct CheckFindingView {
+  int kind = 0;
+  std::uint32_t line = 0;
+  std::string_view text;
+  std::optional<std::string_view> detail;
+};
+
+// The findings of a large sheet held flat: a few bytes a finding beside its texts, which lie
+// in blocks that never move, instead of two strings a finding. A sheet gives millions.
+class CheckFindings {
+ public:
+  void add(int kind, std::uint32_t line, std::string_view text,
+           std::optional<std::string_view> detail);
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  CheckFindingView operator[](std::size_t at) const;
+  // In line order; those of one line keep the order they came in.
+  void sortByLine();
+
+ private:
+  struct Item {
+    const char* text = nullptr;
+    const char* detail = nullptr;  // null for none
+    std::uint32_t textSize = 0;
+    std::uint32_t detailSize = 0;
+    std::int32_t kind = 0;
+    std::uint32_t line = 0;
+  };
+  const char* keep(std::string_view text);
+
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  std::vector<Item> items_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t blockSize_ = 0;
 };
 
 // What the reader kept of the text: its rules, and their declarations with each shorthand

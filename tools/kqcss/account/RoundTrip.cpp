@@ -1,5 +1,5 @@
-// The round trip of an account through the library: KQ_Check, KQ_Import, the placing convert
-// makes, KQ_Export.
+// The round trip of an account through the library: KQ_CheckImport (the check and the import
+// in one), the placing convert makes, KQ_Export.
 #include <new>
 
 #include "kqcss/DocumentPlacement.h"
@@ -43,25 +43,23 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
   RoundTrip trip;
   trip.keepImportBlock = keepImportBlock;
   trip.codePage = ansiCodePage().value_or(1252);
-  CheckOutcome check = callCheck(filterText);
+  // One import gives the findings and the block.
+  CheckOutcome check = callCheck(filterText, true);
   if (check.lostFindings) throw std::bad_alloc();
   trip.result = check.code;
   trip.findings = std::move(check.findings);
   if (trip.result == KQ_RESULT_OK) {
-    ImportOutcome imported = callImport(filterText);
-    trip.importResult = imported.code;
-    if (imported.code == KQ_RESULT_OK) {
-      trip.importBlock = std::move(imported.table);
-      try {
-        PlacedDocument placed = placeInDocument(
-            trip.importBlock, [](Bytes record) { return !exportRefusesName(record); });
-        trip.leftOut = std::move(placed.leftOut);
-        ExportOutcome exported = callExportToMemory(placed.bytes);
-        trip.exportResult = exported.code;
-        trip.exported.assign(exported.text.begin(), exported.text.end());
-      } catch (const ToolError& error) {
-        trip.exportResult = static_cast<std::uint16_t>(error.status());
-      }
+    trip.importResult = check.code;
+    trip.importBlock = std::move(check.table);
+    try {
+      PlacedDocument placed = placeInDocument(
+          trip.importBlock, [](Bytes record) { return !exportRefusesName(record); });
+      trip.leftOut = std::move(placed.leftOut);
+      ExportOutcome exported = callExportToMemory(placed.bytes);
+      trip.exportResult = exported.code;
+      trip.exported.assign(exported.text.begin(), exported.text.end());
+    } catch (const ToolError& error) {
+      trip.exportResult = static_cast<std::uint16_t>(error.status());
     }
   }
   bool utf8 = true;

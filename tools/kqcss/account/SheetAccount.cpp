@@ -791,7 +791,8 @@ void AccountBuilder::matchFindings() {
     return Slot{static_cast<std::size_t>(first - byLineAndName.begin()),
                 static_cast<std::size_t>(last - first)};
   };
-  for (const CheckFinding& finding : trip_.findings) {
+  for (std::size_t f = 0; f < trip_.findings.size(); ++f) {
+    const CheckFindingView finding = trip_.findings[f];
     const int kind = finding.kind;
     if (kind < KQ_CHECK_UNKNOWN_PROPERTY || kind == KQ_CHECK_DUPLICATE_SELECTOR ||
         kind == KQ_CHECK_SELECTOR_TOO_LONG) {
@@ -840,7 +841,7 @@ void AccountBuilder::matchFindings() {
     }
     (kind == KQ_CHECK_UNREAD_COLOR ? nextColorOf : nextOf)[chosen] = chosenAt;
     Judged* judged = &judged_[d];
-    const std::string detail = finding.detail.value_or("");
+    const std::string_view detail = finding.detail.value_or(std::string_view());
     switch (kind) {
       case KQ_CHECK_UNKNOWN_PROPERTY:
         judged->readerCause = Cause::UnknownProperty;
@@ -1252,7 +1253,7 @@ void AccountBuilder::build() {
   // entries are made: the two are the largest parts of the making.
   judged_.assign(source_.declarations.size(), Judged());
   matchFindings();
-  trip_.findings = std::vector<CheckFinding>();
+  trip_.findings = CheckFindings();
   for (SourceDeclaration& declaration : source_.declarations) std::string().swap(declaration.kept);
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();

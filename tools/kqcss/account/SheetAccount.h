@@ -207,7 +207,7 @@ struct SheetAccount {
 // block (empty when the import failed) and the export's text with the names it leaves out.
 struct RoundTrip {
   std::uint16_t result = 0;
-  std::vector<CheckFinding> findings;
+  CheckFindings findings;
   std::uint16_t importResult = 0;
   ByteVector importBlock;
   bool keepImportBlock = false;  // hand the block to the account instead of freeing it

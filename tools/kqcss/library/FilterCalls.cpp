@@ -21,6 +21,18 @@ std::uint32_t dwordAt(const ByteVector& bytes, std::size_t offset) {
   return value;
 }
 
+// The import block the filter handed out, as far as its header's total size says.
+ByteVector readImportBlock(void* handle) {
+  GlobalBlock block(handle);
+  ByteVector table = block.read(block.size());
+  // The header's total size is the table; a block the system rounded up holds more.
+  if (table.size() >= kImportHeaderBytes) {
+    std::uint32_t total = dwordAt(table, 0);
+    if (total >= kImportHeaderBytes && total < table.size()) table.resize(total);
+  }
+  return table;
+}
+
 }  // namespace
 
 ImportOutcome callImport(Bytes filterText) {
@@ -28,13 +40,7 @@ ImportOutcome callImport(Bytes filterText) {
   void* handle = nullptr;
   outcome.code = KQ_Import(nullptr, nullptr, filterText.data(), &handle, nullptr, nullptr);
   if (outcome.code != KQ_RESULT_OK) return outcome;
-  GlobalBlock block(handle);
-  outcome.table = block.read(block.size());
-  // The header's total size is the table; a block the system rounded up holds more.
-  if (outcome.table.size() >= kImportHeaderBytes) {
-    std::uint32_t total = dwordAt(outcome.table, 0);
-    if (total >= kImportHeaderBytes && total < outcome.table.size()) outcome.table.resize(total);
-  }
+  outcome.table = readImportBlock(handle);
   return outcome;
 }
 
@@ -66,9 +72,9 @@ void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char
   auto& outcome = *static_cast<CheckOutcome*>(context);
   // The callback must return to the filter, so running out of memory is only noted here.
   try {
-    CheckFinding finding{kind, line, text, std::nullopt};
-    if (detail != nullptr) finding.detail = detail;
-    outcome.findings.push_back(std::move(finding));
+    outcome.findings.add(kind, line, text,
+                         detail != nullptr ? std::optional<std::string_view>(detail)
+                                           : std::nullopt);
   } catch (const std::bad_alloc&) {
     outcome.lostFindings = true;
   }
@@ -76,14 +82,20 @@ void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char
 
 }  // namespace
 
-CheckOutcome callCheck(Bytes filterText) {
+CheckOutcome callCheck(Bytes filterText, bool keepTable) {
   CheckOutcome outcome;
   KQ_CheckCounts counts{};
   counts.size = sizeof counts;
-  outcome.code = KQ_CheckCounted(filterText.data(), addFinding, &outcome, &counts);
+  if (keepTable) {
+    void* handle = nullptr;
+    outcome.code = KQ_CheckImport(filterText.data(), addFinding, &outcome, &counts, &handle);
+    if (outcome.code == KQ_RESULT_OK) outcome.table = readImportBlock(handle);
+  } else {
+    outcome.code = KQ_CheckCounted(filterText.data(), addFinding, &outcome, &counts);
+  }
   outcome.kept = {counts.rules, counts.declarations};
   // The filter tells the selectors that make no style after the rest of the text.
-  sortByLine(outcome.findings);
+  outcome.findings.sortByLine();
   return outcome;
 }
 

@@ -35,14 +35,16 @@ ExportOutcome callExportToFile(Bytes document, void* file);
 
 struct CheckOutcome {
   std::uint16_t code = 0;  // the result code KQ_Import gives for the text
-  std::vector<CheckFinding> findings;
+  CheckFindings findings;
   CheckKept kept;
   bool lostFindings = false;  // memory ran out while a report was kept
+  ByteVector table;           // keepTable: the import block as KQ_Import returns it, on success
 };
 
 // KQ_CheckCounted on text in one of the filter's two forms: every report, in line order (those
-// of one line in the order they came), and what the reader kept.
-CheckOutcome callCheck(Bytes filterText);
+// of one line in the order they came), and what the reader kept. keepTable calls
+// KQ_CheckImport instead, so that the same import gives the block too.
+CheckOutcome callCheck(Bytes filterText, bool keepTable = false);
 
 struct FilterInfoValues {
   std::uint32_t size = 0;
