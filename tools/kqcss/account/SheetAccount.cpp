@@ -480,7 +480,7 @@ struct Judged {
   Fate fate = Fate::Lost;
   Cause cause = Cause::NotWrittenBack;
   std::uint32_t style = kNoIndex;
-  std::string written;
+  WrittenSpan written;  // the export's own bytes, not yet decoded
   bool judged = false;  // some style gave a verdict
   bool winner = false;  // the declaration wins some longhand in some style
   std::uint32_t by = kNoIndex;
@@ -488,12 +488,14 @@ struct Judged {
   Cause readerCause = Cause::AsWritten;  // AsWritten for none
   bool dropped = false;           // unknown, incomplete, too many values: nothing of it is kept
   std::uint32_t told = kNoIndex;  // what the findings told of it, for the few they tell of
+  WrittenSpan detail;  // the finding's text for the entry, while no Told spells it out
 };
 
-// What the findings told of a declaration beyond its cause: kept apart from Judged, which every
-// declaration has.
+// What the findings told of a declaration beyond its cause and one detail: kept apart from
+// Judged, which every declaration has, for the few told of a refused longhand or a word.
 struct Told {
   std::vector<std::string> refusedLonghands;
+  bool joined = false;  // detail holds the entry's text: the words of a shorthand, joined
   std::string detail;
 };
 
@@ -528,9 +530,9 @@ class AccountBuilder {
   std::vector<Told> told_;
   // The account's texts of the entries, each distinct one once: most repeat ("0pt").
   std::unordered_map<std::string, WrittenSpan> interned_;
-  WrittenSpan keep(const std::string& text) {
+  WrittenSpan keep(std::string_view text) {
     if (text.empty()) return {};
-    auto [found, fresh] = interned_.try_emplace(text);
+    auto [found, fresh] = interned_.try_emplace(std::string(text));
     if (fresh) {
       found->second = {static_cast<std::uint32_t>(account_.written.size()),
                        static_cast<std::uint32_t>(text.size())};
@@ -819,7 +821,7 @@ void AccountBuilder::matchFindings() {
         const std::uint32_t candidate = byLineAndName[found->begin + i];
         if (d != kNoIndex && candidate > d) break;
         const Judged& seen = judged_[candidate];
-        const std::string& kept = declarations[candidate].kept;
+        const std::string_view kept = declarations[candidate].kept;
         const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
         const Told* seenTold = toldOf(candidate);
         const bool told =
@@ -872,17 +874,26 @@ void AccountBuilder::matchFindings() {
                   ? Cause::LaterFamily
                   : Cause::ShorthandWord;
         }
-        std::string& told = toldFor(d).detail;
-        if (!told.empty()) told += ", ";
-        told += detail;
+        Told& told = toldFor(d);
+        if (!told.joined) {
+          told.detail = std::string(account_.text(judged_[d].detail));
+          told.joined = true;
+        }
+        if (!told.detail.empty()) told.detail += ", ";
+        told.detail += detail;
         break;
       }
       default:
         break;
     }
-    if (kind != KQ_CHECK_SHORTHAND_WORD && kind != KQ_CHECK_UNREAD_COLOR &&
-        toldFor(d).detail.empty()) {
-      toldFor(d).detail = detail;
+    if (kind != KQ_CHECK_SHORTHAND_WORD && kind != KQ_CHECK_UNREAD_COLOR) {
+      // The first text told of the declaration is its detail; words of a shorthand add to it.
+      Told* told = judged_[d].told == kNoIndex ? nullptr : &told_[judged_[d].told];
+      if (told != nullptr && told->joined) {
+        if (told->detail.empty()) told->detail = detail;
+      } else if (judged_[d].detail.empty()) {
+        judged_[d].detail = keep(detail);
+      }
     }
   }
 }
@@ -969,7 +980,7 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
       judged.fate = pair.first.fate;
       judged.cause = pair.first.cause;
       judged.style = styleIndex;
-      judged.written = pair.second;
+      judged.written = keep(pair.second);
       judged.judged = true;
     }
   }
@@ -1058,7 +1069,9 @@ void AccountBuilder::finishEntries() {
     Judged& judged = judged_[d];
     AccountEntry& entry = account_.entries[declarationEntry_[d]];
     const AccountRule& rule = account_.rules[entry.rule];
-    if (judged.told != kNoIndex) entry.detail = keep(told_[judged.told].detail);
+    entry.detail = judged.told != kNoIndex && told_[judged.told].joined
+                       ? keep(told_[judged.told].detail)
+                       : judged.detail;
     std::string back;  // what is written back for it
     if (rule.droppedWithAtRule) {
       entry.fate = Fate::Lost;
@@ -1071,7 +1084,7 @@ void AccountBuilder::finishEntries() {
       entry.cause = judged.cause;
       entry.style = judged.style;
       entry.by = judged.by;
-      back = std::move(judged.written);
+      back = std::string(account_.text(judged.written));
       // A style that reaches no rule loses all it reads, for the reason the style gives.
       if (!ruleExported[entry.rule] && entry.fate != Fate::Replaced && !rule.styles.empty()) {
         const AccountStyle& style = account_.styles[rule.styles.front()];
@@ -1254,9 +1267,11 @@ void AccountBuilder::build() {
   judged_.assign(source_.declarations.size(), Judged());
   matchFindings();
   trip_.findings = CheckFindings();
-  for (SourceDeclaration& declaration : source_.declarations) std::string().swap(declaration.kept);
+  for (SourceDeclaration& declaration : source_.declarations) declaration.kept = {};
+  source_.keptText = TextBlocks();
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();
+  source_.units = std::vector<SourceUnit>();
   judgeDeclarations();
   finishEntries();
   decodeFaces();

@@ -1,9 +1,26 @@
 // Reading a style sheet as the filter's tokenizer cuts it, keeping where each unit stands.
 #include "kqcss/account/SheetSource.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "kqcss/Utf.h"
 
 namespace kqcss::tool {
+
+std::string_view TextBlocks::keep(std::string_view text) {
+  if (text.empty()) return {};
+  if (blocks_.empty() || used_ + text.size() > blockSize_) {
+    blockSize_ = std::max(kBlockBytes, text.size());
+    blocks_.push_back(std::make_unique<char[]>(blockSize_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return std::string_view(at, text.size());
+}
+
 namespace {
 
 bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
@@ -102,6 +119,9 @@ class SourceReader {
   // first "}", and the at-rule they belong to.
   std::size_t openBlocks_ = 0;
   SourceSpan openAtRule_;
+  // The name and kept bytes of the pair being read, until it ends.
+  std::string name_;
+  std::string kept_;
 };
 
 void SourceReader::skipCommentsAndMarkers(std::size_t& at) const {
@@ -285,7 +305,7 @@ void SourceReader::readBlock(std::size_t& at) {
   bool valueStarted = false;
   bool collectedAny = false;
   const auto endPair = [&](std::size_t end) {
-    if (pairStarted && (!pair.name.empty() || pair.filteredValue)) {
+    if (pairStarted && (!name_.empty() || pair.filteredValue)) {
       const std::size_t nameEnd = inValue ? colon : std::min(lastText, end);
       pair.property = trimmedSpan(pair.at.offset, std::max<std::size_t>(nameEnd, pair.at.offset));
       if (inValue && valueStarted) {
@@ -294,11 +314,15 @@ void SourceReader::readBlock(std::size_t& at) {
         pair.value = {static_cast<std::uint32_t>(end), 0};
       }
       if (!inValue) pair.property = trimmedSpan(pair.at.offset, lastText);
-      while (!pair.kept.empty() && pair.kept.back() == ' ') pair.kept.pop_back();
-      sheet_.declarations.push_back(std::move(pair));
+      while (!kept_.empty() && kept_.back() == ' ') kept_.pop_back();
+      if (!name_.empty()) pair.name = *sheet_.names.insert(name_).first;
+      pair.kept = sheet_.keptText.keep(kept_);
+      sheet_.declarations.push_back(pair);
       ++unit->declarationCount;
     }
     pair = SourceDeclaration();
+    name_.clear();
+    kept_.clear();
     pairStarted = false;
     inValue = false;
     valueStarted = false;
@@ -333,6 +357,8 @@ void SourceReader::readBlock(std::size_t& at) {
       ++openBlocks_;
       unit->nestedSelectors = trimmedSpan(pairStarted ? pair.at.offset : at, at);
       pair = SourceDeclaration();
+      name_.clear();
+      kept_.clear();
       pairStarted = false;
       inValue = false;
       valueStarted = false;
@@ -348,7 +374,7 @@ void SourceReader::readBlock(std::size_t& at) {
       if (!inValue) colon = at;
       inValue = true;
     } else if (!inValue) {
-      if (isNameByte(byte)) pair.name.push_back(toLowerAscii(c));
+      if (isNameByte(byte)) name_.push_back(toLowerAscii(c));
     } else {
       if (!valueStarted && !isSpaceByte(byte) && c != ';') {
         valueStarted = true;
@@ -356,8 +382,8 @@ void SourceReader::readBlock(std::size_t& at) {
       }
       if (isValueByte(byte)) pair.filteredValue = true;
       if ((isValueByte(byte) && byte < 0x80) ||
-          (byte == ' ' && !pair.kept.empty() && pair.kept.back() != ' ')) {
-        pair.kept.push_back(c);
+          (byte == ' ' && !kept_.empty() && kept_.back() != ' ')) {
+        kept_.push_back(c);
       }
     }
     ++at;
@@ -372,6 +398,13 @@ void SourceReader::readBlock(std::size_t& at) {
 }
 
 SheetSource SourceReader::read() {
+  // A unit ends at a "{" or a ";", a pair at a ";" or a "}": room for them all at once, so
+  // the two largest vectors never copy themselves as they grow.
+  const auto count = [this](char c) {
+    return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), c));
+  };
+  sheet_.units.reserve(count('{') + 1);
+  sheet_.declarations.reserve(count(';') + count('}') + 1);
   std::size_t at = 0;
   while (!atEnd(at)) {
     at = skipSpace(at);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "kqcss/account/SheetAccount.h"
@@ -17,11 +19,24 @@ struct SourceDeclaration {
   SourcePosition at;           // the pair's first character that is not white space
   SourceSpan property;         // as written, up to the ":" (trimmed); empty without a name
   SourceSpan value;            // as written after the ":", trimmed; empty without a value
-  std::string name;            // the name as the filter keeps it (letters, digits, "-", "*"),
-                               // lower-cased: what the vocabulary looks up
+  std::string_view name;       // the name as the filter keeps it (letters, digits, "-", "*"),
+                               // lower-cased: what the vocabulary looks up; in SheetSource::names
   bool filteredValue = false;  // the filter keeps some byte of the value
-  std::string kept;            // the ASCII bytes of the value the filter keeps, each run of
-                               // blanks as one: what a finding's value is matched with
+  std::string_view kept;       // the ASCII bytes of the value the filter keeps, each run of
+                               // blanks as one: what a finding's value is matched with; in
+                               // SheetSource::keptText
+};
+
+// Texts kept in blocks that never move, for views that stay valid as more are added.
+class TextBlocks {
+ public:
+  std::string_view keep(std::string_view text);
+
+ private:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0;
+  std::size_t blockSize_ = 0;
 };
 
 enum class UnitKind : std::uint8_t {
@@ -50,6 +65,9 @@ struct SourceUnit {
 struct SheetSource {
   std::vector<SourceUnit> units;
   std::vector<SourceDeclaration> declarations;
+  std::unordered_set<std::string> names;  // each declaration name once; the views point here
+  TextBlocks keptText;                    // the declarations' kept bytes; free to let go once
+                                          // the findings are matched
 };
 
 // Reads the sheet (UTF-8, or bytes of the ANSI code page codePage, where 932 has characters of
