@@ -43,8 +43,9 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
   RoundTrip trip;
   trip.keepImportBlock = keepImportBlock;
   trip.codePage = ansiCodePage().value_or(1252);
-  // One import gives the findings and the block.
-  CheckOutcome check = callCheck(filterText, true);
+  // One import gives the findings and the block; of the findings only those the account
+  // places are kept.
+  CheckOutcome check = callCheck(filterText, true, isDeclarationFinding);
   if (check.lostFindings) throw std::bad_alloc();
   trip.result = check.code;
   trip.findings = std::move(check.findings);

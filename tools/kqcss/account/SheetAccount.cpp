@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "kqcss/DocumentPlacement.h"
 #include "kqcss/StyleTable.h"
@@ -487,15 +488,21 @@ struct Judged {
   // From the findings.
   Cause readerCause = Cause::AsWritten;  // AsWritten for none
   bool dropped = false;           // unknown, incomplete, too many values: nothing of it is kept
-  std::uint32_t told = kNoIndex;  // what the findings told of it, for the few they tell of
+  std::uint32_t told = kNoIndex;     // what the findings told of it, for the few they tell of
+  std::uint32_t refused = kNoIndex;  // the last longhand a finding refused, in refused_
   WrittenSpan detail;  // the finding's text for the entry, while no Told spells it out
 };
 
-// What the findings told of a declaration beyond its cause and one detail: kept apart from
-// Judged, which every declaration has, for the few told of a refused longhand or a word.
+// A longhand the reader refused in a declaration, and the one refused before it.
+struct RefusedLonghand {
+  std::string_view name;  // in AccountBuilder::refusedNames_
+  std::uint32_t before = kNoIndex;
+};
+
+// The words of a shorthand a declaration drops, joined, with the detail told before them: kept
+// apart from Judged, which every declaration has, for the few that have any.
 struct Told {
-  std::vector<std::string> refusedLonghands;
-  bool joined = false;  // detail holds the entry's text: the words of a shorthand, joined
+  bool joined = false;  // detail holds the entry's text
   std::string detail;
 };
 
@@ -540,8 +547,18 @@ class AccountBuilder {
     }
     return found->second;
   }
-  const Told* toldOf(std::uint32_t d) const {
-    return judged_[d].told == kNoIndex ? nullptr : &told_[judged_[d].told];
+  // The longhands refused in each declaration, as lists through refused_, their names once.
+  std::vector<RefusedLonghand> refused_;
+  std::unordered_set<std::string> refusedNames_;
+  bool isRefused(std::uint32_t d, std::string_view longhand) const {
+    for (std::uint32_t at = judged_[d].refused; at != kNoIndex; at = refused_[at].before) {
+      if (refused_[at].name == longhand) return true;
+    }
+    return false;
+  }
+  void refuse(std::uint32_t d, const std::string& longhand) {
+    refused_.push_back({*refusedNames_.insert(longhand).first, judged_[d].refused});
+    judged_[d].refused = static_cast<std::uint32_t>(refused_.size() - 1);
   }
   Told& toldFor(std::uint32_t d) {
     if (judged_[d].told == kNoIndex) {
@@ -796,10 +813,7 @@ void AccountBuilder::matchFindings() {
   for (std::size_t f = 0; f < trip_.findings.size(); ++f) {
     const CheckFindingView finding = trip_.findings[f];
     const int kind = finding.kind;
-    if (kind < KQ_CHECK_UNKNOWN_PROPERTY || kind == KQ_CHECK_DUPLICATE_SELECTOR ||
-        kind == KQ_CHECK_SELECTOR_TOO_LONG) {
-      continue;
-    }
+    if (!isDeclarationFinding(kind)) continue;
     const std::string name = lower(finding.text);
     const std::string detailKept = asciiOf(finding.detail.value_or(""));
     // The finding goes to the first declaration in text order, among those of its line with
@@ -823,12 +837,8 @@ void AccountBuilder::matchFindings() {
         const Judged& seen = judged_[candidate];
         const std::string_view kept = declarations[candidate].kept;
         const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
-        const Told* seenTold = toldOf(candidate);
         const bool told =
-            (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) ||
-            (seenTold != nullptr &&
-             std::find(seenTold->refusedLonghands.begin(), seenTold->refusedLonghands.end(),
-                       name) != seenTold->refusedLonghands.end());
+            (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) || isRefused(candidate, name);
         if (holds && !told) {
           d = candidate;
           chosen = found->begin;
@@ -859,11 +869,11 @@ void AccountBuilder::matchFindings() {
         break;
       case KQ_CHECK_REFUSED_VALUE:
         judged->readerCause = Cause::RefusedValue;
-        toldFor(d).refusedLonghands.push_back(name);
+        refuse(d, name);
         break;
       case KQ_CHECK_UNREAD_COLOR:
         judged->readerCause = Cause::UnreadColor;
-        toldFor(d).refusedLonghands.push_back(name);
+        refuse(d, name);
         break;
       case KQ_CHECK_SHORTHAND_WORD: {
         const std::string family = lower(source_.declarations[d].name);
@@ -915,10 +925,7 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
     for (const auto& [name, value] : longhands_[d]) {
       if (name == longhand) sourceValue = value;
     }
-    const Told* told = toldOf(d);
-    const bool refused =
-        told != nullptr && std::find(told->refusedLonghands.begin(), told->refusedLonghands.end(),
-                                     longhand) != told->refusedLonghands.end();
+    const bool refused = isRefused(d, longhand);
     Verdict verdict;
     auto back = written.find(longhand);
     std::string backText;
@@ -1313,6 +1320,11 @@ void AccountBuilder::build() {
 }
 
 }  // namespace
+
+bool isDeclarationFinding(int kind) {
+  return kind >= KQ_CHECK_UNKNOWN_PROPERTY && kind != KQ_CHECK_DUPLICATE_SELECTOR &&
+         kind != KQ_CHECK_SELECTOR_TOO_LONG;
+}
 
 SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTrip roundTrip) {
   SheetAccount account;

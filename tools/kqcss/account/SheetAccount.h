@@ -203,8 +203,9 @@ struct SheetAccount {
   }
 };
 
-// What the round trip gave, for accountOf: the findings of KQ_Check in line order, the import
-// block (empty when the import failed) and the export's text with the names it leaves out.
+// What the round trip gave, for accountOf: the findings of KQ_Check about declarations in line
+// order (the account reads the rest of the sheet itself), the import block (empty when the
+// import failed) and the export's text with the names it leaves out.
 struct RoundTrip {
   std::uint16_t result = 0;
   CheckFindings findings;
@@ -216,6 +217,10 @@ struct RoundTrip {
   std::string exported;
   unsigned codePage = 1252;  // the ANSI code page the filter converted with
 };
+
+// The kinds of finding the account places: those about a declaration (an unknown property, a
+// refused value, a word of a shorthand, a colour the import cannot read, ...).
+bool isDeclarationFinding(int kind);
 
 // The account of the sheet from what the round trip gave. source is the sheet as the filter was
 // handed it, brought to UTF-8 (utf8) or left in the ANSI code page. Needs no filter; linear in

@@ -67,9 +67,16 @@ ExportOutcome callExportToFile(Bytes document, void* file) {
 
 namespace {
 
+struct Listening {
+  CheckOutcome& outcome;
+  bool (*wanted)(int kind);
+};
+
 void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char* text,
                 const char* detail) {
-  auto& outcome = *static_cast<CheckOutcome*>(context);
+  const Listening& listening = *static_cast<const Listening*>(context);
+  if (listening.wanted != nullptr && !listening.wanted(kind)) return;
+  CheckOutcome& outcome = listening.outcome;
   // The callback must return to the filter, so running out of memory is only noted here.
   try {
     outcome.findings.add(kind, line, text,
@@ -82,16 +89,17 @@ void addFinding(void* context, std::int32_t kind, std::uint32_t line, const char
 
 }  // namespace
 
-CheckOutcome callCheck(Bytes filterText, bool keepTable) {
+CheckOutcome callCheck(Bytes filterText, bool keepTable, bool (*wanted)(int kind)) {
   CheckOutcome outcome;
+  Listening listening{outcome, wanted};
   KQ_CheckCounts counts{};
   counts.size = sizeof counts;
   if (keepTable) {
     void* handle = nullptr;
-    outcome.code = KQ_CheckImport(filterText.data(), addFinding, &outcome, &counts, &handle);
+    outcome.code = KQ_CheckImport(filterText.data(), addFinding, &listening, &counts, &handle);
     if (outcome.code == KQ_RESULT_OK) outcome.table = readImportBlock(handle);
   } else {
-    outcome.code = KQ_CheckCounted(filterText.data(), addFinding, &outcome, &counts);
+    outcome.code = KQ_CheckCounted(filterText.data(), addFinding, &listening, &counts);
   }
   outcome.kept = {counts.rules, counts.declarations};
   // The filter tells the selectors that make no style after the rest of the text.

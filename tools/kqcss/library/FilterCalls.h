@@ -43,8 +43,10 @@ struct CheckOutcome {
 
 // KQ_CheckCounted on text in one of the filter's two forms: every report, in line order (those
 // of one line in the order they came), and what the reader kept. keepTable calls
-// KQ_CheckImport instead, so that the same import gives the block too.
-CheckOutcome callCheck(Bytes filterText, bool keepTable = false);
+// KQ_CheckImport instead, so that the same import gives the block too. wanted, where given,
+// picks the kinds of report kept; the others are not stored.
+CheckOutcome callCheck(Bytes filterText, bool keepTable = false,
+                       bool (*wanted)(int kind) = nullptr);
 
 struct FilterInfoValues {
   std::uint32_t size = 0;
