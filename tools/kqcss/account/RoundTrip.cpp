@@ -1,12 +1,15 @@
 // The round trip of an account through the library: KQ_CheckImport (the check and the import
 // in one), the placing convert makes, KQ_Export.
+#include <exception>
 #include <new>
+#include <thread>
 
 #include "kqcss/DocumentPlacement.h"
 #include "kqcss/kqcss.h"
 #include "kqcss/StyleTable.h"
 #include "kqcss/Utf.h"
 #include "kqcss/account/SheetAccount.h"
+#include "kqcss/account/SheetSource.h"
 #include "kqcss/library/FilterCalls.h"
 
 namespace kqcss::tool {
@@ -37,34 +40,57 @@ std::string sourceOf(Bytes filterText, bool& utf8) {
   return text;
 }
 
-}  // namespace
-
-SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock) {
-  RoundTrip trip;
-  trip.keepImportBlock = keepImportBlock;
-  trip.codePage = ansiCodePage().value_or(1252);
+// KQ_CheckImport, then the placing and KQ_Export of its block.
+void roundTrip(Bytes filterText, RoundTrip& trip) {
   // One import gives the findings and the block; of the findings only those the account
   // places are kept.
   CheckOutcome check = callCheck(filterText, true, isDeclarationFinding);
   if (check.lostFindings) throw std::bad_alloc();
   trip.result = check.code;
   trip.findings = std::move(check.findings);
-  if (trip.result == KQ_RESULT_OK) {
-    trip.importResult = check.code;
-    trip.importBlock = std::move(check.table);
-    try {
-      PlacedDocument placed = placeInDocument(
-          trip.importBlock, [](Bytes record) { return !exportRefusesName(record); });
-      trip.leftOut = std::move(placed.leftOut);
-      ExportOutcome exported = callExportToMemory(placed.bytes);
-      trip.exportResult = exported.code;
-      trip.exported.assign(exported.text.begin(), exported.text.end());
-    } catch (const ToolError& error) {
-      trip.exportResult = static_cast<std::uint16_t>(error.status());
-    }
+  if (trip.result != KQ_RESULT_OK) return;
+  trip.importResult = check.code;
+  trip.importBlock = std::move(check.table);
+  try {
+    PlacedDocument placed = placeInDocument(
+        trip.importBlock, [](Bytes record) { return !exportRefusesName(record); });
+    trip.leftOut = std::move(placed.leftOut);
+    ExportOutcome exported = callExportToMemory(placed.bytes);
+    trip.exportResult = exported.code;
+    trip.exported.assign(exported.text.begin(), exported.text.end());
+  } catch (const ToolError& error) {
+    trip.exportResult = static_cast<std::uint16_t>(error.status());
   }
+}
+
+}  // namespace
+
+SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock) {
+  RoundTrip trip;
+  trip.keepImportBlock = keepImportBlock;
+  trip.codePage = ansiCodePage().value_or(1252);
+  // The sheet is read as the filter cuts it while the library imports it: the two take about
+  // as long, and neither needs the other.
   bool utf8 = true;
   std::string source = sourceOf(filterText, utf8);
+  auto sheetSource = std::make_shared<SheetSource>();
+  std::exception_ptr readingFailed;
+  std::thread reader([&] {
+    try {
+      *sheetSource = readSheetSource(source, utf8, trip.codePage);
+    } catch (...) {
+      readingFailed = std::current_exception();
+    }
+  });
+  try {
+    roundTrip(filterText, trip);
+  } catch (...) {
+    reader.join();
+    throw;
+  }
+  reader.join();
+  if (readingFailed) std::rethrow_exception(readingFailed);
+  trip.sheetSource = std::move(sheetSource);
   return accountOf(std::move(file), std::move(source), utf8, std::move(trip));
 }
 

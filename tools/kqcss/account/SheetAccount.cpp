@@ -1254,7 +1254,12 @@ void AccountBuilder::decodeFaces() {
 }
 
 void AccountBuilder::build() {
-  source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
+  if (trip_.sheetSource) {
+    source_ = std::move(*trip_.sheetSource);
+    trip_.sheetSource.reset();
+  } else {
+    source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
+  }
   exported_ =
       readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported) : account_.exported);
   readRecords();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,6 +217,9 @@ struct RoundTrip {
   std::uint16_t exportResult = 0;
   std::string exported;
   unsigned codePage = 1252;  // the ANSI code page the filter converted with
+  // The sheet read as the filter cuts it, where the caller read it already (buildAccount does,
+  // beside the round trip); accountOf reads it when null.
+  std::shared_ptr<struct SheetSource> sheetSource;
 };
 
 // The kinds of finding the account places: those about a declaration (an unknown property, a

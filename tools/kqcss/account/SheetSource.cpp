@@ -132,8 +132,8 @@ void SourceReader::skipCommentsAndMarkers(std::size_t& at) const {
   }
   // One marker test a call, and only with five bytes left, as the filter makes it.
   if (size - at >= 5) {
-    if (text_.compare(at, 4, "<!--") == 0) at += 4;
-    if (size - at >= 3 && text_.compare(at, 3, "-->") == 0) at += 3;
+    if (text_[at] == '<' && text_.compare(at, 4, "<!--") == 0) at += 4;
+    if (size - at >= 3 && text_[at] == '-' && text_.compare(at, 3, "-->") == 0) at += 3;
   }
 }
 
