@@ -38,10 +38,11 @@ std::string dump(std::string_view css, bool utf8 = true, unsigned codePage = 125
   std::ostringstream out;
   for (const SourceUnit& unit : sheet.units) {
     out << kindName(unit.kind) << '@' << unit.at.line << ':' << unit.at.column;
-    if (!unit.selectors.empty()) {
+    if (unit.selectorCount > 0) {
       out << '[';
-      for (std::size_t i = 0; i < unit.selectors.size(); ++i) {
-        out << (i ? "|" : "") << unit.selectors[i] << '@' << unit.selectorAt[i].column;
+      for (std::size_t i = 0; i < unit.selectorCount; ++i) {
+        out << (i ? "|" : "") << sheet.selectors[unit.firstSelector + i] << '@'
+            << sheet.selectorAt[unit.firstSelector + i].column;
       }
       out << ']';
     }

@@ -441,11 +441,20 @@ class LonghandTable {
  public:
   using Longhand = std::pair<std::string_view, std::string_view>;
 
-  // The longhands of the next declaration.
-  void add(const std::vector<std::pair<std::string, std::string>>& longhands) {
+  // The longhands of the next declaration, whose value as written is value: a longhand's value
+  // found in it is a view of the sheet, any other kept in the table's own blocks.
+  void add(const std::vector<std::pair<std::string, std::string>>& longhands,
+           std::string_view value) {
     first_.push_back(static_cast<std::uint32_t>(longhands_.size()));
-    for (const auto& [name, value] : longhands) longhands_.emplace_back(keep(name), keep(value));
+    for (const auto& [name, part] : longhands) {
+      const std::size_t at = part.empty() ? std::string_view::npos : value.find(part);
+      longhands_.emplace_back(*names_.insert(name).first,
+                              at != std::string_view::npos ? value.substr(at, part.size())
+                                                           : keep(part));
+    }
   }
+  // None, for a declaration nothing of which is kept.
+  void addNone() { first_.push_back(static_cast<std::uint32_t>(longhands_.size())); }
   std::span<const Longhand> operator[](std::size_t declaration) const {
     const std::size_t begin = first_[declaration];
     const std::size_t end =
@@ -474,6 +483,7 @@ class LonghandTable {
   std::size_t blockSize_ = 0;
   std::vector<Longhand> longhands_;
   std::vector<std::uint32_t> first_;  // each declaration's first longhand
+  std::unordered_set<std::string> names_;
 };
 
 // What is known of one declaration while the account is made.
@@ -716,8 +726,8 @@ void AccountBuilder::makeRulesAndStyles() {
     accountRule.atRule = unit.kind == UnitKind::AtRuleBlock ? unit.prelude : unit.atRule;
     accountRule.droppedWithAtRule = unit.kind != UnitKind::Rule;
     if (unit.kind == UnitKind::Rule) {
-      for (std::size_t i = 0; i < unit.selectors.size(); ++i) {
-        const std::uint32_t style = styleFor(unit.selectors[i]);
+      for (std::uint32_t i = unit.firstSelector; i < unit.firstSelector + unit.selectorCount; ++i) {
+        const std::uint32_t style = styleFor(std::string(source_.selectors[i]));
         if (lastRuleOfStyle.size() <= style) lastRuleOfStyle.resize(style + 1, kNoIndex);
         if (lastRuleOfStyle[style] == ruleIndex) continue;
         lastRuleOfStyle[style] = ruleIndex;
@@ -729,7 +739,7 @@ void AccountBuilder::makeRulesAndStyles() {
           // once the style is judged.
           AccountEntry entry;
           entry.subject = Subject::Style;
-          entry.at = unit.selectorAt[i];
+          entry.at = source_.selectorAt[i];
           entry.rule = ruleIndex;
           entry.style = style;
           entry.fate = Fate::Kept;
@@ -996,7 +1006,13 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
 void AccountBuilder::judgeDeclarations() {
   for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
     const SourceDeclaration& declaration = source_.declarations[d];
-    longhands_.add(splitLonghands(declaration.name, account_.text(declaration.value)));
+    // What the reader drops whole wins nowhere: its longhands are never looked at.
+    if (judged_[d].dropped) {
+      longhands_.addNone();
+      continue;
+    }
+    const std::string_view value = account_.text(declaration.value);
+    longhands_.add(splitLonghands(declaration.name, value), value);
   }
 
   // Styles named by the same rules in the same order read the same declarations: their
@@ -1270,8 +1286,7 @@ void AccountBuilder::build() {
   } else {
     trip_.importBlock = ByteVector();
   }
-  std::size_t selectors = 0;
-  for (const SourceUnit& unit : source_.units) selectors += unit.selectors.size();
+  const std::size_t selectors = source_.selectors.size();
   account_.entries.reserve(source_.units.size() + source_.declarations.size() + selectors);
   account_.rules.reserve(source_.units.size());
   // The findings are placed first and go, with the texts they were matched by, before the
@@ -1284,6 +1299,9 @@ void AccountBuilder::build() {
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();
   source_.units = std::vector<SourceUnit>();
+  source_.selectors = std::vector<std::string_view>();
+  source_.selectorAt = std::vector<SourcePosition>();
+  source_.selectorText = TextBlocks();
   judgeDeclarations();
   finishEntries();
   decodeFaces();

@@ -261,14 +261,16 @@ std::string normaliseSelectorText(std::string_view text) {
 }
 
 void SourceReader::splitSelectors(SourceUnit& unit) {
+  unit.firstSelector = static_cast<std::uint32_t>(sheet_.selectors.size());
   std::size_t partStart = 0;
   const auto endPart = [&](std::size_t end) {
     if (end > partStart) {
       std::string_view part(collected_.data() + partStart, end - partStart);
       std::size_t first = partStart;
       while (first < end && isSpaceByte(static_cast<unsigned char>(collected_[first]))) ++first;
-      unit.selectors.push_back(normaliseSelectorText(part));
-      unit.selectorAt.push_back(positions_.at(collectedAt_[first < end ? first : partStart]));
+      sheet_.selectors.push_back(sheet_.selectorText.keep(normaliseSelectorText(part)));
+      sheet_.selectorAt.push_back(positions_.at(collectedAt_[first < end ? first : partStart]));
+      ++unit.selectorCount;
     }
     partStart = end + 1;
   };

@@ -53,8 +53,8 @@ struct SourceUnit {
   UnitKind kind = UnitKind::Rule;
   SourcePosition at;                       // the prelude's first character that is not white space
   SourceSpan prelude;                      // as written, trimmed
-  std::vector<std::string> selectors;      // Rule, EmptyBlock: each as the filter names its style
-  std::vector<SourcePosition> selectorAt;  // where each selector begins
+  std::uint32_t firstSelector = 0;  // Rule, EmptyBlock: into SheetSource::selectors, each as
+  std::uint32_t selectorCount = 0;  // the filter names its style
   SourceSpan nestedSelectors;          // AtRuleBlock: the selector text of the rule nested in it
   std::uint32_t firstDeclaration = 0;  // into SheetSource::declarations
   std::uint32_t declarationCount = 0;
@@ -65,6 +65,9 @@ struct SourceUnit {
 struct SheetSource {
   std::vector<SourceUnit> units;
   std::vector<SourceDeclaration> declarations;
+  std::vector<std::string_view> selectors;  // the units' selectors in order, in selectorText
+  std::vector<SourcePosition> selectorAt;   // where each selector begins
+  TextBlocks selectorText;
   std::unordered_set<std::string> names;  // each declaration name once; the views point here
   TextBlocks keptText;                    // the declarations' kept bytes; free to let go once
                                           // the findings are matched
