@@ -1,5 +1,6 @@
 // The round trip of an account through the library: KQ_CheckImport (the check and the import
 // in one), the placing convert makes, KQ_Export.
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <thread>
@@ -23,6 +24,7 @@ std::string sourceOf(Bytes filterText, bool& utf8) {
   if (low || high) {
     utf8 = true;
     std::u16string units;
+    units.reserve(filterText.size() / 2);
     for (std::size_t at = 2; at + 1 < filterText.size(); at += 2) {
       const auto unit = static_cast<char16_t>(low ? filterText[at] | (filterText[at + 1] << 8)
                                                   : (filterText[at] << 8) | filterText[at + 1]);
@@ -32,12 +34,8 @@ std::string sourceOf(Bytes filterText, bool& utf8) {
     return utf16ToUtf8(units);
   }
   utf8 = false;
-  std::string text;
-  for (std::uint8_t byte : filterText) {
-    if (byte == 0) break;
-    text.push_back(static_cast<char>(byte));
-  }
-  return text;
+  const auto end = std::find(filterText.begin(), filterText.end(), std::uint8_t{0});
+  return std::string(filterText.begin(), end);
 }
 
 // KQ_CheckImport, then the placing and KQ_Export of its block.
