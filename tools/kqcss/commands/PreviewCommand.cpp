@@ -352,8 +352,11 @@ class PageBuilder {
   void readSheet(std::vector<SheetRule> rules, const std::vector<SheetDeclaration>& nestedCustom);
   void exportTable(const std::string& subject, Bytes table,
                    const std::string* exportedCss = nullptr);
+  // The words of each entry of the account, as check tells them, each distinct text once: all
+  // the account gives, so this runs while the sheet's rules are still being read.
+  void describeAccount(const SheetAccount& account);
   // The account's entries, placed in the rules once those are read: what became of each
-  // declaration, style and block, in check's words.
+  // declaration, style and block, in their words.
   void takeAccount(const SheetAccount& account);
   PreviewPage finish();
 
@@ -408,6 +411,7 @@ class PageBuilder {
   std::size_t findings_ = 0;
 
   std::unordered_map<std::uint32_t, FinalValues> sharedFinals_;
+  std::vector<std::uint32_t> entryMessages_;  // each entry's in page_.messages; kNoIndex: kept
 };
 
 void PageBuilder::readSheet(std::vector<SheetRule> rules,
@@ -467,6 +471,23 @@ CardFate cardFateOf(Fate fate) {
   return CardFate::Lost;
 }
 
+void PageBuilder::describeAccount(const SheetAccount& account) {
+  std::unordered_map<std::string, std::uint32_t> messageOf;
+  entryMessages_.assign(account.entries.size(), kNoIndex);
+  for (std::size_t e = 0; e < account.entries.size(); ++e) {
+    const AccountEntry& entry = account.entries[e];
+    // What comes back as written needs no word; everything else is told as check tells it,
+    // a declaration a later one replaces (as in a browser) as a note.
+    if (entry.fate == Fate::Kept) continue;
+    auto [known, added] = messageOf.try_emplace(describe(account, entry), 0);
+    if (added) {
+      known->second = static_cast<std::uint32_t>(page_.messages.size());
+      page_.messages.push_back(known->first);
+    }
+    entryMessages_[e] = known->second;
+  }
+}
+
 void PageBuilder::takeAccount(const SheetAccount& account) {
   counts_ = account.counts;
   accountRules_ = account.rules.size();
@@ -477,19 +498,13 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
         added.push_back(declaration.property + ": " + declaration.value);
     }
   }
-  std::unordered_map<std::string, std::uint32_t> messageOf;
-  for (const AccountEntry& entry : account.entries) {
-    // What comes back as written needs no word; everything else is told as check tells it,
-    // a declaration a later one replaces (as in a browser) as a note.
+  if (entryMessages_.size() != account.entries.size()) describeAccount(account);
+  for (std::size_t e = 0; e < account.entries.size(); ++e) {
+    const AccountEntry& entry = account.entries[e];
     if (entry.fate == Fate::Kept) continue;
     ++findings_;
     const CardFate fate = cardFateOf(entry.fate);
-    auto [known, added] = messageOf.try_emplace(describe(account, entry), 0);
-    if (added) {
-      known->second = static_cast<std::uint32_t>(page_.messages.size());
-      page_.messages.push_back(known->first);
-    }
-    const std::uint32_t message = known->second;
+    const std::uint32_t message = entryMessages_[e];
     const std::uint32_t line = entry.at.line;
     if (entry.subject == Subject::Style) {
       if (entry.style < account.styles.size()) {
@@ -807,6 +822,7 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       builder->exportTable(options.input, account.importBlock,
                            account.exportResult == KQ_RESULT_OK ? &account.exported : nullptr);
       account.importBlock = ByteVector();
+      builder->describeAccount(account);
     } catch (...) {
       reader.join();
       throw;
