@@ -799,15 +799,29 @@ void AccountBuilder::matchFindings() {
     std::size_t begin = 0;  // in byLineAndName
     std::size_t size = 0;
   };
+  // The declarations of the line asked last: the findings come in line order, so the next
+  // line is looked for from there, and the same line not again.
+  using Place = std::vector<std::uint32_t>::iterator;
+  Place lineBegin = byLineAndName.begin();
+  Place lineEnd = byLineAndName.begin();
+  std::uint32_t lineAsked = 0;
+  bool anyAsked = false;
+  const auto declarationsOn = [&](std::uint32_t line) {
+    if (anyAsked && line == lineAsked) return;
+    const Place from = anyAsked && line > lineAsked ? lineEnd : byLineAndName.begin();
+    lineBegin = std::lower_bound(from, byLineAndName.end(), line,
+                                 [&declarations](std::uint32_t d, std::uint32_t at) {
+                                   return declarations[d].at.line < at;
+                                 });
+    lineEnd = std::upper_bound(lineBegin, byLineAndName.end(), line,
+                               [&declarations](std::uint32_t at, std::uint32_t d) {
+                                 return at < declarations[d].at.line;
+                               });
+    lineAsked = line;
+    anyAsked = true;
+  };
   const auto slotOf = [&](std::uint32_t line, std::string_view name) -> std::optional<Slot> {
-    auto lineBegin = std::lower_bound(byLineAndName.begin(), byLineAndName.end(), line,
-                                      [&declarations](std::uint32_t d, std::uint32_t at) {
-                                        return declarations[d].at.line < at;
-                                      });
-    auto lineEnd = std::upper_bound(lineBegin, byLineAndName.end(), line,
-                                    [&declarations](std::uint32_t at, std::uint32_t d) {
-                                      return at < declarations[d].at.line;
-                                    });
+    declarationsOn(line);
     auto [first, last] =
         std::equal_range(lineBegin, lineEnd, name, [&declarations](const auto& a, const auto& b) {
           if constexpr (std::is_same_v<std::decay_t<decltype(a)>, std::uint32_t>) {
