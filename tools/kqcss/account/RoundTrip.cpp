@@ -76,6 +76,7 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
   std::thread reader([&] {
     try {
       *sheetSource = readSheetSource(source, utf8, trip.codePage);
+      readLonghands(*sheetSource, source);
     } catch (...) {
       readingFailed = std::current_exception();
     }

@@ -434,58 +434,6 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
   return {Compare::Different, Cause::OtherValue};
 }
 
-// The longhands of every declaration, held flat: their names and values in blocks of text that
-// never move, and one pair of views a longhand, so that a declaration costs its text and a few
-// bytes, not two strings a longhand and a vector.
-class LonghandTable {
- public:
-  using Longhand = std::pair<std::string_view, std::string_view>;
-
-  // The longhands of the next declaration, whose value as written is value: a longhand's value
-  // found in it is a view of the sheet, any other kept in the table's own blocks.
-  void add(const std::vector<std::pair<std::string, std::string>>& longhands,
-           std::string_view value) {
-    first_.push_back(static_cast<std::uint32_t>(longhands_.size()));
-    for (const auto& [name, part] : longhands) {
-      const std::size_t at = part.empty() ? std::string_view::npos : value.find(part);
-      longhands_.emplace_back(*names_.insert(name).first,
-                              at != std::string_view::npos ? value.substr(at, part.size())
-                                                           : keep(part));
-    }
-  }
-  // None, for a declaration nothing of which is kept.
-  void addNone() { first_.push_back(static_cast<std::uint32_t>(longhands_.size())); }
-  std::span<const Longhand> operator[](std::size_t declaration) const {
-    const std::size_t begin = first_[declaration];
-    const std::size_t end =
-        declaration + 1 < first_.size() ? first_[declaration + 1] : longhands_.size();
-    return std::span<const Longhand>(longhands_.data() + begin, end - begin);
-  }
-
- private:
-  static constexpr std::size_t kBlockBytes = 1 << 20;
-
-  std::string_view keep(const std::string& text) {
-    if (text.empty()) return {};
-    if (blocks_.empty() || used_ + text.size() > blockSize_) {
-      blockSize_ = std::max(kBlockBytes, text.size());
-      blocks_.push_back(std::make_unique<char[]>(blockSize_));
-      used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    std::copy(text.begin(), text.end(), at);
-    used_ += text.size();
-    return std::string_view(at, text.size());
-  }
-
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;
-  std::size_t blockSize_ = 0;
-  std::vector<Longhand> longhands_;
-  std::vector<std::uint32_t> first_;  // each declaration's first longhand
-  std::unordered_set<std::string> names_;
-};
-
 // What is known of one declaration while the account is made.
 struct Judged {
   Fate fate = Fate::Lost;
@@ -577,7 +525,6 @@ class AccountBuilder {
     }
     return told_[judged_[d].told];
   }
-  LonghandTable longhands_;
   std::vector<ExportedRule> exported_;
 };
 
@@ -946,7 +893,7 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
     Judged& judged = judged_[d];
     if (judged.dropped) continue;
     std::string sourceValue;
-    for (const auto& [name, value] : longhands_[d]) {
+    for (const auto& [name, value] : source_.longhands[d]) {
       if (name == longhand) sourceValue = value;
     }
     const bool refused = isRefused(d, longhand);
@@ -1018,15 +965,11 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
 }
 
 void AccountBuilder::judgeDeclarations() {
-  for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
-    const SourceDeclaration& declaration = source_.declarations[d];
-    // What the reader drops whole wins nowhere: its longhands are never looked at.
-    if (judged_[d].dropped) {
-      longhands_.addNone();
-      continue;
-    }
-    const std::string_view value = account_.text(declaration.value);
-    longhands_.add(splitLonghands(declaration.name, value), value);
+  // The longhands were split beside the library's import, with views of the sheet's text as
+  // the caller had it; a text that moved (a short one) is split again here.
+  if (source_.longhands.declarations() != source_.declarations.size() ||
+      source_.longhandSource.data() != account_.source.data()) {
+    readLonghands(source_, account_.source);
   }
 
   // Styles named by the same rules in the same order read the same declarations: their
@@ -1051,7 +994,7 @@ void AccountBuilder::judgeDeclarations() {
           // As in a browser, a later declaration wins, except over an earlier !important.
           bool important = false;
           withoutImportant(account_.text(source_.declarations[d].value), &important);
-          for (const auto& [longhand, value] : longhands_[d]) {
+          for (const auto& [longhand, value] : source_.longhands[d]) {
             auto [slot, fresh] = winners.try_emplace(std::string(longhand), d);
             if (fresh) continue;
             bool earlierImportant = false;
@@ -1076,14 +1019,14 @@ void AccountBuilder::judgeDeclarations() {
   // the rule's first style.
   for (std::uint32_t d = 0; d < source_.declarations.size(); ++d) {
     Judged& judged = judged_[d];
-    if (judged.winner || judged.dropped || longhands_[d].empty()) continue;
+    if (judged.winner || judged.dropped || source_.longhands[d].empty()) continue;
     const std::uint32_t ruleIndex = declarationRule_[d];
     if (ruleIndex == kNoIndex || account_.rules[ruleIndex].styles.empty()) continue;
     judged.fate = Fate::Replaced;
     judged.cause = Cause::LaterDeclaration;
     judged.style = account_.rules[ruleIndex].styles.front();
     const auto& winners = groups_[styleGroup_[judged.style]];
-    auto winner = winners.find(std::string(longhands_[d].front().first));
+    auto winner = winners.find(std::string(source_.longhands[d].front().first));
     if (winner != winners.end()) judged.by = declarationEntry_[winner->second];
   }
 }

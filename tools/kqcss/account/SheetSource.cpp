@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kqcss/Utf.h"
+#include "kqcss/account/Values.h"
 
 namespace kqcss::tool {
 
@@ -427,6 +428,34 @@ SheetSource SourceReader::read() {
 }
 
 }  // namespace
+
+void LonghandTable::add(const std::vector<std::pair<std::string, std::string>>& longhands,
+                        std::string_view value) {
+  if (chunks_.empty() || chunkUsed_ + longhands.size() > chunkSize_) {
+    chunkSize_ = std::max(kChunkPairs, longhands.size());
+    chunks_.push_back(std::make_unique<Longhand[]>(chunkSize_));
+    chunkUsed_ = 0;
+  }
+  Longhand* first = chunks_.back().get() + chunkUsed_;
+  for (const auto& [name, part] : longhands) {
+    const std::size_t at = part.empty() ? std::string_view::npos : value.find(part);
+    chunks_.back()[chunkUsed_++] = {
+        *names_.insert(name).first,
+        at != std::string_view::npos ? value.substr(at, part.size()) : values_.keep(part)};
+  }
+  at_.push_back(first);
+  count_.push_back(static_cast<std::uint32_t>(longhands.size()));
+}
+
+void readLonghands(SheetSource& sheet, std::string_view source) {
+  sheet.longhands = LonghandTable();
+  sheet.longhands.reserve(sheet.declarations.size());
+  sheet.longhandSource = source;
+  for (const SourceDeclaration& declaration : sheet.declarations) {
+    const std::string_view value = source.substr(declaration.value.offset, declaration.value.length);
+    sheet.longhands.add(splitLonghands(declaration.name, value), value);
+  }
+}
 
 SheetSource readSheetSource(std::string_view source, bool utf8, unsigned codePage) {
   return SourceReader(source, utf8, !utf8 && codePage == 932).read();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -62,6 +63,39 @@ struct SourceUnit {
                       // the filter has ended that block already
 };
 
+// The longhands of every declaration, held flat: their names once, their values views of the
+// sheet or in blocks of text that never move, and one pair of views a longhand, so that a
+// declaration costs a few bytes, not two strings a longhand and a vector.
+class LonghandTable {
+ public:
+  using Longhand = std::pair<std::string_view, std::string_view>;
+
+  // The longhands of the next declaration, whose value as written is value: a longhand's value
+  // found in it is a view of the sheet, any other kept in the table's own blocks.
+  void add(const std::vector<std::pair<std::string, std::string>>& longhands,
+           std::string_view value);
+  std::size_t declarations() const { return at_.size(); }
+  void reserve(std::size_t declarations) {
+    at_.reserve(declarations);
+    count_.reserve(declarations);
+  }
+  std::span<const Longhand> operator[](std::size_t declaration) const {
+    return std::span<const Longhand>(at_[declaration], count_[declaration]);
+  }
+
+ private:
+  // The pairs lie in chunks that never move, a declaration's together in one: no copying as
+  // the table grows, and no room left over but the end of a chunk.
+  static constexpr std::size_t kChunkPairs = std::size_t{1} << 16;
+  std::vector<std::unique_ptr<Longhand[]>> chunks_;
+  std::size_t chunkUsed_ = 0;
+  std::size_t chunkSize_ = 0;
+  std::vector<const Longhand*> at_;  // each declaration's first longhand
+  std::vector<std::uint32_t> count_;
+  std::unordered_set<std::string> names_;
+  TextBlocks values_;  // the values not found in the declaration's text
+};
+
 struct SheetSource {
   std::vector<SourceUnit> units;
   std::vector<SourceDeclaration> declarations;
@@ -71,11 +105,17 @@ struct SheetSource {
   std::unordered_set<std::string> names;  // each declaration name once; the views point here
   TextBlocks keptText;                    // the declarations' kept bytes; free to let go once
                                           // the findings are matched
+  LonghandTable longhands;                // readLonghands: each declaration's longhands
+  std::string_view longhandSource;        // the text the longhands' views are of
 };
 
 // Reads the sheet (UTF-8, or bytes of the ANSI code page codePage, where 932 has characters of
 // two bytes) as the filter's tokenizer and declaration filter cut it. Never fails.
 SheetSource readSheetSource(std::string_view source, bool utf8, unsigned codePage = 1252);
+
+// Splits each declaration of the sheet into the longhands it sets (a shorthand into its parts),
+// source being the text readSheetSource read.
+void readLonghands(SheetSource& sheet, std::string_view source);
 
 // The selector text as the filter names its style: blanks at the ends removed, runs of white
 // space cut to their first character, none next to ">" or "+". A text of one byte stays.
