@@ -2,9 +2,9 @@
 """kqcss preview pages in a real browser: every card's samples carry the computed style of the
 rule the export writes (and the "as written" ones that of the sheet's rules), the contents link
 every style, the styles that lose something come first, the page is not blank, a family in code
-page 932 reads right on the written-back side, CJK sample text is drawn with a CJK font, the
-sample prints on a few pages, and a hostile sheet runs nothing, adds no element and loads
-nothing.
+page 932 reads right on the written-back side and on a Shift-JIS sheet's own, CJK sample text
+is drawn with a CJK font, the sample prints on a few pages, and a hostile sheet runs nothing,
+adds no element and loads nothing.
 
     preview_test.py KQCSS SAMPLE.css [CORPUS_DIR [CORPUS_SOURCES]]
 
@@ -418,7 +418,8 @@ def cjk_families():
 
 def check_code_page_and_fonts(browser, kqcss, work):
     """Under --codepage 932 the written-back family reads as written, and the samples of CJK
-    families are drawn in their own script with a font that has its glyphs."""
+    families are drawn in their own script with a font that has its glyphs; a sheet in
+    Shift-JIS shows the family right on its own side too."""
     failed_before = len(failures)
     sheet = pathlib.Path(work) / "cjk.css"
     sheet.write_text(CODE_PAGE_SHEET, encoding="utf-8")
@@ -463,6 +464,31 @@ def check_code_page_and_fonts(browser, kqcss, work):
             cjk = sum(font["glyphCount"] for font in fonts if font["familyName"] in families)
             if glyphs == 0 or cjk < glyphs - latin:
                 fail(f"{card['name']}: its sample text is drawn with {fonts}, not a CJK font")
+    finally:
+        page.close()
+    # An ANSI sheet in Shift-JIS: its own side reads the family from the code page too.
+    ansi_sheet = pathlib.Path(work) / "sjis.css"
+    ansi_sheet.write_bytes(CODE_PAGE_SHEET.splitlines()[0].encode("cp932") + b"\n")
+    ansi_file = pathlib.Path(work) / "sjis.html"
+    run_kqcss(kqcss, "--codepage", "932", "preview", str(ansi_sheet), "-o", str(ansi_file))
+    page = browser.open(ansi_file.as_uri())
+    try:
+        written = page.evaluate(r"""
+(() => {
+  const card = [...document.querySelectorAll('article.card')]
+      .find(card => card.querySelector('h2 .name').textContent === '.jp');
+  if (!card) return null;
+  const side = card.querySelector('[data-side=written]');
+  return {rule: card.querySelector('figure.written pre.rule').textContent,
+          family: getComputedStyle(side).fontFamily};
+})()
+""")
+        if (not written or 'font-family: "ＭＳ 明朝";' not in written["rule"]
+                or "\ufffd" in written["rule"]):
+            fail(f"code page 932: the Shift-JIS sheet's own .jp rule reads "
+                 f"{written and written['rule']!r}")
+        elif "ＭＳ 明朝" not in written["family"]:
+            fail(f"code page 932: the Shift-JIS .jp sample is drawn with {written['family']!r}")
     finally:
         page.close()
     if len(failures) == failed_before:

@@ -63,23 +63,48 @@ bool isAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Text in the ANSI code page as UTF-8, for showing: the code page 1252 reads as Latin-1 above
-// 0xA0; other bytes above 0x7F (and every one of a multi-byte page) show as U+FFFD.
-std::string ansiToUtf8(std::string_view text) {
+// A family's bytes in the ANSI code page and the same name in UTF-8, from a record that holds
+// it in both forms.
+using FaceName = std::pair<std::string, std::string>;
+
+// Text in the ANSI code page as UTF-8, for showing: a family the import read (faces) as its
+// record has it in UTF-16; otherwise the code page 1252 reads as Latin-1 above 0xA0, and other
+// bytes above 0x7F (and every one of a multi-byte page) show as U+FFFD.
+std::string ansiToUtf8(std::string_view text, const std::vector<FaceName>& faces = {}) {
   text = text.substr(0, text.find('\0'));
   if (isAscii(text)) return std::string(text);
   const bool singleByte = ansiCodePage().value_or(1252) == 1252;
-  std::u16string units;
-  for (char c : text) {
-    auto byte = static_cast<std::uint8_t>(c);
-    if (byte == 0) break;
-    units.push_back(byte < 0x80 || (singleByte && byte >= 0xA0) ? char16_t(byte) : u'\uFFFD');
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<std::uint8_t>(text[at]);
+    if (byte < 0x80) {
+      out.push_back(text[at++]);
+      continue;
+    }
+    // The longest family that starts here, faces being longest first.
+    const auto face = std::find_if(faces.begin(), faces.end(), [&](const FaceName& name) {
+      return text.compare(at, name.first.size(), name.first) == 0;
+    });
+    if (face != faces.end()) {
+      out += face->second;
+      at += face->first.size();
+      continue;
+    }
+    if (singleByte && byte >= 0xA0) {
+      out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+    }
+    ++at;
   }
-  return utf16ToUtf8(units);
+  return out;
 }
 
-// The sheet as the tool handed it to the filter, in UTF-8.
-std::string sheetUtf8(const StyleSheetText& sheet) {
+// The sheet as the tool handed it to the filter, in UTF-8; in the ANSI code page the families
+// of faces read as their records have them.
+std::string sheetUtf8(const StyleSheetText& sheet, const std::vector<FaceName>& faces) {
   Bytes bytes = sheet.text.bytes;
   const bool low = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
   const bool high = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
@@ -94,7 +119,8 @@ std::string sheetUtf8(const StyleSheetText& sheet) {
     }
     return utf16ToUtf8(units);
   }
-  return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    faces);
 }
 
 Bytes asBytes(const std::string& text) {
@@ -352,6 +378,8 @@ class PageBuilder {
   void readSheet(std::vector<SheetRule> rules, const std::vector<SheetDeclaration>& nestedCustom);
   void exportTable(const std::string& subject, Bytes table,
                    const std::string* exportedCss = nullptr);
+  // The families of the table's records that go beyond ASCII, in both forms, longest first.
+  std::vector<FaceName> faceNames() const;
   // The words of each entry of the account, as check tells them, each distinct text once: all
   // the account gives, so this runs while the sheet's rules are still being read.
   void describeAccount(const SheetAccount& account);
@@ -452,6 +480,21 @@ void PageBuilder::exportTable(const std::string& subject, Bytes table,
   styles_ = std::move(exported.styles);
   backRules_ = readExportedRules(exported.css);
   for (const TableStyle& style : styles_) styleNames_.insert(style.record.name);
+}
+
+std::vector<FaceName> PageBuilder::faceNames() const {
+  std::vector<FaceName> faces;
+  for (const TableStyle& style : styles_) {
+    if (style.ansiFace.empty() || isAscii(style.ansiFace) || style.wideFace.empty()) continue;
+    faces.emplace_back(style.ansiFace, style.wideFace);
+  }
+  std::sort(faces.begin(), faces.end(), [](const FaceName& a, const FaceName& b) {
+    return a.first.size() != b.first.size() ? a.first.size() > b.first.size() : a < b;
+  });
+  faces.erase(std::unique(faces.begin(), faces.end(),
+                          [](const FaceName& a, const FaceName& b) { return a.first == b.first; }),
+              faces.end());
+  return faces;
 }
 
 CardFate cardFateOf(Fate fate) {
@@ -806,7 +849,15 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     // records the cards are drawn from; the sheet as a browser reads it.
     SheetAccount account = buildAccount(options.input, sheet.text.bytes, true);
     if (account.result != KQ_RESULT_OK) throw importFailure(options.input, account.result, sheet);
-    std::string text = sheetUtf8(sheet);
+    // The account's import block and export are the page's: one round trip. Where the
+    // export failed, the page's own placing says why.
+    if (account.importResult != KQ_RESULT_OK) {
+      throw importFailure(options.input, account.importResult, sheet);
+    }
+    builder->exportTable(options.input, account.importBlock,
+                         account.exportResult == KQ_RESULT_OK ? &account.exported : nullptr);
+    account.importBlock = ByteVector();
+    std::string text = sheetUtf8(sheet, builder->faceNames());
     std::vector<SheetRule> rules;
     std::vector<SheetDeclaration> nestedCustom;
     std::thread reader([&rules, &text, &nestedCustom] {
@@ -814,14 +865,6 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
       std::string().swap(text);
     });
     try {
-      // The account's import block and export are the page's: one round trip. Where the
-      // export failed, the page's own placing says why.
-      if (account.importResult != KQ_RESULT_OK) {
-        throw importFailure(options.input, account.importResult, sheet);
-      }
-      builder->exportTable(options.input, account.importBlock,
-                           account.exportResult == KQ_RESULT_OK ? &account.exported : nullptr);
-      account.importBlock = ByteVector();
       builder->describeAccount(account);
     } catch (...) {
       reader.join();
