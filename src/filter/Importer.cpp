@@ -5,6 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "host/Result.h"
@@ -81,7 +84,7 @@ void clearHead(void* head) {
 class RuleLines final : public Diagnostics {
  public:
   RuleLines(Diagnostics& listener, std::pmr::vector<std::uint32_t>& lines,
-            std::pmr::unordered_map<const Declaration*, std::uint32_t>& declarationLines)
+            std::pmr::vector<Importer::DeclarationLine>& declarationLines)
       : listener_(listener), lines_(lines), declarationLines_(declarationLines) {}
 
   void report(const Diagnostic& diagnostic) override { listener_.report(diagnostic); }
@@ -90,14 +93,14 @@ class RuleLines final : public Diagnostics {
     listener_.ruleAdded(line);
   }
   void declarationKept(const Declaration& declaration, std::uint32_t line) override {
-    declarationLines_[&declaration] = line;
+    declarationLines_.push_back({&declaration, line});
     listener_.declarationKept(declaration, line);
   }
 
  private:
   Diagnostics& listener_;
   std::pmr::vector<std::uint32_t>& lines_;
-  std::pmr::unordered_map<const Declaration*, std::uint32_t>& declarationLines_;
+  std::pmr::vector<Importer::DeclarationLine>& declarationLines_;
 };
 
 }  // namespace
@@ -169,6 +172,22 @@ void Importer::run() {
     }
   }
   finish();
+}
+
+// The lines are kept in the order the reader tells them, which costs a push a declaration; only
+// a colour the mapping cannot read looks one up, so they are sorted then, once.
+std::optional<std::uint32_t> Importer::declarationLine(const Declaration* declaration) {
+  const auto byDeclaration = [](const DeclarationLine& a, const DeclarationLine& b) {
+    return std::less<const Declaration*>()(a.declaration, b.declaration);
+  };
+  if (!declarationLinesSorted_) {
+    std::stable_sort(declarationLines_.begin(), declarationLines_.end(), byDeclaration);
+    declarationLinesSorted_ = true;
+  }
+  const auto [first, last] = std::equal_range(declarationLines_.begin(), declarationLines_.end(),
+                                              DeclarationLine{declaration, 0}, byDeclaration);
+  if (first == last) return std::nullopt;
+  return std::prev(last)->line;  // told twice, the last line counts
 }
 
 void Importer::checkArguments() {
@@ -396,11 +415,9 @@ void Importer::colorUnread(std::int16_t property, std::string_view value) {
         const Declaration* declaration = declarations[k].get();
         if (declaration == nullptr || declaration->property() != property) continue;
         if (!toldUnread_.insert(declaration).second) return;
-        const auto line = declarationLines_.find(declaration);
-        diagnostics_->report(
-            Diagnostic{DiagnosticKind::UnreadColor,
-                       line != declarationLines_.end() ? line->second : recordLine_,
-                       propertyName(property), value});
+        const std::optional<std::uint32_t> line = declarationLine(declaration);
+        diagnostics_->report(Diagnostic{DiagnosticKind::UnreadColor, line.value_or(recordLine_),
+                                        propertyName(property), value});
         return;
       }
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,6 +59,12 @@ class Importer final : public RecordSink, private Diagnostics {
   // expects before its first chunk, and what a benchmark of the import's steps gives its own.
   static std::size_t arenaBytesFor(std::size_t textBytes);
 
+  // With a listener: a declaration the reader kept and the line it begins on.
+  struct DeclarationLine {
+    const Declaration* declaration = nullptr;
+    std::uint32_t line = 0;
+  };
+
  private:
   struct GlobalFreer {
     void operator()(void* block) const;
@@ -66,6 +73,8 @@ class Importer final : public RecordSink, private Diagnostics {
 
   // Checks outHandle and the text; sets text_ to the ANSI text to read.
   void checkArguments();
+  // The line a declaration the reader kept begins on, when the listener told it.
+  std::optional<std::uint32_t> declarationLine(const Declaration* declaration);
   void decodeUtf16(bool bigEndian);
   // The record of one selector, unless its text or its name was met before in this call or its
   // name is too long, which the listener hears of instead.
@@ -192,7 +201,8 @@ class Importer final : public RecordSink, private Diagnostics {
   std::pmr::vector<std::uint32_t> ruleLines_{&arena_};
   // With a listener: the line of every declaration the reader kept, and the declarations
   // already told unread, so that a rule of several selectors tells each once.
-  std::pmr::unordered_map<const Declaration*, std::uint32_t> declarationLines_{&arena_};
+  std::pmr::vector<DeclarationLine> declarationLines_{&arena_};
+  bool declarationLinesSorted_ = false;
   std::pmr::unordered_set<const Declaration*> toldUnread_{&arena_};
   // With a listener: the sheet's entry of the record being mapped (its rules) and its line.
   const Stylesheet::Entry* recordEntry_ = nullptr;
