@@ -20,7 +20,7 @@
    the library it loads: on POSIX KQ_GetVersion gives it at run time, on Windows the version
    resource of kqcss.dll (VS_FIXEDFILEINFO, read with GetFileVersionInfo). */
 #define KQCSS_VERSION_MAJOR 0
-#define KQCSS_VERSION_MINOR 1
+#define KQCSS_VERSION_MINOR 2
 #define KQCSS_VERSION_PATCH 0
 /* One number of a version, for comparing: KQCSS_VERSION_NUMBER(0, 1, 0) is 0x000100. */
 #define KQCSS_VERSION_NUMBER(major, minor, patch) \
