@@ -2,7 +2,6 @@
 #include "kqcss/CheckFinding.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -13,29 +12,19 @@ void sortByLine(std::vector<CheckFinding>& findings) {
                    [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
 }
 
-const char* CheckFindings::keep(std::string_view text) {
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-  if (text.empty()) return "";
-  if (blocks_.empty() || used_ + text.size() > blockSize_) {
-    blockSize_ = std::max(kBlockBytes, text.size());
-    blocks_.push_back(std::make_unique<char[]>(blockSize_));
-    used_ = 0;
-  }
-  char* at = blocks_.back().get() + used_;
-  std::memcpy(at, text.data(), text.size());
-  used_ += text.size();
-  return at;
-}
-
 void CheckFindings::add(int kind, std::uint32_t line, std::string_view text,
                         std::optional<std::string_view> detail) {
   Item item;
   item.kind = kind;
   item.line = line;
-  item.text = keep(text);
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() ||
+      (detail && detail->size() > std::numeric_limits<std::uint32_t>::max())) {
+    throw std::bad_alloc();
+  }
+  item.text = texts_.keep(text).data();
   item.textSize = static_cast<std::uint32_t>(text.size());
   if (detail) {
-    item.detail = keep(*detail);
+    item.detail = detail->empty() ? "" : texts_.keep(*detail).data();
     item.detailSize = static_cast<std::uint32_t>(detail->size());
   }
   items_.push_back(item);

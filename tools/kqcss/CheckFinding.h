@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kqcss/TextBlocks.h"
 #include "kqcss/check.h"
 
 namespace kqcss::tool {
@@ -49,13 +50,8 @@ class CheckFindings {
     std::int32_t kind = 0;
     std::uint32_t line = 0;
   };
-  const char* keep(std::string_view text);
-
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   std::vector<Item> items_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;
-  std::size_t blockSize_ = 0;
+  TextBlocks texts_;
 };
 
 // What the reader kept of the text: its rules, and their declarations with each shorthand

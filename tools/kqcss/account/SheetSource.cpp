@@ -2,25 +2,11 @@
 #include "kqcss/account/SheetSource.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "kqcss/Utf.h"
 #include "kqcss/account/Values.h"
 
 namespace kqcss::tool {
-
-std::string_view TextBlocks::keep(std::string_view text) {
-  if (text.empty()) return {};
-  if (blocks_.empty() || used_ + text.size() > blockSize_) {
-    blockSize_ = std::max(kBlockBytes, text.size());
-    blocks_.push_back(std::make_unique<char[]>(blockSize_));
-    used_ = 0;
-  }
-  char* at = blocks_.back().get() + used_;
-  std::memcpy(at, text.data(), text.size());
-  used_ += text.size();
-  return std::string_view(at, text.size());
-}
 
 namespace {
 

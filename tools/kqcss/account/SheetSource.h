@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kqcss/TextBlocks.h"
 #include "kqcss/account/SheetAccount.h"
 
 namespace kqcss::tool {
@@ -28,17 +29,6 @@ struct SourceDeclaration {
                                // SheetSource::keptText
 };
 
-// Texts kept in blocks that never move, for views that stay valid as more are added.
-class TextBlocks {
- public:
-  std::string_view keep(std::string_view text);
-
- private:
-  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  std::size_t used_ = 0;
-  std::size_t blockSize_ = 0;
-};
 
 enum class UnitKind : std::uint8_t {
   Rule,                  // a selector text and its block: the filter makes a rule of it
