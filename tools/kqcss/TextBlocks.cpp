@@ -10,7 +10,8 @@ std::string_view TextBlocks::keep(std::string_view text) {
   if (text.empty()) return {};
   if (blocks_.empty() || used_ + text.size() > blockSize_) {
     blockSize_ = std::max(kBlockBytes, text.size());
-    blocks_.push_back(std::make_unique<char[]>(blockSize_));
+    // Left unset: a block costs only the pages its texts fill.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
     used_ = 0;
   }
   char* at = blocks_.back().get() + used_;

@@ -418,7 +418,9 @@ SheetSource SourceReader::read() {
 void LonghandTable::add(const std::vector<std::pair<std::string, std::string>>& longhands,
                         std::string_view value) {
   if (chunks_.empty() || chunkUsed_ + longhands.size() > chunkSize_) {
-    chunkSize_ = std::max(kChunkPairs, longhands.size());
+    // Chunks grow from a small one, so that a small sheet holds little.
+    chunkSize_ = std::max(std::min(kChunkPairs, std::max(kFirstChunkPairs, 2 * chunkSize_)),
+                          longhands.size());
     chunks_.push_back(std::make_unique<Longhand[]>(chunkSize_));
     chunkUsed_ = 0;
   }

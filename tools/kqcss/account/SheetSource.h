@@ -76,6 +76,7 @@ class LonghandTable {
  private:
   // The pairs lie in chunks that never move, a declaration's together in one: no copying as
   // the table grows, and no room left over but the end of a chunk.
+  static constexpr std::size_t kFirstChunkPairs = 1024;
   static constexpr std::size_t kChunkPairs = std::size_t{1} << 16;
   std::vector<std::unique_ptr<Longhand[]>> chunks_;
   std::size_t chunkUsed_ = 0;
