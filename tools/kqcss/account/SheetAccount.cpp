@@ -189,13 +189,13 @@ void decodeFace(std::string& text, const RecordInfo& info) {
 // The export's text: a selector and " {", then a tab, a name, ": ", a value and ";" for each
 // declaration, then "}", each on a line ended by CR LF.
 struct ExportedRule {
-  std::string selector;
-  std::vector<std::pair<std::string, std::string>> declarations;
+  std::string_view selector;  // views of the text read
+  std::vector<std::pair<std::string_view, std::string_view>> declarations;
 };
 
 std::vector<ExportedRule> readExported(std::string_view text) {
   std::vector<ExportedRule> rules;
-  std::vector<std::pair<std::string, std::string>>* current = nullptr;
+  std::vector<std::pair<std::string_view, std::string_view>>* current = nullptr;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -206,7 +206,7 @@ std::vector<ExportedRule> readExported(std::string_view text) {
     if (line.empty()) continue;
     if (current == nullptr) {
       if (line.ends_with(" {")) {
-        rules.push_back({std::string(line.substr(0, line.size() - 2)), {}});
+        rules.push_back({line.substr(0, line.size() - 2), {}});
         current = &rules.back().declarations;
       }
       continue;
@@ -220,7 +220,7 @@ std::vector<ExportedRule> readExported(std::string_view text) {
     if (colon == std::string_view::npos) continue;
     std::string_view value = line.substr(colon + 2);
     if (!value.empty() && value.back() == ';') value.remove_suffix(1);
-    current->emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    current->emplace_back(line.substr(0, colon), value);
   }
   return rules;
 }
@@ -239,10 +239,11 @@ std::string ansiToUtf8(std::string_view text) {
 // The exported rule of a style by longhand, for comparing: the shorthands the export writes
 // expanded, and for widows and orphans the last pair.
 std::unordered_map<std::string, std::string> writtenLonghands(
-    const std::vector<WrittenDeclaration>& rule) {
+    const SheetAccount& account, const std::vector<WrittenDeclaration>& rule) {
   std::unordered_map<std::string, std::string> out;
   for (const WrittenDeclaration& declaration : rule) {
-    for (auto& [longhand, value] : splitLonghands(declaration.property, declaration.value)) {
+    for (auto& [longhand, value] :
+         splitLonghands(account.text(declaration.property), account.text(declaration.value))) {
       out[longhand] = value;
     }
   }
@@ -526,6 +527,7 @@ class AccountBuilder {
     return told_[judged_[d].told];
   }
   std::vector<ExportedRule> exported_;
+  std::string exportedUtf8_;  // the text exported_ views, where it is not the account's own
 };
 
 void AccountBuilder::readRecords() {
@@ -572,9 +574,12 @@ void AccountBuilder::readRecords() {
     for (char& c : selector) {
       if (c == ' ') c = '_';
     }
-    const std::string& written = exported_[next].selector;
-    bool ascii = true;
-    for (char c : selector + written) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const std::string_view written = exported_[next].selector;
+    const auto isAsciiText = [](std::string_view text) {
+      return std::all_of(text.begin(), text.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    const bool ascii = isAsciiText(selector) && isAsciiText(written);
     if (ascii && selector != written) break;
     info.exportedRule = static_cast<std::uint32_t>(next++);
   }
@@ -607,8 +612,8 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
       style.exported = true;
       // Each exported rule belongs to one record, so its declarations move to the style.
       style.writtenBack.reserve(exported_[rule].declarations.size());
-      for (auto& [property, value] : exported_[rule].declarations) {
-        style.writtenBack.push_back({std::move(property), std::move(value), kNoIndex});
+      for (const auto& [property, value] : exported_[rule].declarations) {
+        style.writtenBack.push_back({keep(property), keep(value), kNoIndex});
       }
       exported_[rule].declarations = {};
     }
@@ -883,7 +888,8 @@ void AccountBuilder::matchFindings() {
 void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
                                 const std::unordered_map<std::string, std::uint32_t>& winners) {
   AccountStyle& style = account_.styles[styleIndex];
-  const std::unordered_map<std::string, std::string> written = writtenLonghands(style.writtenBack);
+  const std::unordered_map<std::string, std::string> written =
+      writtenLonghands(account_, style.writtenBack);
   // The verdicts of this style per declaration, combined over its longhands.
   std::unordered_map<std::uint32_t, std::pair<Verdict, std::string>> local;
   for (const std::string& longhand : exportedLonghands()) {
@@ -927,7 +933,7 @@ void AccountBuilder::judgeStyle(std::uint32_t styleIndex,
       // The export writes this value back for the sheet's declaration.
       const std::string owner = exportedPropertyOf(longhand);
       for (WrittenDeclaration& declaration : style.writtenBack) {
-        if (declaration.from == kNoIndex && declaration.property == owner) {
+        if (declaration.from == kNoIndex && account_.text(declaration.property) == owner) {
           declaration.from = declarationEntry_[d];
         }
       }
@@ -1219,8 +1225,10 @@ void AccountBuilder::decodeFaces() {
   for (AccountStyle& style : account_.styles) {
     if (style.record == 0 || records_[style.record - 1].ansiFace.empty()) continue;
     for (WrittenDeclaration& declaration : style.writtenBack) {
-      if (declaration.property == "font-family") {
-        decodeFace(declaration.value, records_[style.record - 1]);
+      if (account_.text(declaration.property) == "font-family") {
+        std::string value(account_.text(declaration.value));
+        decodeFace(value, records_[style.record - 1]);
+        declaration.value = keep(value);
       }
     }
   }
@@ -1233,8 +1241,9 @@ void AccountBuilder::build() {
   } else {
     source_ = readSheetSource(account_.source, account_.utf8, trip_.codePage);
   }
-  exported_ =
-      readExported(trip_.codePage == 1252 ? ansiToUtf8(account_.exported) : account_.exported);
+  // The export's rules, as views of its text in UTF-8 (code page 1252), or of its own bytes.
+  if (trip_.codePage == 1252) exportedUtf8_ = ansiToUtf8(account_.exported);
+  exported_ = readExported(trip_.codePage == 1252 ? exportedUtf8_ : account_.exported);
   readRecords();
   // What the round trip gave is read; only the account's own copy of the export stays, and the
   // block where the caller asked for it.
@@ -1255,6 +1264,7 @@ void AccountBuilder::build() {
   source_.keptText = TextBlocks();
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();
+  exportedUtf8_ = std::string();
   source_.units = std::vector<SourceUnit>();
   source_.selectors = std::vector<std::string_view>();
   source_.selectorAt = std::vector<SourcePosition>();

@@ -136,10 +136,11 @@ struct AccountRule {
 
 enum class StyleKind : std::uint8_t { None = 0, Paragraph = 1, Character = 2 };
 
-// One declaration of the rule the export writes for a style, in the export's order.
+// One declaration of the rule the export writes for a style, in the export's order; its texts
+// are in SheetAccount::written (most repeat from style to style: "text-align", "0pt").
 struct WrittenDeclaration {
-  std::string property;
-  std::string value;
+  WrittenSpan property;
+  WrittenSpan value;
   std::uint32_t from = kNoIndex;  // the entry of the sheet's declaration it comes from (the
                                   // first, where several give parts of a shorthand); kNoIndex
                                   // for what the export adds (text-align: left, margin: 0pt)

@@ -538,7 +538,8 @@ void PageBuilder::takeAccount(const SheetAccount& account) {
     std::vector<std::string>& added = addedOf_[style.name];
     for (const WrittenDeclaration& declaration : style.writtenBack) {
       if (declaration.from == kNoIndex)
-        added.push_back(declaration.property + ": " + declaration.value);
+        added.push_back(std::string(account.text(declaration.property)) + ": " +
+                        std::string(account.text(declaration.value)));
     }
   }
   if (entryMessages_.size() != account.entries.size()) describeAccount(account);
