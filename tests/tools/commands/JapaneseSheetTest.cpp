@@ -134,5 +134,22 @@ TEST_F(JapaneseSheet, FamiliesAreWrittenBackInUtf8) {
   }
 }
 
+// The sheet's own rules on the page read their families as written from either encoding: an
+// ANSI sheet's bytes are brought to UTF-8 through the families its records hold, where a byte
+// beyond ASCII would otherwise show as U+FFFD. (A class named in Shift-JIS still shows so: the
+// page matches it to no style.)
+TEST_F(JapaneseSheet, TheSheetsOwnFamiliesReadRightOnThePage) {
+  const std::string gothic =
+      "font-family: &quot;\xEF\xBC\xAD\xEF\xBC\xB3 "
+      "\xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF&quot;, sans-serif;";
+  for (const char* sheet : {kShiftJis, kUtf8}) {
+    const std::string file = write("sheet.css", sheet);
+    SCOPED_TRACE(sheet == kUtf8 ? "UTF-8" : "Shift-JIS");
+    ToolRun page = runKqcss({"preview", "--codepage", "932", file});
+    EXPECT_EQ(0, page.status) << page.err;
+    EXPECT_NE(std::string::npos, page.out.find(">" + gothic)) << page.out;
+  }
+}
+
 }  // namespace
 }  // namespace kqcss::tool
