@@ -1,10 +1,12 @@
 // Runs of ordinary bytes sixteen at a time: how many bytes from a place the tokenizer may take
 // into a prelude or a block, or the selector normalisation keep, as they are, without a look at
-// each on its own.
+// each on its own. Which bytes those are is the table's (reader/ByteClasses.h).
 //
-// Each question has two answers that must agree byte for byte: a portable one, a test per
-// byte, compiled on every build, and one with SSE2, which every x86-64 processor has. The
-// reading uses the SSE2 one where the compiler offers it and the portable one elsewhere.
+// Each question has two answers that must agree byte for byte: a portable one, which asks the
+// table about each byte, compiled on every build, and one with SSE2, which every x86-64
+// processor has, and which names the same bytes by comparisons (tests/reader/ByteRunsTest.cpp
+// holds the two to each other on every byte at every place of a chunk). The reading uses the
+// SSE2 one where the compiler offers it and the portable one elsewhere.
 // Beside each scan stands its BM_Scan figure (bench/TrickBench.cpp): one walk over every run of
 // a sheet, short ones included, which the reader mostly steps over before it calls a scan, so
 // a loss there is not yet a loss in the reading. The scans that lose in that walk (the name,
@@ -14,8 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "values/Chars.h"
+#include "reader/ByteClasses.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,57 +45,13 @@ inline std::size_t runEnd(const unsigned char* bytes, std::size_t at, std::size_
   return at;
 }
 
-// A byte the selector normalisation keeps as it is: neither white space, nor a control byte,
-// nor a ">" or "+".
-constexpr bool isPlainSelectorByte(unsigned char c) {
-  return !isSpace(c) && !isControl(c) && c != '>' && c != '+';
-}
-
-// Where every character is one byte: a byte the tokenizer takes into a prelude (kPrelude) or a
-// block with the run before it. A unit ends at "{", ";" or "@" in a prelude and at "}" in a
-// block; a control byte is left out, and "/*", "<!--" and "-->" are stepped over, so a "/", "<"
-// or "-" is plain only when the byte after it opens none of them.
-template <bool kPrelude>
-constexpr bool isPlainUnitByte(unsigned char c, unsigned char next) {
-  if (isControl(c)) return false;
-  if (kPrelude ? (c == '{' || c == ';' || c == '@') : c == '}') return false;
-  if (c == '/') return next != '*';
-  if (c == '<') return next != '!';
-  if (c == '-') return next != '-';
-  return true;
-}
-
-// Where every character is one byte: a byte of a selector prelude that both the tokenizer and the
-// selector normalisation keep as it is, and that ends no selector: a plain unit byte of a prelude
-// that is also a plain selector byte and no ",".
-constexpr bool isPlainPartByte(unsigned char c, unsigned char next) {
-  return isPlainUnitByte<true>(c, next) && isPlainSelectorByte(c) && c != ',';
-}
-
-// A byte a declaration's name keeps: a letter, a digit, "-" or "*".
-constexpr bool isNameRunByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
-
-// A byte a declaration's value keeps as it stands in the input: a letter, a digit, a byte from
-// 0x80 up, one of #.-(),"'% or the blank. A "/" is kept too, but only where no "*" follows, so
-// the scans leave it to the caller.
-constexpr bool isValueRunByte(unsigned char c) {
-  if (isAlnum(c) || c >= 0x80) return true;
-  switch (c) {
-    case ' ':
-    case '#':
-    case '.':
-    case '-':
-    case '(':
-    case ')':
-    case ',':
-    case '"':
-    case '\'':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
-}
+// The classes of src/reader/ByteClasses.h that the scans find the end of.
+using byteclass::isPlainPartByte;
+using byteclass::isPlainSelectorByte;
+using byteclass::isPlainUnitByte;
+using byteclass::mayEndDroppedValue;
+constexpr bool isNameRunByte(unsigned char c) { return byteclass::has(c, byteclass::kName); }
+constexpr bool isValueRunByte(unsigned char c) { return byteclass::keptAsItLies(c); }
 
 // How many of the sixteen bytes from p are name bytes, and how many are value bytes as they
 // stand, one after the other. Read p[0] to p[15].
@@ -131,29 +90,9 @@ inline unsigned plainPartPrefixPortable(const unsigned char* p) {
 // How many of the sixteen bytes from p are no control bytes, one after the other.
 inline unsigned nonControlPrefixPortable(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
-    if (isControl(p[i])) return i;
+    if (byteclass::has(p[i], byteclass::kControl)) return i;
   }
   return kChunk;
-}
-
-// A place in a dropped value that may tell where the value ends: a ";" or a "}", or the start
-// of a "/*", a "<!" (which may open "<!--") or a "-->". Every other byte is stepped over as it
-// is. Reads at most the two bytes after the place, and the second only when the first is a
-// "-", so a place before the text's terminating zero reads nothing past it.
-constexpr bool mayEndDroppedValue(const unsigned char* p) {
-  switch (p[0]) {
-    case ';':
-    case '}':
-      return true;
-    case '/':
-      return p[1] == '*';
-    case '<':
-      return p[1] == '!';
-    case '-':
-      return p[1] == '-' && p[2] == '>';
-    default:
-      return false;
-  }
 }
 
 // How many of the sixteen places from p are plain in a dropped value, one after the other.
@@ -189,6 +128,17 @@ inline unsigned leadingSet(__m128i mask) {
 inline __m128i within(__m128i x, unsigned char lo, unsigned char hi) {
   const __m128i shifted = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(lo)));
   return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+}
+
+// 0xFF where a comment or a marker may open, as byteclass::mayOpenSkipped tells it of one place.
+inline __m128i mayOpenSkipped(__m128i x, __m128i next) {
+  using byteclass::kCommentOpen;
+  using byteclass::kMarkerClose;
+  using byteclass::kMarkerOpen;
+  const auto opens = [&](std::string_view what) {
+    return _mm_and_si128(equals(x, what[0]), equals(next, what[1]));
+  };
+  return _mm_or_si128(_mm_or_si128(opens(kCommentOpen), opens(kMarkerOpen)), opens(kMarkerClose));
 }
 
 // 0xFF at a letter or a digit.
@@ -236,10 +186,7 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
   } else {
     ends = equals(x, '}');
   }
-  const __m128i opens =
-      _mm_or_si128(_mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
-                                _mm_and_si128(equals(x, '<'), equals(next, '!'))),
-                   _mm_and_si128(equals(x, '-'), equals(next, '-')));
+  const __m128i opens = mayOpenSkipped(x, next);
   const __m128i special = _mm_or_si128(_mm_or_si128(control, ends), opens);
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
 }
@@ -255,10 +202,7 @@ inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   const __m128i ends = _mm_or_si128(_mm_or_si128(equals(x, '{'), equals(x, ';')),
                                     _mm_or_si128(equals(x, '@'), equals(x, ',')));
   const __m128i combinators = _mm_or_si128(equals(x, '>'), equals(x, '+'));
-  const __m128i opens =
-      _mm_or_si128(_mm_or_si128(_mm_and_si128(equals(x, '/'), equals(next, '*')),
-                                _mm_and_si128(equals(x, '<'), equals(next, '!'))),
-                   _mm_and_si128(equals(x, '-'), equals(next, '-')));
+  const __m128i opens = mayOpenSkipped(x, next);
   const __m128i special =
       _mm_or_si128(_mm_or_si128(low, ends), _mm_or_si128(combinators, opens));
   return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
@@ -281,30 +225,25 @@ inline unsigned nonControlPrefixSse2(const unsigned char* p) {
 inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i candidates =
-      _mm_or_si128(_mm_or_si128(equals(x, ';'), equals(x, '}')),
-                   _mm_or_si128(_mm_or_si128(equals(x, '/'), equals(x, '<')), equals(x, '>')));
+  const __m128i candidates = _mm_or_si128(
+      _mm_or_si128(equals(x, ';'), equals(x, '}')),
+      _mm_or_si128(
+          _mm_or_si128(equals(x, byteclass::kCommentOpen[0]), equals(x, byteclass::kMarkerOpen[0])),
+          equals(x, byteclass::kMarkerClose[2])));
   unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(candidates));
   while (bits != 0) {
     const unsigned at = static_cast<unsigned>(__builtin_ctz(bits));
     bits &= bits - 1;
-    switch (p[at]) {
-      case '/':
-        if (p[at + 1] == '*') return at;
-        break;
-      case '<':
-        if (p[at + 1] == '!') return at;
-        break;
-      case '>':
-        // The end of a "-->" that starts two places before, inside the sixteen.
-        if (at >= 2 && p[at - 1] == '-' && p[at - 2] == '-') return at - 2;
-        break;
-      default:  // ";" or "}"
-        return at;
+    // A ">" may end a "-->" that starts two places before, inside the sixteen.
+    if (p[at] == byteclass::kMarkerClose[2]) {
+      if (at >= 2 && mayEndDroppedValue(p + at - 2)) return at - 2;
+    } else if (mayEndDroppedValue(p + at)) {
+      return at;
     }
   }
-  if (p[kChunk - 2] == '-' && p[kChunk - 1] == '-' && p[kChunk] == '>') return kChunk - 2;
-  if (p[kChunk - 1] == '-' && p[kChunk] == '-' && p[kChunk + 1] == '>') return kChunk - 1;
+  // A "-->" that starts in the last two places, the one stop the candidates cannot show.
+  if (mayEndDroppedValue(p + kChunk - 2)) return kChunk - 2;
+  if (mayEndDroppedValue(p + kChunk - 1)) return kChunk - 1;
   return kChunk;
 }
 

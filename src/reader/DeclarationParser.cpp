@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteClasses.h"
 #include "reader/Shorthands.h"
 #include "reader/ValueChecks.h"
 #include "reader/Vocabulary.h"
@@ -16,10 +17,8 @@
 namespace kqcss {
 namespace {
 
-using blockbytes::kKeepAsBlank;
-using blockbytes::kKeepByte;
-using blockbytes::kNameBytes;
-using blockbytes::kValueKeep;
+using byteclass::has;
+using byteclass::kByteClasses;
 
 // The line of the pair's first byte that is not white space.
 std::uint32_t lineOfPair(const BlockSite& site, std::string_view collected, std::size_t first,
@@ -55,19 +54,22 @@ void readPairs(std::string_view collected, const LeadBytes& leads, char* nameOut
         valueOut[valueLength++] = collected[i + 1];
       }
     } else if (!inValue) {
-      if (c == ':') {
+      if (has(c, byteclass::kStartsValue)) {
         inValue = true;
       } else {
         nameOut[nameLength] = static_cast<char>(c);
-        nameLength += kNameBytes[c] ? 1 : 0;
+        nameLength += has(c, byteclass::kName) ? 1 : 0;
       }
     } else {
-      const std::uint8_t keep = kValueKeep[c];
-      valueOut[valueLength] = keep == kKeepAsBlank ? ' ' : static_cast<char>(c);
-      valueLength += (keep == kKeepByte || (keep == kKeepAsBlank && valueLength != 0)) ? 1 : 0;
+      // A value byte is kept, white space kept as a blank once the value holds something.
+      const byteclass::Classes classes = kByteClasses[c];
+      const bool kept = (classes & byteclass::kValue) != 0;
+      const bool blank = !kept && (classes & byteclass::kSpace) != 0;
+      valueOut[valueLength] = blank ? ' ' : static_cast<char>(c);
+      valueLength += (kept || (blank && valueLength != 0)) ? 1 : 0;
     }
     i += length;
-    if ((c == ';' && (!kLeads || length == 1)) || i == size) {
+    if ((has(c, byteclass::kEndsPair) && (!kLeads || length == 1)) || i == size) {
       endPair(i);
       inValue = false;
     }

@@ -12,7 +12,6 @@
 
 #include "model/Declarations.h"
 #include "reader/Diagnostics.h"
-#include "values/Chars.h"
 #include "values/LeadBytes.h"
 
 namespace kqcss {
@@ -32,28 +31,6 @@ struct BlockSite {
 std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
                                                        const LeadBytes& leads, Arena* arena,
                                                        const BlockSite* site = nullptr);
-
-// The byte sets of the block filter. A name keeps letters, digits, "-" and "*"; a value keeps
-// letters, digits, the bytes from 0x80 up and #.-(),"'%/, and keeps a blank for white space
-// unless it is still empty. Everything else is lost.
-namespace blockbytes {
-constexpr bool isNameByte(unsigned char c) { return isAlnum(c) || c == '-' || c == '*'; }
-constexpr bool isValueByte(unsigned char c) {
-  constexpr std::string_view kPunctuation = "#.-(),\"'%/";
-  return isAlnum(c) || c >= 0x80 ||
-         (c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos);
-}
-inline constexpr auto kNameBytes = byteTable<bool>(isNameByte);
-inline constexpr auto kValueBytes = byteTable<bool>(isValueByte);
-// What a value does with a byte of one byte: drops it, keeps it, or keeps a blank for it unless
-// the value is still empty.
-inline constexpr std::uint8_t kDropByte = 0;
-inline constexpr std::uint8_t kKeepByte = 1;
-inline constexpr std::uint8_t kKeepAsBlank = 2;
-inline constexpr auto kValueKeep = byteTable([](unsigned char byte) {
-  return isValueByte(byte) ? kKeepByte : isSpace(byte) ? kKeepAsBlank : kDropByte;
-});
-}  // namespace blockbytes
 
 // One name/value pair as the block filter built it: shorthands and the two cut-down properties
 // go to their handlers, every other known property to addLonghand. Appends zero or more

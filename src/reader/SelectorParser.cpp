@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteClasses.h"
 #include "reader/ByteRuns.h"
 #include "values/Chars.h"
 
@@ -20,29 +21,13 @@ bool isSpaceAt(std::string_view text, std::size_t at, const LeadBytes& leads) {
   return leads.charLength(text, at) == 1 && isSpace(static_cast<unsigned char>(text[at]));
 }
 
-// What the normalisation does with a byte where every character is one byte.
-enum SelectorByte : std::uint8_t {
-  kPlainByte = 0,    // kept as it is
-  kSpaceByte = 1,    // white space: a run of it keeps its first byte
-  kCombinator = 2,   // ">" and "+": no white space on either side
-  kControlByte = 4,  // left out of a part before it is normalised
-};
-constexpr auto kSelectorBytes = byteTable([](unsigned char byte) {
-  std::uint8_t kind = kPlainByte;
-  if (isSpace(byte)) kind |= kSpaceByte;
-  if (byte == '>' || byte == '+') kind |= kCombinator;
-  if (isControl(byte)) kind |= kControlByte;
-  return kind;
-});
-// The chunked scans take exactly the bytes the table calls plain.
-static_assert([] {
-  for (unsigned c = 0; c < 256; ++c) {
-    if (runs::isPlainSelectorByte(static_cast<unsigned char>(c)) != (kSelectorBytes[c] == 0)) {
-      return false;
-    }
-  }
-  return true;
-}());
+// What the normalisation does with a byte where every character is one byte: keeps a plain byte
+// as it is, keeps the first byte of a run of white space, keeps no white space on either side of
+// a combinator, and leaves a control byte out of a part before it is normalised.
+using byteclass::kByteClasses;
+using byteclass::kCombinator;
+using byteclass::kControl;
+using byteclass::kSpace;
 
 std::size_t normaliseSingleByte(std::string_view text, char* out);
 
@@ -53,7 +38,7 @@ std::size_t skipPlainBytes(const unsigned char* bytes, std::size_t from, std::si
     from += plain;
     if (plain != runs::kChunk) break;
   }
-  while (from < end && kSelectorBytes[bytes[from]] == kPlainByte) ++from;
+  while (from < end && runs::isPlainSelectorByte(bytes[from])) ++from;
   return from;
 }
 
@@ -73,18 +58,18 @@ bool addPlainBetweenBlanks(SelectorList& list, std::string_view part, const Lead
 
 // What the part may need: nothing for plain bytes alone; otherwise normalising, and leaving
 // out its control bytes first where it has one.
-std::uint8_t singleBytePartKinds(std::string_view part) {
+byteclass::Classes singleBytePartKinds(std::string_view part) {
   const auto* const bytes = reinterpret_cast<const unsigned char*>(part.data());
   std::size_t from = skipPlainBytes(bytes, 0, part.size());
   if (from == part.size()) return 0;
-  std::uint8_t kinds = kSpaceByte | kCombinator;
+  byteclass::Classes kinds = kSpace | kCombinator;
   while (part.size() - from >= runs::kChunk) {
     const unsigned clean = runs::nonControlPrefix(bytes + from);
     from += clean;
     if (clean != runs::kChunk) break;
   }
-  while (from < part.size() && !isControl(bytes[from])) ++from;
-  if (from < part.size()) kinds |= kControlByte;
+  while (from < part.size() && !byteclass::has(bytes[from], kControl)) ++from;
+  if (from < part.size()) kinds |= kControl;
   return kinds;
 }
 
@@ -126,11 +111,11 @@ void addSingleBytePart(SelectorList& list, std::string_view part, const LeadByte
   // Plain text between blanks is its selector as it lies.
   if (addPlainBetweenBlanks(list, part, leads)) return;
   // Find what the part needs, and leave its control bytes out where it has any.
-  const std::uint8_t kinds = singleBytePartKinds(part);
-  if ((kinds & kControlByte) != 0) part = withoutControlBytes(list, part, filtered);
+  const byteclass::Classes kinds = singleBytePartKinds(part);
+  if ((kinds & kControl) != 0) part = withoutControlBytes(list, part, filtered);
   if (part.empty()) return;
   // A text of plain bytes, or of one byte, is left as it is, as normaliseSelectorInto leaves it.
-  if ((kinds & (kSpaceByte | kCombinator)) == 0 || part.size() == 1) {
+  if ((kinds & (kSpace | kCombinator)) == 0 || part.size() == 1) {
     list.push_back(parseSelector(part, leads, list.arena()));
     return;
   }
@@ -186,14 +171,14 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
       }
     }
     const char c = trimmed[i++];
-    const std::uint8_t kind =
-        kSelectorBytes[static_cast<unsigned char>(c)] & (kSpaceByte | kCombinator);
-    if (kind == kPlainByte) {
+    const byteclass::Classes kind =
+        kByteClasses[static_cast<unsigned char>(c)] & (kSpace | kCombinator);
+    if (kind == 0) {
       out[length++] = c;
       inSpace = false;
       lastIsSpace = false;
       afterCombinator = false;
-    } else if (kind == kSpaceByte) {
+    } else if (kind == kSpace) {
       if (!inSpace && !afterCombinator) {
         out[length++] = c;
         lastIsSpace = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/StyleFactory.h"
+#include "reader/ByteClasses.h"
 #include "reader/ByteRuns.h"
 #include "reader/DeclarationParser.h"
 #include "reader/SelectorParser.h"
@@ -47,29 +48,22 @@ class StyleSheetReader {
   // heap): the sheet's.
   StyleSheetReader(std::string_view input, const LeadBytes& leads, Diagnostics* diagnostics,
                    Arena* arena)
-      : input_(input),
-        leads_(leads),
-        diagnostics_(diagnostics),
-        filterBlocks_(diagnostics == nullptr && !leads.any()),
-        arena_(arena) {
-    // The first bytes of the vocabulary's names, lowered as the look-up lowers a name.
+      : input_(input), leads_(leads), diagnostics_(diagnostics), arena_(arena) {
+    // The classes of every byte, with this text's lead bytes and the name bytes that start no
+    // property's name (the first bytes of the vocabulary's names, lowered as the look-up lowers a
+    // name).
     std::array<bool, 256> startsName{};
     for (std::int16_t id = 0; id < prop::kCount; ++id) {
       startsName[static_cast<unsigned char>(propertyName(id)[0])] = true;
     }
     for (unsigned byte = 0; byte < 256; ++byte) {
       const auto c = static_cast<unsigned char>(byte);
-      std::uint8_t classes = 0;
-      if (blockbytes::kNameBytes[c] &&
+      Classes classes = byteclass::kByteClasses[c];
+      if ((classes & kName) != 0 &&
           !startsName[static_cast<unsigned char>(toLowerAscii(static_cast<char>(c)))]) {
         classes |= kStartsNoName;
       }
-      if (c == '{' || c == ';') classes |= kEndsPrelude;
-      if (c == '}') classes |= kEndsBlock;
-      if (c == '/' || c == '<' || c == '-') classes |= kMaySkip;
-      if (isControl(c)) classes |= kControl;
       if (leads.isLead(c)) classes |= kLead;
-      if (c == '@') classes |= kAt;
       classes_[byte] = classes;
     }
   }
@@ -85,7 +79,15 @@ class StyleSheetReader {
     return equalsIgnoringAsciiCase(input_.substr(0, 9), "<!doctype");
   }
 
-  void run(Stylesheet& sheet);
+  // Reads the whole text into the sheet, by the one reading loop made for whether anyone
+  // listens and whether the code page has lead bytes: the only place either is asked.
+  void run(Stylesheet& sheet) {
+    if (diagnostics_ != nullptr) {
+      leads_.any() ? read<true, true>(sheet) : read<true, false>(sheet);
+    } else {
+      leads_.any() ? read<false, true>(sheet) : read<false, false>(sheet);
+    }
+  }
 
  private:
   bool atEnd() const { return cursor_ >= input_.size(); }
@@ -93,10 +95,9 @@ class StyleSheetReader {
   std::size_t skipSpace(std::size_t cursor) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
     const std::size_t size = input_.size();
-    while (cursor < size && kSpaceBytes[bytes[cursor]]) ++cursor;
+    while (cursor < size && byteclass::has(bytes[cursor], kSpace)) ++cursor;
     return cursor;
   }
-  static constexpr auto kSpaceBytes = byteTable<bool>(isSpace);
   char current() const { return input_[cursor_]; }
   // A collected text without the blanks around it, as a report shows it.
   std::string_view trimmed(std::string_view text) const {
@@ -138,28 +139,25 @@ class StyleSheetReader {
     collected_.append(input_.data() + at, length);
   }
 
-  // The classes of a byte that make the reading look at it on its own; every other byte is
-  // taken in with the run of its kind. A comment or a marker can only start at kMaySkip.
-  enum ByteClass : std::uint8_t {
-    kEndsPrelude = 1,  // "{" and ";"
-    kEndsBlock = 2,    // "}"
-    kMaySkip = 4,      // "/", "<" and "-"
-    kControl = 8,
-    kLead = 16,
-    kAt = 32,
-    kStartsNoName = 64,  // a name byte that no property's name starts with, in any case
-  };
+  // The classes of reader/ByteClasses.h that make the reading look at a byte on its own; every
+  // other byte is taken in with the run of its kind. A comment or a marker can only start at
+  // kMayOpen.
+  using Classes = byteclass::Classes;
+  static constexpr Classes kEndsPrelude = byteclass::kEndsPrelude;
+  static constexpr Classes kEndsBlock = byteclass::kEndsBlock;
+  static constexpr Classes kMayOpen = byteclass::kMayOpen;
+  static constexpr Classes kControl = byteclass::kControl;
+  static constexpr Classes kLead = byteclass::kLead;
+  static constexpr Classes kAt = byteclass::kAt;
+  static constexpr Classes kName = byteclass::kName;
+  static constexpr Classes kSpace = byteclass::kSpace;
+  static constexpr Classes kStartsNoName = byteclass::kStartsNoName;
   // What walkUnit<kPrelude> with collect takes in from cursor, added to the unit a run of
   // ordinary bytes at a time; returns where the unit stops. In a prelude an "@" turns the state
   // to an at-rule's. One body for the four readings: a prelude or a block, with the code page's
   // lead bytes or without any (where runs go on sixteen bytes at a time).
   template <bool kPrelude, bool kLeads>
   std::size_t collectUnit(std::size_t cursor);
-  template <bool kPrelude>
-  std::size_t collectUnit(std::size_t cursor) {
-    return leads_.any() ? collectUnit<kPrelude, true>(cursor)
-                        : collectUnit<kPrelude, false>(cursor);
-  }
   bool startsNothing(const unsigned char* bytes, std::size_t size, std::size_t at) const;
   // What readPlainPair found at the start of a pair.
   enum class PairStart : std::uint8_t {
@@ -175,11 +173,19 @@ class StyleSheetReader {
   std::size_t plainPartEnd(std::size_t at) const;
   bool addLookedAtPart(SelectorList& list, std::size_t partStart, std::size_t plainStart,
                        std::size_t plainEnd, std::size_t& at) const;
+  // The reading loop and its steps. With kListening every finding is told to the listener and
+  // every collected byte's line kept for it; with kLeads a character may be two bytes. Where
+  // neither holds, a rule's prelude and a block are read the quick way (QuickReading.inc).
+  template <bool kListening, bool kLeads>
+  void read(Stylesheet& sheet);
+  template <bool kListening, bool kLeads>
   void readNextUnit();
   // Reads the next unit: a block's declarations, or a prelude's selectors.
+  template <bool kListening, bool kLeads>
   void readStep(std::unique_ptr<SelectorList>& selectors,
                 std::unique_ptr<DeclarationList>& declarations);
   // Makes the rule of a block just done, or tells why it was thrown away.
+  template <bool kListening>
   void finishBlock(Stylesheet& sheet, std::unique_ptr<SelectorList>& selectors,
                    std::unique_ptr<DeclarationList>& declarations);
   // Tells of a "{" as good as last, whose block never began.
@@ -198,14 +204,16 @@ class StyleSheetReader {
   std::size_t skipDroppedValue(std::size_t cursor) const;
   std::size_t stepOverBlock(std::size_t cursor) const;
   std::size_t nextDroppedStop(std::size_t cursor) const;
+  template <bool kListening, bool kLeads>
   void readPrelude(bool& done);
   void stepOverStrayBraces();
+  template <bool kListening, bool kLeads>
   void readBlock();
   void skipCommentsAndMarkers(std::size_t& cursor) const;
   // The same, with the look at the first byte made here: only a "/", "<" or "-" can open a
   // comment or a marker, and most units start with none.
   void skipAnyCommentsAndMarkers(std::size_t& cursor) const {
-    if ((classes_[static_cast<unsigned char>(input_.data()[cursor])] & kMaySkip) != 0) {
+    if ((classes_[static_cast<unsigned char>(input_.data()[cursor])] & kMayOpen) != 0) {
       skipCommentsAndMarkers(cursor);
     }
   }
@@ -219,7 +227,7 @@ class StyleSheetReader {
   template <bool kPrelude, typename Take>
   std::size_t walkUnit(std::size_t cursor, Take&& take) const;
 
-  // Only with a listener.
+  // Only while listening.
   std::uint32_t lineAt(std::size_t position);
   std::uint32_t preludeLine(std::size_t start);
   void report(DiagnosticKind kind, std::uint32_t line, std::string_view text,
@@ -231,11 +239,8 @@ class StyleSheetReader {
   std::string_view input_;  // up to the text's terminating zero, which the block filter reads as
                             // the end of every run
   const LeadBytes& leads_;
-  std::array<std::uint8_t, 256> classes_{};
-  Diagnostics* diagnostics_;  // null when no one listens
-  // Without a listener and without lead bytes a block goes from the input straight to the
-  // declaration filter, and is never collected.
-  bool filterBlocks_;
+  std::array<Classes, 256> classes_{};  // kByteClasses with this text's run-time flags
+  Diagnostics* diagnostics_;            // null when no one listens
   Arena* arena_;
   std::pmr::string names_{resourceOf(arena_)};      // the name of the pair being filtered
   std::pmr::string values_{resourceOf(arena_)};     // and its value
@@ -263,29 +268,35 @@ class StyleSheetReader {
 };
 
 // Each pass reads one unit; a rule is made only from a selector text followed by a block.
-void StyleSheetReader::run(Stylesheet& sheet) {
+template <bool kListening, bool kLeads>
+void StyleSheetReader::read(Stylesheet& sheet) {
   std::unique_ptr<SelectorList> selectors;
   std::unique_ptr<DeclarationList> declarations;
   state_ = ReaderState::Prelude;
   do {
-    readStep(selectors, declarations);
-    if (state_ == ReaderState::BlockDone) finishBlock(sheet, selectors, declarations);
+    readStep<kListening, kLeads>(selectors, declarations);
+    if (state_ == ReaderState::BlockDone) finishBlock<kListening>(sheet, selectors, declarations);
   } while (!atEnd());
-  reportBlockNeverBegun();
+  if constexpr (kListening) reportBlockNeverBegun();
 }
 
+template <bool kListening, bool kLeads>
 inline void StyleSheetReader::readStep(std::unique_ptr<SelectorList>& selectors,
                                        std::unique_ptr<DeclarationList>& declarations) {
-  if (filterBlocks_ && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
+  // Without a listener and without lead bytes a block goes from the input straight to the
+  // declaration filter, and is never collected, and a rule's prelude is made into its selectors
+  // in the walk that finds its end.
+  constexpr bool kQuick = !kListening && !kLeads;
+  if (kQuick && (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock)) {
     declarations = readBlockDeclarations(selectors != nullptr);
-  } else if (filterBlocks_ && state_ == ReaderState::Prelude && readPlainPrelude(selectors)) {
+  } else if (kQuick && state_ == ReaderState::Prelude && readPlainPrelude(selectors)) {
     // The selectors were made in the one walk that found the prelude's end.
   } else {
-    readNextUnit();
+    readNextUnit<kListening, kLeads>();
     if (state_ == ReaderState::RuleBlock) {
       selectors = parseSelectorGroup(unit(), leads_, arena_);
     } else if (state_ == ReaderState::BlockDone) {
-      if (diagnostics_ != nullptr && selectors && !selectors->empty()) {
+      if (kListening && selectors && !selectors->empty()) {
         // Only a block that makes a style has its declarations told; a dropped block is told
         // whole.
         const BlockSite site{*diagnostics_, collectedLines_};
@@ -297,13 +308,14 @@ inline void StyleSheetReader::readStep(std::unique_ptr<SelectorList>& selectors,
   }
 }
 
+template <bool kListening>
 inline void StyleSheetReader::finishBlock(Stylesheet& sheet,
                                           std::unique_ptr<SelectorList>& selectors,
                                           std::unique_ptr<DeclarationList>& declarations) {
   // An at-rule's block, or a block with nothing before its "{", has no selector list and
   // is thrown away here.
   if (selectors && declarations) {
-    if (diagnostics_ != nullptr) {
+    if constexpr (kListening) {
       if (selectors->empty()) {
         report(DiagnosticKind::BlockWithoutSelector, openLine_, trimmed(openPrelude_),
                trimmed(unit()));
@@ -312,7 +324,7 @@ inline void StyleSheetReader::finishBlock(Stylesheet& sheet,
     }
     const StyleFactory& factory = StyleFactory::instance();
     sheet.addRule(factory.createRule(std::move(selectors), std::move(declarations)));
-  } else if (diagnostics_ != nullptr) {
+  } else if constexpr (kListening) {
     reportUnusedBlock(selectors.get());
   }
   selectors.reset();
@@ -322,12 +334,13 @@ inline void StyleSheetReader::finishBlock(Stylesheet& sheet,
 }
 
 void StyleSheetReader::reportBlockNeverBegun() {
-  if (diagnostics_ == nullptr || !blockOpen_) return;
+  if (!blockOpen_) return;
   clearUnit();
   const auto parsed = openAtRule_ ? nullptr : parseSelectorGroup(openPrelude_, leads_, arena_);
   reportUnusedBlock(parsed.get());
 }
 
+template <bool kListening, bool kLeads>
 void StyleSheetReader::readNextUnit() {
   clearUnit();
   bool done = false;
@@ -335,9 +348,9 @@ void StyleSheetReader::readNextUnit() {
   while (!atEnd() && !done) {
     skipAnyCommentsAndMarkers(cursor_);
     if (state_ == ReaderState::Prelude) {
-      readPrelude(done);
+      readPrelude<kListening, kLeads>(done);
     } else if (state_ == ReaderState::RuleBlock || state_ == ReaderState::AtRuleBlock) {
-      readBlock();
+      readBlock<kListening, kLeads>();
       done = true;
     } else {
       break;
@@ -365,14 +378,15 @@ std::size_t StyleSheetReader::walkUnit(std::size_t cursor, Take&& take) const {
 
 // A prelude ended by "{" ends the unit: the block is read by the next call, so the driver sees
 // the selector text first.
+template <bool kListening, bool kLeads>
 void StyleSheetReader::readPrelude(bool& done) {
   stepOverStrayBraces();
   const std::size_t start = cursor_;
   clearUnit();
-  cursor_ = collectUnit<true>(cursor_);
+  cursor_ = collectUnit<true, kLeads>(cursor_);
   // A prelude cut off by the end of the text stays unfinished, and the driver drops it.
   if (atEnd()) {
-    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+    if (kListening && !trimmed(unit()).empty()) {
       report(DiagnosticKind::CutOffPrelude, preludeLine(start), trimmed(unit()));
     }
     return;
@@ -380,7 +394,7 @@ void StyleSheetReader::readPrelude(bool& done) {
 
   if (state_ == ReaderState::AtRuleBlock && current() == ';') {
     // An at-rule statement such as @import; a "}" right after it is stepped over too.
-    if (diagnostics_ != nullptr) {
+    if constexpr (kListening) {
       report(DiagnosticKind::AtRuleStatement, preludeLine(start), trimmed(unit()));
     }
     done = true;
@@ -391,7 +405,7 @@ void StyleSheetReader::readPrelude(bool& done) {
     // collectUnit turned the state to an at-rule's at any "@" it took into the unit (never a
     // trail byte); a prelude without one opens a rule's block.
     if (state_ != ReaderState::AtRuleBlock) state_ = ReaderState::RuleBlock;
-    if (diagnostics_ != nullptr) {
+    if constexpr (kListening) {
       openPrelude_.assign(unit());
       openLine_ = preludeLine(start);
       openAtRule_ = state_ == ReaderState::AtRuleBlock;
@@ -401,7 +415,7 @@ void StyleSheetReader::readPrelude(bool& done) {
     ++cursor_;
   } else {
     // A ";" without "@": the text so far is dropped and the next prelude read in its place.
-    if (diagnostics_ != nullptr && !trimmed(unit()).empty()) {
+    if (kListening && !trimmed(unit()).empty()) {
       report(DiagnosticKind::DroppedPrelude, preludeLine(start), trimmed(unit()));
     }
     ++cursor_;
@@ -430,11 +444,12 @@ void StyleSheetReader::stepOverStrayBraces() {
 
 // A block runs to the first "}", so an at-rule's block swallows the first rule nested in it;
 // a block cut off by the end of the text counts as ended.
+template <bool kListening, bool kLeads>
 void StyleSheetReader::readBlock() {
   const std::size_t start = cursor_;
   clearUnit();
-  cursor_ = collectUnit<false>(cursor_);
-  if (diagnostics_ != nullptr) {
+  cursor_ = collectUnit<false, kLeads>(cursor_);
+  if constexpr (kListening) {
     collectedLines_.clear();
     walkUnit<false>(start, [this](std::size_t at, std::size_t length) {
       if (length == 2 || !isControl(static_cast<unsigned char>(input_[at]))) {
@@ -451,27 +466,19 @@ void StyleSheetReader::readBlock() {
 // comment and marker test would find nothing there.
 bool StyleSheetReader::startsNothing(const unsigned char* bytes, std::size_t size,
                                      std::size_t at) const {
-  if (classes_[bytes[at]] != kMaySkip) return false;
+  if (classes_[bytes[at]] != kMayOpen) return false;
   if (at + 1 >= size) return false;
-  const unsigned char next = bytes[at + 1];
-  switch (bytes[at]) {
-    case '/':
-      return next != '*';
-    case '<':
-      return next != '!';
-    default:  // "-"
-      return next != '-';
-  }
+  return !byteclass::mayOpenSkipped(bytes[at], bytes[at + 1]);
 }
 
 template <bool kPrelude, bool kLeads>
 std::size_t StyleSheetReader::collectUnit(std::size_t cursor) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(input_.data());
   const std::size_t size = input_.size();
-  constexpr std::uint8_t ends = kPrelude ? kEndsPrelude : kEndsBlock;
+  constexpr Classes ends = kPrelude ? kEndsPrelude : kEndsBlock;
   // Without lead bytes no byte is of kLead.
-  constexpr std::uint8_t special =
-      ends | kMaySkip | kControl | (kLeads ? kLead : 0) | (kPrelude ? kAt : 0);
+  constexpr Classes special =
+      ends | kMayOpen | kControl | (kLeads ? kLead : 0) | (kPrelude ? kAt : 0);
   // One character on its own, as the walk takes it in.
   const auto takeOne = [&](std::size_t at) {
     const std::size_t length = kLeads ? charLength(at) : 1;
@@ -480,7 +487,7 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor) {
     return at + length;
   };
   while (cursor < size) {
-    const std::uint8_t classes = classes_[bytes[cursor]];
+    const Classes classes = classes_[bytes[cursor]];
     if ((classes & special) == 0 || startsNothing(bytes, size, cursor)) {
       const std::size_t start = cursor;
       ++cursor;
@@ -502,7 +509,7 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor) {
       continue;
     }
     if ((classes & ends) != 0) break;
-    if ((classes & kMaySkip) != 0) {
+    if ((classes & kMayOpen) != 0) {
       // After a comment or a marker the next character is taken in unless it ends the unit,
       // as the walk does.
       skipCommentsAndMarkers(cursor);
@@ -514,35 +521,32 @@ std::size_t StyleSheetReader::collectUnit(std::size_t cursor) {
 }
 
 void StyleSheetReader::skipCommentsAndMarkers(std::size_t& cursor) const {
-  // Compared byte by byte: this runs at every "--" of a custom property or a variable.
-  const char* const text = input_.data();
+  // Compared in place, a few bytes each: this runs at every "--" of a custom property or a
+  // variable.
   const std::size_t size = input_.size();
-  while (size - cursor >= 2 && text[cursor] == '/' && text[cursor + 1] == '*') {
+  const auto opens = [this, &cursor](std::string_view what) {
+    return byteclass::standsAt(input_, cursor, what);
+  };
+  while (opens(byteclass::kCommentOpen)) {
     // The closing "*/" must start after the "/*", so "/*/" opens a comment without closing it;
     // an unterminated comment runs to the end of the text.
-    const std::size_t close = findCommentEnd(cursor + 2);
-    cursor = close == std::string_view::npos ? size : close + 2;
+    const std::size_t close = findCommentEnd(cursor + byteclass::kCommentOpen.size());
+    cursor = close == std::string_view::npos ? size : close + byteclass::kCommentClose.size();
   }
   // One marker test a call: a comment after a marker is skipped by the next call. A marker
   // with fewer than five bytes left from its start stays in the text.
   if (size - cursor >= 5) {
-    if (text[cursor] == '<' && text[cursor + 1] == '!' && text[cursor + 2] == '-' &&
-        text[cursor + 3] == '-') {
-      cursor += 4;
-    }
-    if (size - cursor >= 3 && text[cursor] == '-' && text[cursor + 1] == '-' &&
-        text[cursor + 2] == '>') {
-      cursor += 3;
-    }
+    if (opens(byteclass::kMarkerOpen)) cursor += byteclass::kMarkerOpen.size();
+    if (opens(byteclass::kMarkerClose)) cursor += byteclass::kMarkerClose.size();
   }
 }
 
 // The position of the first "*/" from position from on (a character's start), npos when there
 // is none; a "*" or "/" that is a trail byte does not count.
 std::size_t StyleSheetReader::findCommentEnd(std::size_t from) const {
-  if (!leads_.any()) return input_.find("*/", from);
+  if (!leads_.any()) return input_.find(byteclass::kCommentClose, from);
   for (std::size_t i = from; i + 1 < input_.size(); i += charLength(i)) {
-    if (input_[i] == '*' && input_[i + 1] == '/') return i;
+    if (byteclass::standsAt(input_, i, byteclass::kCommentClose)) return i;
   }
   return std::string_view::npos;
 }
