@@ -73,9 +73,7 @@ BENCHMARK_TEMPLATE(BM_Scan, kqcss::runs::plainUnitPrefixSse2<true>)->Arg(0)->Arg
 BENCHMARK_TEMPLATE(BM_Scan, kqcss::runs::plainUnitPrefixPortable<false>)->Arg(0)->Arg(1);
 BENCHMARK_TEMPLATE(BM_Scan, kqcss::runs::plainUnitPrefixSse2<false>)->Arg(0)->Arg(1);
 KQCSS_SCAN_PAIR(plainPartPrefix)
-KQCSS_SCAN_PAIR(plainSelectorPrefix)
 KQCSS_SCAN_PAIR(plainDroppedPrefix)
-KQCSS_SCAN_PAIR(nameRunPrefix)
 KQCSS_SCAN_PAIR(valueRunPrefix)
 KQCSS_SCAN_PAIR(nonControlPrefix)
 #endif

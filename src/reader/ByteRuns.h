@@ -7,10 +7,12 @@
 // processor has, and which names the same bytes by comparisons (tests/reader/ByteRunsTest.cpp
 // holds the two to each other on every byte at every place of a chunk). The reading uses the
 // SSE2 one where the compiler offers it and the portable one elsewhere.
-// Beside each scan stands its BM_Scan figure (bench/TrickBench.cpp): one walk over every run of
-// a sheet, short ones included, which the reader mostly steps over before it calls a scan, so
-// a loss there is not yet a loss in the reading. The scans that lose in that walk (the name,
-// part and selector scans) are still to be timed in their callers.
+// Beside each SSE2 scan stands its BM_Scan figure (bench/TrickBench.cpp): one walk over every run
+// of a sheet, short ones included, which the reader mostly steps over before it calls a scan, so
+// a loss there is not yet a loss in the reading. The scans that lost there were timed in their
+// callers as well (kqcss_timing import and scale, kqcss_parse_timing, bench preset, the portable
+// form built from the same source, seven rounds, median): the part scan gains there and keeps its
+// SSE2 form; the name and selector scans gained nothing and have only their portable one.
 #pragma once
 
 #include <cstddef>
@@ -54,8 +56,10 @@ constexpr bool isNameRunByte(unsigned char c) { return byteclass::has(c, bytecla
 constexpr bool isValueRunByte(unsigned char c) { return byteclass::keptAsItLies(c); }
 
 // How many of the sixteen bytes from p are name bytes, and how many are value bytes as they
-// stand, one after the other. Read p[0] to p[15].
-inline unsigned nameRunPrefixPortable(const unsigned char* p) {
+// stand, one after the other. Read p[0] to p[15]. The name scan has no SSE2 form: names are
+// short runs, and in its caller one gained nothing (import MB/s +1 to +4 % on bootstrap.css,
+// -3 to -4 % on generated sheets).
+inline unsigned nameRunPrefix(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
     if (!isNameRunByte(p[i])) return i;
   }
@@ -104,8 +108,10 @@ inline unsigned plainDroppedPrefixPortable(const unsigned char* p) {
   return kChunk;
 }
 
-// How many of the sixteen bytes from p are plain selector bytes, one after the other.
-inline unsigned plainSelectorPrefixPortable(const unsigned char* p) {
+// How many of the sixteen bytes from p are plain selector bytes, one after the other. No SSE2
+// form: in its callers, the selector normalisation, one gained nothing (import MB/s -2 to +1 %
+// on bootstrap.css, -3 to -6 % on generated sheets).
+inline unsigned plainSelectorPrefix(const unsigned char* p) {
   for (unsigned i = 0; i < kChunk; ++i) {
     if (!isPlainSelectorByte(p[i])) return i;
   }
@@ -148,15 +154,6 @@ inline __m128i alnum(__m128i x) {
 
 }  // namespace sse2
 
-// BM_Scan, time saved against the portable scan: -136 % bootstrap, -384 % generated (slower: names
-// are short runs).
-inline unsigned nameRunPrefixSse2(const unsigned char* p) {
-  using namespace sse2;
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i name = _mm_or_si128(alnum(x), _mm_or_si128(equals(x, '-'), equals(x, '*')));
-  return leadingSet(name);
-}
-
 // BM_Scan, time saved against the portable scan: +23 % bootstrap, -16 % generated.
 inline unsigned valueRunPrefixSse2(const unsigned char* p) {
   using namespace sse2;
@@ -192,6 +189,7 @@ inline unsigned plainUnitPrefixSse2(const unsigned char* p) {
 }
 
 // BM_Scan, time saved against the portable scan: -42 % bootstrap, -142 % generated (slower).
+// In its caller, the quick prelude, import MB/s against the portable scan: +8 to +13 % bootstrap.
 inline unsigned plainPartPrefixSse2(const unsigned char* p) {
   using namespace sse2;
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -247,17 +245,6 @@ inline unsigned plainDroppedPrefixSse2(const unsigned char* p) {
   return kChunk;
 }
 
-// BM_Scan, time saved against the portable scan: +6 % bootstrap, -93 % generated.
-inline unsigned plainSelectorPrefixSse2(const unsigned char* p) {
-  using namespace sse2;
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  // White space and control bytes are all from 0x00 to 0x20, or 0x7F.
-  const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(0x20)), x);
-  const __m128i special = _mm_or_si128(_mm_or_si128(low, equals(x, 0x7F)),
-                                       _mm_or_si128(equals(x, '>'), equals(x, '+')));
-  return leadingSet(_mm_xor_si128(special, _mm_set1_epi8(static_cast<char>(0xFF))));
-}
-
 #endif
 
 // The answers the reading uses: the SSE2 scans where the compiler has SSE2, else the portable
@@ -273,11 +260,11 @@ inline unsigned plainUnitPrefix(const unsigned char* p) {
   return KQCSS_SCAN(plainUnitPrefix)<kPrelude>(p);
 }
 inline unsigned nonControlPrefix(const unsigned char* p) { return KQCSS_SCAN(nonControlPrefix)(p); }
-inline unsigned plainDroppedPrefix(const unsigned char* p) { return KQCSS_SCAN(plainDroppedPrefix)(p); }
-inline unsigned nameRunPrefix(const unsigned char* p) { return KQCSS_SCAN(nameRunPrefix)(p); }
+inline unsigned plainDroppedPrefix(const unsigned char* p) {
+  return KQCSS_SCAN(plainDroppedPrefix)(p);
+}
 inline unsigned valueRunPrefix(const unsigned char* p) { return KQCSS_SCAN(valueRunPrefix)(p); }
 inline unsigned plainPartPrefix(const unsigned char* p) { return KQCSS_SCAN(plainPartPrefix)(p); }
-inline unsigned plainSelectorPrefix(const unsigned char* p) { return KQCSS_SCAN(plainSelectorPrefix)(p); }
 #undef KQCSS_SCAN
 // clang-format on
 

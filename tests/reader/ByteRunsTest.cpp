@@ -37,13 +37,10 @@ Chunk chunkOf(std::string_view text) {
 void expectSameAnswers(const Chunk& chunk) {
 #if KQCSS_SSE2_RUNS
   EXPECT_EQ(plainUnitPrefixPortable<true>(chunk.data()), plainUnitPrefixSse2<true>(chunk.data()));
-  EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()),
-            plainUnitPrefixSse2<false>(chunk.data()));
-  EXPECT_EQ(plainSelectorPrefixPortable(chunk.data()), plainSelectorPrefixSse2(chunk.data()));
+  EXPECT_EQ(plainUnitPrefixPortable<false>(chunk.data()), plainUnitPrefixSse2<false>(chunk.data()));
   EXPECT_EQ(plainPartPrefixPortable(chunk.data()), plainPartPrefixSse2(chunk.data()));
   EXPECT_EQ(nonControlPrefixPortable(chunk.data()), nonControlPrefixSse2(chunk.data()));
   EXPECT_EQ(plainDroppedPrefixPortable(chunk.data()), plainDroppedPrefixSse2(chunk.data()));
-  EXPECT_EQ(nameRunPrefixPortable(chunk.data()), nameRunPrefixSse2(chunk.data()));
   EXPECT_EQ(valueRunPrefixPortable(chunk.data()), valueRunPrefixSse2(chunk.data()));
 #else
   (void)chunk;
@@ -86,7 +83,7 @@ TEST(ByteRunsTest, PortableScansStopWhereTheReadingLooksAtAByte) {
     const Chunk chunk = chunkOf(c.text);
     EXPECT_EQ(c.prelude, plainUnitPrefixPortable<true>(chunk.data()));
     EXPECT_EQ(c.block, plainUnitPrefixPortable<false>(chunk.data()));
-    EXPECT_EQ(c.selector, plainSelectorPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.selector, plainSelectorPrefix(chunk.data()));
     EXPECT_EQ(c.clean, nonControlPrefixPortable(chunk.data()));
     EXPECT_EQ(c.dropped, plainDroppedPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
@@ -145,7 +142,7 @@ TEST(ByteRunsTest, NameAndValueScansStopAtTheFirstByteNotKeptAsItIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     const Chunk chunk = chunkOf(c.text);
-    EXPECT_EQ(c.name, nameRunPrefixPortable(chunk.data()));
+    EXPECT_EQ(c.name, nameRunPrefix(chunk.data()));
     EXPECT_EQ(c.value, valueRunPrefixPortable(chunk.data()));
     expectSameAnswers(chunk);
   }
