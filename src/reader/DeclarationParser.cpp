@@ -76,13 +76,11 @@ void readPairs(std::string_view collected, const LeadBytes& leads, char* nameOut
   }
 }
 
-}  // namespace
-
-std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
-                                                       const LeadBytes& leads, Arena* arena,
-                                                       const BlockSite* site) {
-  if (collected.empty()) return nullptr;
-  auto list = StyleFactory::instance().createDeclarationList(arena);
+// The pairs of a collected block, not empty, into list. With kListening every pair that makes no
+// declaration is told to the site on its line; with kLeads the code page has lead bytes.
+template <bool kListening, bool kLeads>
+void readBlockPairs(std::string_view collected, const LeadBytes& leads, Arena* arena,
+                    const BlockSite* site, DeclarationList& list) {
   // The name and the value of the pair being read are written into two buffers of the block's
   // size, made once a block.
   std::pmr::string nameBuffer(collected.size(), '\0', resourceOf(arena));
@@ -96,8 +94,8 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
   const auto endPair = [&](std::size_t end) {
     const std::string_view name(nameOut, nameLength);
     const std::string_view value(valueOut, valueLength);
-    if (site == nullptr) {
-      if (!name.empty() && !value.empty()) addDeclaration(*list, name, value, leads);
+    if constexpr (!kListening) {
+      if (!name.empty() && !value.empty()) addDeclaration(list, name, value, leads);
     } else if (!name.empty() || !value.empty()) {
       const DeclarationSite declaration{site->diagnostics,
                                         lineOfPair(*site, collected, pairStart, end - 1)};
@@ -105,17 +103,29 @@ std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collecte
         declaration.report(DiagnosticKind::IncompleteDeclaration, name,
                            leads.trimTrailingSpace(value));
       } else {
-        addDeclaration(*list, name, value, leads, &declaration);
+        addDeclaration(list, name, value, leads, &declaration);
       }
     }
     nameLength = 0;
     valueLength = 0;
     pairStart = end;
   };
-  if (leads.any()) {
-    readPairs<true>(collected, leads, nameOut, valueOut, nameLength, valueLength, endPair);
+  readPairs<kLeads>(collected, leads, nameOut, valueOut, nameLength, valueLength, endPair);
+}
+
+}  // namespace
+
+std::unique_ptr<DeclarationList> parseDeclarationBlock(std::string_view collected,
+                                                       const LeadBytes& leads, Arena* arena,
+                                                       const BlockSite* site) {
+  if (collected.empty()) return nullptr;
+  auto list = StyleFactory::instance().createDeclarationList(arena);
+  if (site != nullptr) {
+    leads.any() ? readBlockPairs<true, true>(collected, leads, arena, site, *list)
+                : readBlockPairs<true, false>(collected, leads, arena, site, *list);
   } else {
-    readPairs<false>(collected, leads, nameOut, valueOut, nameLength, valueLength, endPair);
+    leads.any() ? readBlockPairs<false, true>(collected, leads, arena, site, *list)
+                : readBlockPairs<false, false>(collected, leads, arena, site, *list);
   }
   return list;
 }
