@@ -198,16 +198,8 @@ std::size_t normaliseSingleByte(std::string_view text, char* const out) {
 }  // namespace
 
 void addCleanSingleBytePart(SelectorList& list, std::string_view part, const LeadBytes& leads) {
-  constexpr std::size_t kStackPartBytes = 256;
-  if (part.size() <= kStackPartBytes) {
-    std::array<char, kStackPartBytes> stack;
-    const std::size_t length = normaliseSingleByte(part, stack.data());
-    list.push_back(parseSelector(std::string_view(stack.data(), length), leads, list.arena()));
-  } else {
-    std::pmr::string normalised(list.get_allocator().resource());
-    normaliseSelectorInto(part, leads, normalised);
-    list.push_back(parseSelector(normalised, leads, list.arena()));
-  }
+  std::optional<std::pmr::string> normalised;
+  addNormalisedPart(list, part, leads, normalised);
 }
 
 void addSingleByteSelector(SelectorList& list, std::string_view part, const LeadBytes& leads) {
