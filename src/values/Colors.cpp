@@ -2,11 +2,9 @@
 #include "values/Colors.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <string>
 
 #include "platform/Platform.h"
@@ -105,17 +103,6 @@ bool readComponent(std::string_view text, std::uint32_t& out) {
   return true;
 }
 
-// Room on the stack for an rgb( or rgba( text as long as any written by hand.
-constexpr std::size_t kColorRoomBytes = 64;
-
-// A lower-cased copy in the caller's room, so reading a colour of usual length costs the heap
-// nothing.
-std::pmr::string lowerInto(std::string_view text, std::pmr::memory_resource* room) {
-  std::pmr::string out(text, room);
-  for (char& c : out) c = toLowerAscii(c);
-  return out;
-}
-
 // The rgb( and rgba( forms; text is already lower case and trimmed.
 std::uint32_t parseRgb(std::string_view text, bool withAlpha, std::string& alpha) {
   const std::size_t open = text.find('(');
@@ -145,7 +132,10 @@ std::uint32_t parseRgb(std::string_view text, bool withAlpha, std::string& alpha
   for (int k = 0; k < 3; ++k) {
     if (!readComponent(parts[k], rgb[k])) return kNoColor;
   }
-  if (withAlpha) alpha.assign(parts[3]);
+  if (withAlpha) {
+    alpha.assign(parts[3]);
+    for (char& c : alpha) c = toLowerAscii(c);
+  }
   return rgbValue(rgb[0], rgb[1], rgb[2]);
 }
 
@@ -170,15 +160,14 @@ std::uint32_t parseTrimmedColor(std::string_view text, std::string& alpha) {
   if (const std::string* value = ColorTable::instance().findAnyCase(text)) {
     return parseTrimmedColor(*value, alpha);
   }
-  // Only the rgb forms are left.
-  if (text.size() < 4) return kNoColor;
-  std::array<std::byte, kColorRoomBytes> roomBytes;
-  std::pmr::monotonic_buffer_resource room(roomBytes.data(), roomBytes.size(),
-                                           std::pmr::new_delete_resource());
-  const std::pmr::string lower = lowerInto(text, &room);
-  const std::string_view view = lower;
-  if (view.size() >= 5 && view.starts_with("rgba(")) return parseRgb(view, true, alpha);
-  if (view.size() >= 4 && view.starts_with("rgb(")) return parseRgb(view, false, alpha);
+  // Only the rgb forms are left. Their components are digits, "%", commas and blanks, so only
+  // the name and the alpha text are read without regard to case, and no lowered copy is made.
+  auto startsWith = [text](std::string_view lowered) {
+    return text.size() >= lowered.size() &&
+           equalsIgnoringAsciiCase(text.substr(0, lowered.size()), lowered);
+  };
+  if (startsWith("rgba(")) return parseRgb(text, true, alpha);
+  if (startsWith("rgb(")) return parseRgb(text, false, alpha);
   return kNoColor;
 }
 

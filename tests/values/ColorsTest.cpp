@@ -271,6 +271,11 @@ TEST(ParseColor, ReadsEveryForm) {
       {"rgba(1, 2, 3)", kNone, ""},
       {"rgba(1, 2, x, 0.5)", kNone, ""},
       {"rgba(1, 2, 3, 4, 5)", kNone, ""},
+      // Longer than any written by hand, in upper case: read as a short one is.
+      {"RGBA(0000000000000000000010, 0000000000000000000020, 0000000000000000000030, 0.25E0)",
+       rgb(10, 20, 30), "0.25e0"},
+      {"Rgba(var(--bs-emphasis-color-rgb), var(--bs-link-opacity-and-something-longer))", kNone,
+       ""},
       // Nothing at all, or white space alone.
       {"", kNone, ""},
       {" ", kNone, ""},
