@@ -63,14 +63,21 @@ void roundTrip(Bytes filterText, RoundTrip& trip) {
 
 }  // namespace
 
-SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock) {
+SheetAccount buildAccount(std::string file, ByteVector& filterText, bool keepImportBlock) {
   RoundTrip trip;
   trip.keepImportBlock = keepImportBlock;
   trip.codePage = ansiCodePage().value_or(1252);
-  // The sheet is read as the filter cuts it while the library imports it: the two take about
-  // as long, and neither needs the other.
   bool utf8 = true;
   std::string source = sourceOf(filterText, utf8);
+  // ANSI text that ends at its only zero is the account's source and the zero after it: the
+  // filter reads that copy, and the sheet is held once.
+  const bool sameBytes = !utf8 && filterText.size() == source.size() + 1;
+  if (sameBytes) ByteVector().swap(filterText);
+  const Bytes text = sameBytes ? Bytes(reinterpret_cast<const std::uint8_t*>(source.c_str()),
+                                       source.size() + 1)
+                               : Bytes(filterText);
+  // The sheet is read as the filter cuts it while the library imports it: the two take about
+  // as long, and neither needs the other.
   auto sheetSource = std::make_shared<SheetSource>();
   std::exception_ptr readingFailed;
   std::thread reader([&] {
@@ -81,14 +88,27 @@ SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlo
       readingFailed = std::current_exception();
     }
   });
+  const auto handBack = [&] {
+    if (sameBytes) filterText.assign(text.begin(), text.end());
+  };
   try {
-    roundTrip(filterText, trip);
+    roundTrip(text, trip);
   } catch (...) {
     reader.join();
+    handBack();
     throw;
   }
   reader.join();
-  if (readingFailed) std::rethrow_exception(readingFailed);
+  if (readingFailed) {
+    handBack();
+    std::rethrow_exception(readingFailed);
+  }
+  // A text the filter refused stays with the caller, who tells why; else it has served.
+  if (trip.result != KQ_RESULT_OK) {
+    handBack();
+  } else {
+    ByteVector().swap(filterText);
+  }
   trip.sheetSource = std::move(sheetSource);
   return accountOf(std::move(file), std::move(source), utf8, std::move(trip));
 }

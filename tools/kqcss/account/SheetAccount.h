@@ -234,9 +234,11 @@ SheetAccount accountOf(std::string file, std::string source, bool utf8, RoundTri
 
 // Runs the round trip through the library on the text in one of the filter's two forms (ANSI
 // with its zero byte, or UTF-16 with a byte-order mark and a zero unit) and makes its account.
-// keepImportBlock leaves the import's block in the account, for a caller that would otherwise
-// import the text again.
-SheetAccount buildAccount(std::string file, Bytes filterText, bool keepImportBlock = false);
+// The text is let go (filterText left empty) once the filter has read it: the account's source
+// holds the sheet from then on. Only a text the check refuses comes back as it was, for the
+// caller to tell why. keepImportBlock leaves the import's block in the account, for a caller
+// that would otherwise import the text again.
+SheetAccount buildAccount(std::string file, ByteVector& filterText, bool keepImportBlock = false);
 
 // What an entry says, with what to write instead where the sheet can do better, in the sheet's
 // own terms ("margin-top: 0 is written back as 0pt; write 0pt"). Texts of the sheet are quoted

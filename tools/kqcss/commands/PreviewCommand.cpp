@@ -102,25 +102,14 @@ std::string ansiToUtf8(std::string_view text, const std::vector<FaceName>& faces
   return out;
 }
 
-// The sheet as the tool handed it to the filter, in UTF-8; in the ANSI code page the families
-// of faces read as their records have them.
-std::string sheetUtf8(const StyleSheetText& sheet, const std::vector<FaceName>& faces) {
-  Bytes bytes = sheet.text.bytes;
-  const bool low = bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-  const bool high = bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
-  if (low || high) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
-      char16_t unit = static_cast<char16_t>(low ? bytes[at] | (bytes[at + 1] << 8)
-                                                : (bytes[at] << 8) | bytes[at + 1]);
-      if (unit == 0) break;
-      units.push_back(unit);
-    }
-    return utf16ToUtf8(units);
-  }
-  return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                    faces);
+// The sheet as the account holds it, in UTF-8: a view of the account's own text where that is
+// UTF-8 already (read from UTF-16, or ANSI text all ASCII), else a copy in converted, where in
+// the ANSI code page the families of faces read as their records have them.
+std::string_view sheetUtf8(const SheetAccount& account, const std::vector<FaceName>& faces,
+                           std::string& converted) {
+  if (account.utf8 || isAscii(account.source)) return account.source;
+  converted = ansiToUtf8(account.source, faces);
+  return converted;
 }
 
 Bytes asBytes(const std::string& text) {
@@ -858,12 +847,13 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     builder->exportTable(options.input, account.importBlock,
                          account.exportResult == KQ_RESULT_OK ? &account.exported : nullptr);
     account.importBlock = ByteVector();
-    std::string text = sheetUtf8(sheet, builder->faceNames());
+    std::string converted;
+    const std::string_view text = sheetUtf8(account, builder->faceNames(), converted);
     std::vector<SheetRule> rules;
     std::vector<SheetDeclaration> nestedCustom;
-    std::thread reader([&rules, &text, &nestedCustom] {
+    std::thread reader([&rules, text, &converted, &nestedCustom] {
       rules = readSheetRules(text, &nestedCustom);
-      std::string().swap(text);
+      std::string().swap(converted);
     });
     try {
       builder->describeAccount(account);
