@@ -436,14 +436,15 @@ std::pair<Compare, Cause> compareValue(std::string_view longhand, std::string_vi
 }
 
 // What is known of one declaration while the account is made.
+// Every declaration has one: its one-byte fields lie together, so that it holds no padding.
 struct Judged {
-  Fate fate = Fate::Lost;
-  Cause cause = Cause::NotWrittenBack;
   std::uint32_t style = kNoIndex;
   WrittenSpan written;  // the export's own bytes, not yet decoded
+  std::uint32_t by = kNoIndex;
+  Fate fate = Fate::Lost;
+  Cause cause = Cause::NotWrittenBack;
   bool judged = false;  // some style gave a verdict
   bool winner = false;  // the declaration wins some longhand in some style
-  std::uint32_t by = kNoIndex;
   // From the findings.
   Cause readerCause = Cause::AsWritten;  // AsWritten for none
   bool dropped = false;           // unknown, incomplete, too many values: nothing of it is kept
@@ -677,13 +678,15 @@ void AccountBuilder::makeRulesAndStyles() {
         unit.kind == UnitKind::AtRuleBlock ? unit.nestedSelectors : unit.prelude;
     accountRule.atRule = unit.kind == UnitKind::AtRuleBlock ? unit.prelude : unit.atRule;
     accountRule.droppedWithAtRule = unit.kind != UnitKind::Rule;
+    accountRule.firstStyle = static_cast<std::uint32_t>(account_.ruleStyles.size());
     if (unit.kind == UnitKind::Rule) {
       for (std::uint32_t i = unit.firstSelector; i < unit.firstSelector + unit.selectorCount; ++i) {
         const std::uint32_t style = styleFor(std::string(source_.selectors[i]));
         if (lastRuleOfStyle.size() <= style) lastRuleOfStyle.resize(style + 1, kNoIndex);
         if (lastRuleOfStyle[style] == ruleIndex) continue;
         lastRuleOfStyle[style] = ruleIndex;
-        accountRule.styles.push_back(style);
+        account_.ruleStyles.push_back(style);
+        ++accountRule.styleCount;
         AccountStyle& accountStyle = account_.styles[style];
         accountStyle.rules.push_back(ruleIndex);
         if (accountStyle.entry == kNoIndex) {
@@ -811,7 +814,7 @@ void AccountBuilder::matchFindings() {
         const std::uint32_t candidate = byLineAndName[found->begin + i];
         if (d != kNoIndex && candidate > d) break;
         const Judged& seen = judged_[candidate];
-        const std::string_view kept = declarations[candidate].kept;
+        const std::string_view kept = source_.kept[candidate];
         const bool holds = part ? kept.find(detailKept) != std::string::npos : kept == detailKept;
         const bool told =
             (seen.dropped && kind != KQ_CHECK_SHORTHAND_WORD) || isRefused(candidate, name);
@@ -1027,10 +1030,10 @@ void AccountBuilder::judgeDeclarations() {
     Judged& judged = judged_[d];
     if (judged.winner || judged.dropped || source_.longhands[d].empty()) continue;
     const std::uint32_t ruleIndex = declarationRule_[d];
-    if (ruleIndex == kNoIndex || account_.rules[ruleIndex].styles.empty()) continue;
+    if (ruleIndex == kNoIndex || account_.rules[ruleIndex].styleCount == 0) continue;
     judged.fate = Fate::Replaced;
     judged.cause = Cause::LaterDeclaration;
-    judged.style = account_.rules[ruleIndex].styles.front();
+    judged.style = account_.stylesOf(account_.rules[ruleIndex]).front();
     const auto& winners = groups_[styleGroup_[judged.style]];
     auto winner = winners.find(std::string(source_.longhands[d].front().first));
     if (winner != winners.end()) judged.by = declarationEntry_[winner->second];
@@ -1046,7 +1049,7 @@ void AccountBuilder::finishEntries() {
     for (std::uint32_t k = 0; k < rule.declarationCount; ++k) {
       if (source_.declarations[ruleSource_[r] + k].name == "display") ruleDisplay[r] = 1;
     }
-    for (std::uint32_t style : rule.styles) {
+    for (std::uint32_t style : account_.stylesOf(rule)) {
       if (account_.styles[style].exported) ruleExported[r] = 1;
     }
   }
@@ -1072,9 +1075,9 @@ void AccountBuilder::finishEntries() {
       entry.by = judged.by;
       back = std::string(account_.text(judged.written));
       // A style that reaches no rule loses all it reads, for the reason the style gives.
-      if (!ruleExported[entry.rule] && entry.fate != Fate::Replaced && !rule.styles.empty()) {
-        const AccountStyle& style = account_.styles[rule.styles.front()];
-        entry.style = rule.styles.front();
+      if (!ruleExported[entry.rule] && entry.fate != Fate::Replaced && rule.styleCount > 0) {
+        entry.style = account_.stylesOf(rule).front();
+        const AccountStyle& style = account_.styles[entry.style];
         entry.fate = Fate::Lost;
         back.clear();
         if (style.record == 0) {
@@ -1260,7 +1263,7 @@ void AccountBuilder::build() {
   judged_.assign(source_.declarations.size(), Judged());
   matchFindings();
   trip_.findings = CheckFindings();
-  for (SourceDeclaration& declaration : source_.declarations) declaration.kept = {};
+  source_.kept = std::vector<std::string_view>();
   source_.keptText = TextBlocks();
   makeRulesAndStyles();
   exported_ = std::vector<ExportedRule>();

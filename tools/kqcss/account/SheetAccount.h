@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,7 +128,8 @@ struct AccountRule {
   SourceSpan selectors;                // the selector text as written, trimmed
   std::uint32_t firstDeclaration = 0;  // its declarations' entries lie together in entries
   std::uint32_t declarationCount = 0;
-  std::vector<std::uint32_t> styles;  // the distinct styles it names, in selector order
+  std::uint32_t firstStyle = 0;       // the distinct styles it names, in selector order, lie
+  std::uint32_t styleCount = 0;       // together in SheetAccount::ruleStyles
   SourceSpan atRule;                  // an at-rule's prelude when the rule was read out of
                                       // its block (FromAtRule), else empty
   bool droppedWithAtRule = false;     // the first rule of an at-rule's block, dropped with it
@@ -187,6 +189,8 @@ struct SheetAccount {
   std::vector<AccountStyle> styles;   // in the order the import makes them
   std::vector<AccountEntry> entries;  // unit by unit in text order: a block's entry, a rule's
                                       // styles met first, then its declarations, together
+  std::vector<std::uint32_t> ruleStyles;  // each rule's styles, rule by rule: a few bytes a rule,
+                                          // not a vector of its own
   std::vector<std::string> leftOut;   // the styles left out of the export, whose names it refuses
   std::string exported;               // the CSS the export writes (convert's output)
   std::string written;     // the entries' written-back texts and details, each distinct one once
@@ -197,6 +201,9 @@ struct SheetAccount {
   // reading; 0 where the account reads the sheet as the filter does.
   std::size_t unplacedFindings = 0;
 
+  std::span<const std::uint32_t> stylesOf(const AccountRule& rule) const {
+    return std::span<const std::uint32_t>(ruleStyles).subspan(rule.firstStyle, rule.styleCount);
+  }
   std::string_view text(SourceSpan span) const {
     return std::string_view(source).substr(span.offset, span.length);
   }

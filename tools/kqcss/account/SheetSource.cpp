@@ -305,7 +305,8 @@ void SourceReader::readBlock(std::size_t& at) {
       if (!inValue) pair.property = trimmedSpan(pair.at.offset, lastText);
       while (!kept_.empty() && kept_.back() == ' ') kept_.pop_back();
       if (!name_.empty()) pair.name = *sheet_.names.insert(name_).first;
-      pair.kept = sheet_.keptText.keep(kept_);
+      const std::string_view written = text_.substr(pair.value.offset, pair.value.length);
+      sheet_.kept.push_back(written == kept_ ? written : sheet_.keptText.keep(kept_));
       sheet_.declarations.push_back(pair);
       ++unit->declarationCount;
     }
@@ -394,6 +395,7 @@ SheetSource SourceReader::read() {
   };
   sheet_.units.reserve(count('{') + 1);
   sheet_.declarations.reserve(count(';') + count('}') + 1);
+  sheet_.kept.reserve(sheet_.declarations.capacity());
   std::size_t at = 0;
   while (!atEnd(at)) {
     at = skipSpace(at);

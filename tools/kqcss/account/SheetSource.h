@@ -21,13 +21,12 @@ struct SourceDeclaration {
   SourcePosition at;           // the pair's first character that is not white space
   SourceSpan property;         // as written, up to the ":" (trimmed); empty without a name
   SourceSpan value;            // as written after the ":", trimmed; empty without a value
+  bool filteredValue = false;  // the filter keeps some byte of the value
   std::string_view name;       // the name as the filter keeps it (letters, digits, "-", "*"),
                                // lower-cased: what the vocabulary looks up; in SheetSource::names
-  bool filteredValue = false;  // the filter keeps some byte of the value
-  std::string_view kept;       // the ASCII bytes of the value the filter keeps, each run of
-                               // blanks as one: what a finding's value is matched with; in
-                               // SheetSource::keptText
 };
+// A sheet has millions: the flag fills the gap before the view.
+static_assert(sizeof(SourceDeclaration) <= 48);
 
 
 enum class UnitKind : std::uint8_t {
@@ -94,6 +93,11 @@ struct SheetSource {
   std::vector<SourcePosition> selectorAt;   // where each selector begins
   TextBlocks selectorText;
   std::unordered_set<std::string> names;  // each declaration name once; the views point here
+  // Each declaration's ASCII bytes of the value that the filter keeps, each run of blanks as
+  // one: what a finding's value is matched with. A view of the sheet where the value as written
+  // is those bytes already, else in keptText. Apart from the declarations, so that both go once
+  // the findings are matched.
+  std::vector<std::string_view> kept;
   TextBlocks keptText;                    // the declarations' kept bytes; free to let go once
                                           // the findings are matched
   LonghandTable longhands;                // readLonghands: each declaration's longhands
