@@ -131,6 +131,45 @@ TEST(PreviewPage, SetsEachFormAndEachMissingSide) {
   EXPECT_EQ(4u, count(blockPage, "data-side=\"back\""));
 }
 
+// Cards that hold only what the contents show, made whole as the page shows them, give the
+// same page; a card past the budget is never made.
+TEST(PreviewPage, MakesOnlyTheCardsItShows) {
+  PreviewPage page;
+  page.file = "s.css";
+  page.hasSource = true;
+  page.cards = {card(page, "p", SampleForm::Paragraph), card(page, "td", SampleForm::TableCell),
+                card(page, "ul", SampleForm::ListItem), card(page, "em", SampleForm::Character)};
+  page.cards[1].formReason = "Drawn as a table cell: because.";
+  page.cards[1].fate = CardFate::Lost;
+  page.cards[2].script = SampleScript::Korean;
+  page.cards[2].changed = {"list-style-type: disc is added by the export"};
+  page.cards[3].defaults = {"widows: 2"};
+  const std::vector<PreviewCard> whole = page.cards;
+  PreviewPage light = page;
+  for (PreviewCard& shown : light.cards) {
+    shown.back.clear();
+    shown.changed.clear();
+    shown.defaults.clear();
+    shown.formReason.clear();
+    if (shown.form != SampleForm::TableCell) shown.form = SampleForm::Paragraph;
+    shown.script = SampleScript::Latin;
+  }
+  for (std::size_t budget : {kPageBudgetBytes, std::size_t{1}}) {
+    SCOPED_TRACE(budget);
+    std::vector<std::size_t> made;
+    const WrittenPage expected = writePreviewHtml(page, budget);
+    const WrittenPage written = writePreviewHtml(light, budget, [&](std::size_t index) {
+      made.push_back(index);
+      return whole[index];
+    });
+    EXPECT_EQ(expected.html, written.html);
+    EXPECT_EQ(expected.cardsShown, written.cardsShown);
+    EXPECT_EQ(expected.findingsPlaced, written.findingsPlaced);
+    EXPECT_EQ(written.cardsShown, made.size());
+    EXPECT_EQ(1u, made.front()) << "the lost style comes first";
+  }
+}
+
 // A rule many styles share is written once; the others point at it. The styles that lose
 // something come first, and the contents link every style.
 TEST(PreviewPage, WritesEachRuleOnceAndLossesFirst) {

@@ -375,14 +375,18 @@ class PageBuilder {
   // The account's entries, placed in the rules once those are read: what became of each
   // declaration, style and block, in their words.
   void takeAccount(const SheetAccount& account);
+  // The page with what the contents show of every card; wholeCard makes the rest of a card
+  // the page shows, for writePreviewHtml.
   PreviewPage finish();
+  PreviewCard wholeCard(const PreviewPage& page, std::size_t index);
 
  private:
   std::vector<std::uint32_t> rulesNamed(const std::string& name) const {
     auto found = rulesOf_.find(name);
     return found == rulesOf_.end() ? std::vector<std::uint32_t>{} : found->second;
   }
-  FinalValues finalValuesOf(const std::vector<std::uint32_t>& rules);
+  FinalValues finalValuesOf(const std::vector<PreviewRule>& sheetRules,
+                            const std::vector<std::uint32_t>& rules);
   void makeRules();
 
   PreviewPage page_;
@@ -428,6 +432,12 @@ class PageBuilder {
   std::size_t findings_ = 0;
 
   std::unordered_map<std::uint32_t, FinalValues> sharedFinals_;
+  // What each card is made from: its record in styles_ and the rule written back for it.
+  struct CardSource {
+    std::uint32_t style = 0;
+    std::uint32_t backRule = kNoIndex;
+  };
+  std::vector<CardSource> cardSources_;
   std::vector<std::uint32_t> entryMessages_;  // each entry's in page_.messages; kNoIndex: kept
 };
 
@@ -603,10 +613,11 @@ void PageBuilder::makeRules() {
   ruleFindings_ = {};
 }
 
-FinalValues PageBuilder::finalValuesOf(const std::vector<std::uint32_t>& rules) {
+FinalValues PageBuilder::finalValuesOf(const std::vector<PreviewRule>& sheetRules,
+                                       const std::vector<std::uint32_t>& rules) {
   FinalValues values;
   for (std::uint32_t r : rules) {
-    const std::vector<PreviewDeclaration>& declarations = page_.rules[r].declarations;
+    const std::vector<PreviewDeclaration>& declarations = sheetRules[r].declarations;
     if (groupSizes_[r] > 1 && declarations.size() >= kSharedRuleDeclarations) {
       auto [found, added] = sharedFinals_.try_emplace(r);
       if (added) applyDeclarations(found->second, declarations, r);
@@ -667,10 +678,13 @@ PreviewPage PageBuilder::finish() {
                                ownFindings(record.name)});
       continue;
     }
+    // Of every style what the contents show; the rest of its card is made only if the page
+    // shows it (wholeCard).
     PreviewCard card;
     card.name = record.name;
     std::tie(card.form, card.kind) = formOf(record);
     card.rules = rulesNamed(record.name);
+    CardSource source{static_cast<std::uint32_t>(&style - styles_.data()), kNoIndex};
     // A character style that sets no attribute writes no rule; every other style writes one.
     const bool writes = record.kind == kParagraphStyle || record.attributeFlags != 0;
     // The export writes its rules in table order; a name above ASCII may come back in other
@@ -679,7 +693,7 @@ PreviewPage PageBuilder::finish() {
         (!isAscii(record.name) ||
          backRules_[nextRule].selectors.front() == exportSelector(record.name))) {
       card.writtenBack = true;
-      card.back = decodeBack(backRules_[nextRule++].declarations, style);
+      source.backRule = static_cast<std::uint32_t>(nextRule++);
       ++writtenBack;
     }
     card.dropped = ownFindings(record.name);
@@ -695,39 +709,20 @@ PreviewPage PageBuilder::finish() {
     if (auto added = addedOf_.find(record.name); added != addedOf_.end()) {
       for (const std::string& declaration : added->second) {
         const std::size_t colon = declaration.find(": ");
-        if (isExportDefault(declaration.substr(0, colon), declaration.substr(colon + 2))) {
-          card.defaults.push_back(declaration);
-        } else {
-          card.changed.push_back(declaration + " is added by the export");
+        if (!isExportDefault(declaration.substr(0, colon), declaration.substr(colon + 2))) {
           worst = std::max(worst, CardFate::Changed);
         }
       }
     }
     card.fate = worst;
     ++fates[static_cast<std::size_t>(card.fate)];
-    const FinalValues before = finalValuesOf(card.rules);
-    FinalValues after;
-    applyDeclarations(after, card.back, 0);
 
     const std::size_t index = page_.cards.size();
     for (std::uint32_t r : card.rules) {
       for (std::uint32_t entry : ruleEntries_[r]) causes_.hits(entries_[entry].cause, index);
     }
-
-    if (card.form == SampleForm::TableCell) {
-      card.formReason = tableCellReason(page_.rules, card.rules, page_.hasSource);
-    } else if (card.form == SampleForm::Paragraph && (setsList(before) || setsList(after))) {
-      card.form = SampleForm::ListItem;
-    }
-    std::string families;
-    if (auto family = before.find("font-family"); family != before.end()) {
-      families = family->second.value;
-    }
-    if (auto family = after.find("font-family"); family != after.end()) {
-      families += ", " + family->second.value;
-    }
-    card.script = scriptOfFamilies(families);
     page_.cards.push_back(std::move(card));
+    cardSources_.push_back(source);
   }
   // Styles the account tells of that make no record (a name too long, an empty block): a row
   // each among those left out, in the order the sheet names them.
@@ -764,6 +759,42 @@ PreviewPage PageBuilder::finish() {
     page_.summary.push_back({"findings", findings_});
   }
   return std::move(page_);
+}
+
+PreviewCard PageBuilder::wholeCard(const PreviewPage& page, std::size_t index) {
+  PreviewCard card = page.cards[index];
+  const CardSource& source = cardSources_[index];
+  const TableStyle& style = styles_[source.style];
+  if (source.backRule != kNoIndex) {
+    card.back = decodeBack(backRules_[source.backRule].declarations, style);
+  }
+  if (auto added = addedOf_.find(card.name); added != addedOf_.end()) {
+    for (const std::string& declaration : added->second) {
+      const std::size_t colon = declaration.find(": ");
+      if (isExportDefault(declaration.substr(0, colon), declaration.substr(colon + 2))) {
+        card.defaults.push_back(declaration);
+      } else {
+        card.changed.push_back(declaration + " is added by the export");
+      }
+    }
+  }
+  const FinalValues before = finalValuesOf(page.rules, card.rules);
+  FinalValues after;
+  applyDeclarations(after, card.back, 0);
+  if (card.form == SampleForm::TableCell) {
+    card.formReason = tableCellReason(page.rules, card.rules, page.hasSource);
+  } else if (card.form == SampleForm::Paragraph && (setsList(before) || setsList(after))) {
+    card.form = SampleForm::ListItem;
+  }
+  std::string families;
+  if (auto family = before.find("font-family"); family != before.end()) {
+    families = family->second.value;
+  }
+  if (auto family = after.find("font-family"); family != after.end()) {
+    families += ", " + family->second.value;
+  }
+  card.script = scriptOfFamilies(families);
+  return card;
 }
 
 // Bytes that start as text: a style sheet rather than a binary block. A sheet in UTF-16 without
@@ -884,7 +915,8 @@ int runPreview(const PreviewOptions& options, ToolStreams& streams) {
     builder->exportTable(options.input, bytes);
   }
   PreviewPage page = builder->finish();
-  WrittenPage written = writePreviewHtml(page);
+  WrittenPage written = writePreviewHtml(
+      page, kPageBudgetBytes, [&](std::size_t index) { return builder->wholeCard(page, index); });
   if (written.cardsShown < page.cards.size()) {
     streams.err << "kqcss: " << options.input << ": the page shows " << written.cardsShown << " of "
                 << page.cards.size() << " styles; the other "

@@ -237,8 +237,8 @@ std::string findingText(const PreviewPage& page, const PreviewFinding& finding) 
 
 class PageWriter {
  public:
-  PageWriter(const PreviewPage& page, std::size_t budget)
-      : page_(page), budget_(budget), ruleWhere_(page.rules.size()),
+  PageWriter(const PreviewPage& page, std::size_t budget, const CardMaker& makeCard)
+      : page_(page), budget_(budget), makeCard_(makeCard), ruleWhere_(page.rules.size()),
         ruleWhereName_(page.rules.size()), ruleDrawn_(page.rules.size(), false),
         cardShown_(page.cards.size(), false) {}
 
@@ -246,7 +246,7 @@ class PageWriter {
 
  private:
   std::string cardId(std::size_t card) const { return "style-" + std::to_string(card + 1); }
-  void writeCard(std::string& out, std::size_t index);
+  void writeCard(std::string& out, const PreviewCard& card, std::size_t index);
   void writeSample(std::string& out, const PreviewCard& card, const std::string& classes,
                    const char* side, const std::string& rules);
   void writeRuleOnce(std::string& out, std::uint32_t rule, const std::string& where,
@@ -261,6 +261,7 @@ class PageWriter {
 
   const PreviewPage& page_;
   std::size_t budget_;
+  const CardMaker& makeCard_;
   // Where each rule is shown first, an anchor of its card or left-out row, and that style's name.
   std::vector<std::string> ruleWhere_;
   std::vector<std::string> ruleWhereName_;
@@ -353,8 +354,7 @@ void PageWriter::writeRuleOnce(std::string& out, std::uint32_t rule, const std::
   }
 }
 
-void PageWriter::writeCard(std::string& out, std::size_t index) {
-  const PreviewCard& card = page_.cards[index];
+void PageWriter::writeCard(std::string& out, const PreviewCard& card, std::size_t index) {
   const std::string number = std::to_string(index + 1);
   const std::string id = cardId(index);
   out += "<article class=\"card\" id=\"" + id + "\" data-style=\"" + number + "\" data-fate=\"" +
@@ -586,9 +586,12 @@ WrittenPage PageWriter::write() {
       cards += "</div>\n<h2 id=\"kept\">Styles that come back with their meaning</h2>"
                "<div class=\"cardlist\">\n";
     }
-    backRules_[index] = sampleRules(page_.cards[index].back);
+    PreviewCard made;
+    if (makeCard_) made = makeCard_(index);
+    const PreviewCard& card = makeCard_ ? made : page_.cards[index];
+    backRules_[index] = sampleRules(card.back);
     cardShown_[index] = true;
-    writeCard(cards, index);
+    writeCard(cards, card, index);
     ++shown;
   }
   if (page_.cards.empty()) cards += "<p class=\"none\">No style is written back.</p>\n";
@@ -694,8 +697,9 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-WrittenPage writePreviewHtml(const PreviewPage& page, std::size_t budgetBytes) {
-  return PageWriter(page, budgetBytes).write();
+WrittenPage writePreviewHtml(const PreviewPage& page, std::size_t budgetBytes,
+                             const CardMaker& makeCard) {
+  return PageWriter(page, budgetBytes, makeCard).write();
 }
 
 SampleScript scriptOfFamilies(std::string_view families) {

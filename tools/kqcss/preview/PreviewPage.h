@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,9 +105,16 @@ struct WrittenPage {
   std::size_t findingsPlaced = 0;  // findings written into cards, rules and tables
 };
 
+// The whole card of page.cards[index], for a page whose cards hold only what the contents show
+// of every style (its name, kind, rules, whether it is written back, its own findings and its
+// fate): a sheet of many styles has far more than fit on the page.
+using CardMaker = std::function<PreviewCard(std::size_t index)>;
+
 // The page as UTF-8 HTML. Nothing but the writer's own markup, escaped texts and the style sheet
 // it builds from safeCssValue; a Content-Security-Policy forbids scripts and every load.
-WrittenPage writePreviewHtml(const PreviewPage& page, std::size_t budgetBytes = kPageBudgetBytes);
+// makeCard, where given, makes each card the page shows just before it is written.
+WrittenPage writePreviewHtml(const PreviewPage& page, std::size_t budgetBytes = kPageBudgetBytes,
+                             const CardMaker& makeCard = {});
 
 // Text for an HTML element or a quoted attribute: & < > " ' as references, control characters
 // but tab and line feed dropped, and bytes that are not UTF-8 as U+FFFD.
