@@ -3,11 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace kqcss::tool {
 
 std::string_view TextBlocks::keep(std::string_view text) {
   if (text.empty()) return {};
+  std::string_view* recent = nullptr;
+  if (text.size() <= kRecentBytes) {
+    if (!recent_) recent_ = std::make_unique<std::string_view[]>(kRecentTexts);
+    recent = &recent_[std::hash<std::string_view>()(text) & (kRecentTexts - 1)];
+    if (*recent == text) return *recent;
+  }
   if (blocks_.empty() || used_ + text.size() > blockSize_) {
     blockSize_ = std::max(kBlockBytes, text.size());
     // Left unset: a block costs only the pages its texts fill.
@@ -17,7 +24,9 @@ std::string_view TextBlocks::keep(std::string_view text) {
   char* at = blocks_.back().get() + used_;
   std::memcpy(at, text.data(), text.size());
   used_ += text.size();
-  return std::string_view(at, text.size());
+  const std::string_view kept(at, text.size());
+  if (recent != nullptr) *recent = kept;
+  return kept;
 }
 
 }  // namespace kqcss::tool
