@@ -2,6 +2,7 @@
 #include "kqcss/CheckFinding.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <new>
 
@@ -12,21 +13,26 @@ void sortByLine(std::vector<CheckFinding>& findings) {
                    [](const CheckFinding& a, const CheckFinding& b) { return a.line < b.line; });
 }
 
+std::uint32_t CheckFindings::viewOf(std::string_view text) {
+  if (!recent_) {
+    recent_ = std::make_unique<std::uint32_t[]>(kRecentTexts);
+    std::fill_n(recent_.get(), kRecentTexts, kNoText);
+  }
+  std::uint32_t& recent = recent_[std::hash<std::string_view>()(text) & (kRecentTexts - 1)];
+  if (recent != kNoText && views_[recent] == text) return recent;
+  if (views_.size() >= kNoText) throw std::bad_alloc();
+  recent = static_cast<std::uint32_t>(views_.size());
+  views_.push_back(texts_.keep(text));
+  return recent;
+}
+
 void CheckFindings::add(int kind, std::uint32_t line, std::string_view text,
                         std::optional<std::string_view> detail) {
   Item item;
   item.kind = kind;
   item.line = line;
-  if (text.size() > std::numeric_limits<std::uint32_t>::max() ||
-      (detail && detail->size() > std::numeric_limits<std::uint32_t>::max())) {
-    throw std::bad_alloc();
-  }
-  item.text = texts_.keep(text).data();
-  item.textSize = static_cast<std::uint32_t>(text.size());
-  if (detail) {
-    item.detail = detail->empty() ? "" : texts_.keep(*detail).data();
-    item.detailSize = static_cast<std::uint32_t>(detail->size());
-  }
+  item.text = viewOf(text);
+  if (detail) item.detail = viewOf(*detail);
   items_.push_back(item);
 }
 
@@ -35,8 +41,8 @@ CheckFindingView CheckFindings::operator[](std::size_t at) const {
   CheckFindingView view;
   view.kind = item.kind;
   view.line = item.line;
-  view.text = std::string_view(item.text, item.textSize);
-  if (item.detail != nullptr) view.detail = std::string_view(item.detail, item.detailSize);
+  view.text = views_[item.text];
+  if (item.detail != kNoText) view.detail = views_[item.detail];
   return view;
 }
 

@@ -29,8 +29,9 @@ struct CheckFindingView {
   std::optional<std::string_view> detail;
 };
 
-// The findings of a large sheet held flat: a few bytes a finding beside its texts, which lie
-// in blocks that never move, instead of two strings a finding. A sheet gives millions.
+// The findings of a large sheet held flat: 16 bytes a finding, its texts numbers of views into
+// blocks that never move, instead of two strings a finding. A sheet gives millions, most of them
+// saying a text said lately, which is held once.
 class CheckFindings {
  public:
   void add(int kind, std::uint32_t line, std::string_view text,
@@ -42,15 +43,19 @@ class CheckFindings {
   void sortByLine();
 
  private:
+  static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
+  static constexpr std::size_t kRecentTexts = 4096;  // a power of two
   struct Item {
-    const char* text = nullptr;
-    const char* detail = nullptr;  // null for none
-    std::uint32_t textSize = 0;
-    std::uint32_t detailSize = 0;
+    std::uint32_t text = 0;        // in views_
+    std::uint32_t detail = kNoText;  // in views_; kNoText for none
     std::int32_t kind = 0;
     std::uint32_t line = 0;
   };
+  // The number of the text's view, a view kept lately where it is the same text.
+  std::uint32_t viewOf(std::string_view text);
   std::vector<Item> items_;
+  std::vector<std::string_view> views_;
+  std::unique_ptr<std::uint32_t[]> recent_;  // by a hash of the text: a number in views_
   TextBlocks texts_;
 };
 
