@@ -977,7 +977,7 @@ void AccountBuilder::judgeDeclarations() {
   // The longhands were split beside the library's import, with views of the sheet's text as
   // the caller had it; a text that moved (a short one) is split again here.
   if (source_.longhands.declarations() != source_.declarations.size() ||
-      source_.longhandSource.data() != account_.source.data()) {
+      source_.longhands.source().data() != account_.source.data()) {
     readLonghands(source_, account_.source);
   }
 

@@ -417,21 +417,36 @@ SheetSource SourceReader::read() {
 
 }  // namespace
 
+std::uint32_t LonghandTable::nameOf(const std::string& name) {
+  auto [found, added] = nameNumbers_.try_emplace(name, static_cast<std::uint32_t>(names_.size()));
+  if (added) names_.push_back(name);
+  return found->second;
+}
+
 void LonghandTable::add(const std::vector<std::pair<std::string, std::string>>& longhands,
                         std::string_view value) {
   if (chunks_.empty() || chunkUsed_ + longhands.size() > chunkSize_) {
     // Chunks grow from a small one, so that a small sheet holds little.
     chunkSize_ = std::max(std::min(kChunkPairs, std::max(kFirstChunkPairs, 2 * chunkSize_)),
                           longhands.size());
-    chunks_.push_back(std::make_unique<Longhand[]>(chunkSize_));
+    chunks_.push_back(std::make_unique<Packed[]>(chunkSize_));
     chunkUsed_ = 0;
   }
-  Longhand* first = chunks_.back().get() + chunkUsed_;
+  const Packed* first = chunks_.back().get() + chunkUsed_;
+  const auto valueAt = static_cast<std::uint32_t>(value.data() - source_.data());
   for (const auto& [name, part] : longhands) {
     const std::size_t at = part.empty() ? std::string_view::npos : value.find(part);
-    chunks_.back()[chunkUsed_++] = {
-        *names_.insert(name).first,
-        at != std::string_view::npos ? value.substr(at, part.size()) : values_.keep(part)};
+    Packed& packed = chunks_.back()[chunkUsed_++];
+    packed.name = nameOf(name);
+    const auto length = static_cast<std::uint32_t>(part.size());
+    if (at != std::string_view::npos) {
+      packed.offset = valueAt + static_cast<std::uint32_t>(at);
+      packed.length = length;
+    } else {
+      packed.offset = static_cast<std::uint32_t>(own_.size());
+      packed.length = length | kOwn;
+      own_ += part;
+    }
   }
   at_.push_back(first);
   count_.push_back(static_cast<std::uint32_t>(longhands.size()));
@@ -440,7 +455,7 @@ void LonghandTable::add(const std::vector<std::pair<std::string, std::string>>& 
 void readLonghands(SheetSource& sheet, std::string_view source) {
   sheet.longhands = LonghandTable();
   sheet.longhands.reserve(sheet.declarations.size());
-  sheet.longhandSource = source;
+  sheet.longhands.startOn(source);
   for (const SourceDeclaration& declaration : sheet.declarations) {
     const std::string_view value = source.substr(declaration.value.offset, declaration.value.length);
     sheet.longhands.add(splitLonghands(declaration.name, value), value);

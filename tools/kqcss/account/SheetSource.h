@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -52,15 +53,58 @@ struct SourceUnit {
                       // the filter has ended that block already
 };
 
-// The longhands of every declaration, held flat: their names once, their values views of the
-// sheet or in blocks of text that never move, and one pair of views a longhand, so that a
+// The longhands of every declaration, held flat: their names once, each longhand 12 bytes (the
+// number of its name, where its value lies in the sheet or in the table's own text), so that a
 // declaration costs a few bytes, not two strings a longhand and a vector.
 class LonghandTable {
  public:
   using Longhand = std::pair<std::string_view, std::string_view>;
 
-  // The longhands of the next declaration, whose value as written is value: a longhand's value
-  // found in it is a view of the sheet, any other kept in the table's own blocks.
+ private:
+  struct Packed {
+    std::uint32_t name = 0;    // in names_
+    std::uint32_t offset = 0;  // into the sheet, or into own_ where own
+    std::uint32_t length = 0;  // the top bit: in own_
+  };
+  static constexpr std::uint32_t kOwn = 0x80000000u;
+
+ public:
+  // One declaration's longhands, each read as its name and value.
+  class Longhands {
+   public:
+    class Iterator {
+     public:
+      Iterator(const LonghandTable* table, const Packed* at) : table_(table), at_(at) {}
+      Longhand operator*() const { return table_->unpack(*at_); }
+      Iterator& operator++() {
+        ++at_;
+        return *this;
+      }
+      bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+     private:
+      const LonghandTable* table_;
+      const Packed* at_;
+    };
+    Longhands(const LonghandTable* table, const Packed* first, std::uint32_t count)
+        : table_(table), first_(first), count_(count) {}
+    Iterator begin() const { return {table_, first_}; }
+    Iterator end() const { return {table_, first_ + count_}; }
+    bool empty() const { return count_ == 0; }
+    Longhand front() const { return table_->unpack(*first_); }
+
+   private:
+    const LonghandTable* table_;
+    const Packed* first_;
+    std::uint32_t count_;
+  };
+
+  // The table of a sheet's text, which every value view added lies in.
+  void startOn(std::string_view source) { source_ = source; }
+  std::string_view source() const { return source_; }
+  // The longhands of the next declaration, whose value as written is value (a view of the
+  // sheet): a longhand's value found in it is held as its place in the sheet, any other is
+  // copied into the table's own text.
   void add(const std::vector<std::pair<std::string, std::string>>& longhands,
            std::string_view value);
   std::size_t declarations() const { return at_.size(); }
@@ -68,22 +112,30 @@ class LonghandTable {
     at_.reserve(declarations);
     count_.reserve(declarations);
   }
-  std::span<const Longhand> operator[](std::size_t declaration) const {
-    return std::span<const Longhand>(at_[declaration], count_[declaration]);
+  Longhands operator[](std::size_t declaration) const {
+    return Longhands(this, at_[declaration], count_[declaration]);
   }
 
  private:
+  Longhand unpack(const Packed& packed) const {
+    const std::string_view text = (packed.length & kOwn) != 0 ? std::string_view(own_) : source_;
+    return {names_[packed.name], text.substr(packed.offset, packed.length & ~kOwn)};
+  }
+  std::uint32_t nameOf(const std::string& name);
+
   // The pairs lie in chunks that never move, a declaration's together in one: no copying as
   // the table grows, and no room left over but the end of a chunk.
   static constexpr std::size_t kFirstChunkPairs = 1024;
   static constexpr std::size_t kChunkPairs = std::size_t{1} << 16;
-  std::vector<std::unique_ptr<Longhand[]>> chunks_;
+  std::vector<std::unique_ptr<Packed[]>> chunks_;
   std::size_t chunkUsed_ = 0;
   std::size_t chunkSize_ = 0;
-  std::vector<const Longhand*> at_;  // each declaration's first longhand
+  std::vector<const Packed*> at_;  // each declaration's first longhand
   std::vector<std::uint32_t> count_;
-  std::unordered_set<std::string> names_;
-  TextBlocks values_;  // the values not found in the declaration's text
+  std::unordered_map<std::string, std::uint32_t> nameNumbers_;
+  std::vector<std::string> names_;  // each name once, in the order first met
+  std::string_view source_;
+  std::string own_;  // the values not found in the declaration's text
 };
 
 struct SheetSource {
@@ -101,7 +153,6 @@ struct SheetSource {
   TextBlocks keptText;                    // the declarations' kept bytes; free to let go once
                                           // the findings are matched
   LonghandTable longhands;                // readLonghands: each declaration's longhands
-  std::string_view longhandSource;        // the text the longhands' views are of
 };
 
 // Reads the sheet (UTF-8, or bytes of the ANSI code page codePage, where 932 has characters of
