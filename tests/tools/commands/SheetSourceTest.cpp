@@ -41,7 +41,7 @@ std::string dump(std::string_view css, bool utf8 = true, unsigned codePage = 125
     if (unit.selectorCount > 0) {
       out << '[';
       for (std::size_t i = 0; i < unit.selectorCount; ++i) {
-        out << (i ? "|" : "") << sheet.selectors[unit.firstSelector + i] << '@'
+        out << (i ? "|" : "") << sheet.selectorNames[sheet.selectors[unit.firstSelector + i]] << '@'
             << sheet.selectorAt[unit.firstSelector + i].column;
       }
       out << ']';

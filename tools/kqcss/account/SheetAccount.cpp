@@ -626,6 +626,7 @@ std::uint32_t AccountBuilder::styleFor(const std::string& name) {
 
 void AccountBuilder::makeRulesAndStyles() {
   std::vector<std::uint32_t> lastRuleOfStyle;
+  std::vector<std::uint32_t> styleOfName;  // by the number of a selector's text
   declarationEntry_.assign(source_.declarations.size(), kNoIndex);
   declarationRule_.assign(source_.declarations.size(), kNoIndex);
   for (const SourceUnit& unit : source_.units) {
@@ -681,7 +682,13 @@ void AccountBuilder::makeRulesAndStyles() {
     accountRule.firstStyle = static_cast<std::uint32_t>(account_.ruleStyles.size());
     if (unit.kind == UnitKind::Rule) {
       for (std::uint32_t i = unit.firstSelector; i < unit.firstSelector + unit.selectorCount; ++i) {
-        const std::uint32_t style = styleFor(std::string(source_.selectors[i]));
+        // A selector's style is looked up once for each number of its text.
+        const std::uint32_t name = source_.selectors[i];
+        if (styleOfName.size() <= name) styleOfName.resize(source_.selectorNames.size(), kNoIndex);
+        if (styleOfName[name] == kNoIndex) {
+          styleOfName[name] = styleFor(std::string(source_.selectorNames[name]));
+        }
+        const std::uint32_t style = styleOfName[name];
         if (lastRuleOfStyle.size() <= style) lastRuleOfStyle.resize(style + 1, kNoIndex);
         if (lastRuleOfStyle[style] == ruleIndex) continue;
         lastRuleOfStyle[style] = ruleIndex;
@@ -1269,7 +1276,8 @@ void AccountBuilder::build() {
   exported_ = std::vector<ExportedRule>();
   exportedUtf8_ = std::string();
   source_.units = std::vector<SourceUnit>();
-  source_.selectors = std::vector<std::string_view>();
+  source_.selectors = std::vector<std::uint32_t>();
+  source_.selectorNames = std::vector<std::string_view>();
   source_.selectorAt = std::vector<SourcePosition>();
   source_.selectorText = TextBlocks();
   judgeDeclarations();

@@ -2,6 +2,7 @@
 #include "kqcss/account/SheetSource.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "kqcss/Utf.h"
 #include "kqcss/account/Values.h"
@@ -95,6 +96,18 @@ class SourceReader {
   PositionCounter positions_;
   bool twoByte_;
   SheetSource sheet_;
+  // The selector texts met lately, by a hash of the text: numbers in sheet_.selectorNames.
+  static constexpr std::size_t kRecentSelectors = 4096;  // a power of two
+  std::vector<std::uint32_t> recentSelectors_ =
+      std::vector<std::uint32_t>(kRecentSelectors, kNoIndex);
+  std::uint32_t selectorNumber(const std::string& text) {
+    std::uint32_t& recent =
+        recentSelectors_[std::hash<std::string_view>()(text) & (kRecentSelectors - 1)];
+    if (recent != kNoIndex && sheet_.selectorNames[recent] == text) return recent;
+    recent = static_cast<std::uint32_t>(sheet_.selectorNames.size());
+    sheet_.selectorNames.push_back(sheet_.selectorText.keep(text));
+    return recent;
+  }
   State state_ = State::Prelude;
   // The prelude read last: its collected bytes (control characters and comments left out) with
   // the offset of each, and its first and last bytes that are not white space.
@@ -255,7 +268,7 @@ void SourceReader::splitSelectors(SourceUnit& unit) {
       std::string_view part(collected_.data() + partStart, end - partStart);
       std::size_t first = partStart;
       while (first < end && isSpaceByte(static_cast<unsigned char>(collected_[first]))) ++first;
-      sheet_.selectors.push_back(sheet_.selectorText.keep(normaliseSelectorText(part)));
+      sheet_.selectors.push_back(selectorNumber(normaliseSelectorText(part)));
       sheet_.selectorAt.push_back(positions_.at(collectedAt_[first < end ? first : partStart]));
       ++unit.selectorCount;
     }

@@ -141,7 +141,11 @@ class LonghandTable {
 struct SheetSource {
   std::vector<SourceUnit> units;
   std::vector<SourceDeclaration> declarations;
-  std::vector<std::string_view> selectors;  // the units' selectors in order, in selectorText
+  // The units' selectors in order, each the number of its text in selectorNames: a selector
+  // said again lately has the number it had, so that a large sheet's thousands of the same
+  // selector cost four bytes each.
+  std::vector<std::uint32_t> selectors;
+  std::vector<std::string_view> selectorNames;  // in selectorText
   std::vector<SourcePosition> selectorAt;   // where each selector begins
   TextBlocks selectorText;
   std::unordered_set<std::string> names;  // each declaration name once; the views point here
