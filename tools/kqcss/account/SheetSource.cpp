@@ -6,23 +6,17 @@
 
 #include "kqcss/Utf.h"
 #include "kqcss/account/Values.h"
+#include "reader/ByteClasses.h"
 
 namespace kqcss::tool {
 
 namespace {
 
-bool isSpaceByte(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-bool isControlByte(unsigned char c) { return c < 0x20 || c == 0x7F; }
-bool isNameByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '*';
-}
-// The bytes a value keeps: letters, digits, # . - ( ) , " ' % / and every byte from 0x80 up.
-bool isValueByte(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80 ||
-         c == '#' || c == '.' || c == '-' || c == '(' || c == ')' || c == ',' || c == '"' ||
-         c == '\'' || c == '%' || c == '/';
-}
+// The tool reads a sheet's bytes as the filter's reader does, from the reader's one table.
+constexpr bool isSpaceByte(unsigned char c) { return byteclass::has(c, byteclass::kSpace); }
+constexpr bool isControlByte(unsigned char c) { return byteclass::has(c, byteclass::kControl); }
+constexpr bool isNameByte(unsigned char c) { return byteclass::has(c, byteclass::kName); }
+constexpr bool isValueByte(unsigned char c) { return byteclass::has(c, byteclass::kValue); }
 
 // Line and column of offsets asked for in increasing order, in one pass over the text; an
 // offset behind the last one asked starts again from its line.
@@ -126,14 +120,16 @@ class SourceReader {
 
 void SourceReader::skipCommentsAndMarkers(std::size_t& at) const {
   const std::size_t size = text_.size();
-  while (size - at >= 2 && text_[at] == '/' && text_[at + 1] == '*') {
-    const std::size_t end = text_.find("*/", at + 2);
-    at = end == std::string_view::npos ? size : end + 2;
+  using byteclass::kCommentClose, byteclass::kCommentOpen, byteclass::kMarkerClose,
+      byteclass::kMarkerOpen, byteclass::standsAt;
+  while (standsAt(text_, at, kCommentOpen)) {
+    const std::size_t end = text_.find(kCommentClose, at + kCommentOpen.size());
+    at = end == std::string_view::npos ? size : end + kCommentClose.size();
   }
   // One marker test a call, and only with five bytes left, as the filter makes it.
   if (size - at >= 5) {
-    if (text_[at] == '<' && text_.compare(at, 4, "<!--") == 0) at += 4;
-    if (size - at >= 3 && text_[at] == '-' && text_.compare(at, 3, "-->") == 0) at += 3;
+    if (standsAt(text_, at, kMarkerOpen)) at += kMarkerOpen.size();
+    if (standsAt(text_, at, kMarkerClose)) at += kMarkerClose.size();
   }
 }
 
