@@ -302,6 +302,15 @@ void SourceReader::readBlock(std::size_t& at) {
   std::size_t valueFirst = 0;
   bool valueStarted = false;
   bool collectedAny = false;
+  // Forgets the pair read so far: after a pair ends, and where a nested rule's "{" stands.
+  const auto startNextPair = [&] {
+    pair = SourceDeclaration();
+    name_.clear();
+    kept_.clear();
+    pairStarted = false;
+    inValue = false;
+    valueStarted = false;
+  };
   const auto endPair = [&](std::size_t end) {
     if (pairStarted && (!name_.empty() || pair.filteredValue)) {
       const std::size_t nameEnd = inValue ? colon : std::min(lastText, end);
@@ -319,12 +328,7 @@ void SourceReader::readBlock(std::size_t& at) {
       sheet_.declarations.push_back(pair);
       ++unit->declarationCount;
     }
-    pair = SourceDeclaration();
-    name_.clear();
-    kept_.clear();
-    pairStarted = false;
-    inValue = false;
-    valueStarted = false;
+    startNextPair();
   };
   while (!atEnd(at) && text_[at] != '}') {
     skipCommentsAndMarkers(at);
@@ -355,12 +359,7 @@ void SourceReader::readBlock(std::size_t& at) {
       // The nested rule's selector text is what came since the last pair ended.
       ++openBlocks_;
       unit->nestedSelectors = trimmedSpan(pairStarted ? pair.at.offset : at, at);
-      pair = SourceDeclaration();
-      name_.clear();
-      kept_.clear();
-      pairStarted = false;
-      inValue = false;
-      valueStarted = false;
+      startNextPair();
       ++at;
       continue;
     }
