@@ -135,7 +135,8 @@ std::unique_ptr<SelectorList> parseSingleByteGroup(std::string_view collected,
     const auto* comma = static_cast<const char*>(
         std::memchr(partStart, ',', static_cast<std::size_t>(end - partStart)));
     const char* const partEnd = comma != nullptr ? comma : end;
-    addSingleBytePart(*list, std::string_view(partStart, static_cast<std::size_t>(partEnd - partStart)),
+    addSingleBytePart(*list,
+                      std::string_view(partStart, static_cast<std::size_t>(partEnd - partStart)),
                       leads, filtered, normalised);
     if (comma == nullptr) break;
     partStart = comma + 1;

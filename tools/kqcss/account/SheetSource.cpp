@@ -465,7 +465,8 @@ void readLonghands(SheetSource& sheet, std::string_view source) {
   sheet.longhands.reserve(sheet.declarations.size());
   sheet.longhands.startOn(source);
   for (const SourceDeclaration& declaration : sheet.declarations) {
-    const std::string_view value = source.substr(declaration.value.offset, declaration.value.length);
+    const std::string_view value =
+        source.substr(declaration.value.offset, declaration.value.length);
     sheet.longhands.add(splitLonghands(declaration.name, value), value);
   }
 }
